@@ -1,0 +1,138 @@
+#include "generator/Generator.h"
+
+#include "logbook/Logbook.h"
+#include "logbook/Runners.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <stdexcept>
+
+namespace kestrun::generator {
+
+namespace {
+
+// Builds into a temporary name and renames at the end, so an interrupted
+// build never leaves a half-made file under the real name.
+QString fresh(const QString& path) {
+    const QString tmp = path + QStringLiteral(".new");
+    QFile::remove(tmp);
+    return tmp;
+}
+
+void publish(const QString& tmp, const QString& path) {
+    QFile::remove(path);
+    if (!QFile::rename(tmp, path)) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+void makeMap(const QString& path) {
+    QImage img(480, 320, QImage::Format_RGB32);
+    img.fill(QColor(236, 242, 226));
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A lake, a park and the loop around them.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(160, 200, 235));
+    p.drawEllipse(QRectF(170, 110, 150, 90));
+    p.setBrush(QColor(190, 222, 170));
+    p.drawRoundedRect(QRectF(40, 40, 110, 80), 18, 18);
+    p.setPen(QPen(QColor(200, 200, 200), 10));
+    p.drawLine(0, 270, 480, 250);
+    p.drawLine(400, 0, 380, 320);
+    QPainterPath loop;
+    loop.moveTo(60, 250);
+    loop.cubicTo(40, 120, 140, 40, 250, 60);
+    loop.cubicTo(380, 80, 420, 200, 340, 250);
+    loop.cubicTo(260, 300, 120, 290, 60, 250);
+    p.setPen(QPen(QColor(200, 40, 40), 4, Qt::DashLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(loop);
+    p.setPen(QColor(40, 40, 40));
+    p.setBrush(QColor(40, 140, 60));
+    p.drawEllipse(QPointF(60, 250), 7, 7);
+    QFont f = p.font();
+    f.setPointSize(11);
+    f.setBold(true);
+    p.setFont(f);
+    p.drawText(QPointF(75, 245), QStringLiteral("Start / Finish"));
+    p.drawText(QPointF(200, 160), QStringLiteral("Mill Lake"));
+    p.drawText(QPointF(55, 85), QStringLiteral("Oak Park"));
+    p.end();
+    if (!img.save(path, "BMP")) throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+}  // namespace
+
+QString sampleRunnerName() {
+    return QStringLiteral("Sample Runner");
+}
+
+void makeProgramData(const QString& folder) {
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+
+    const QString runlog = dir.filePath(QStringLiteral("runlog.mdb"));
+    {
+        const QString tmp = fresh(runlog);
+        Logbook::create(tmp);
+        publish(tmp, runlog);
+    }
+
+    const QString sample = dir.filePath(QStringLiteral("sample.mdb"));
+    {
+        const QString tmp = fresh(sample);
+        Logbook::create(tmp);
+        fillSampleLogbook(tmp);
+        publish(tmp, sample);
+    }
+
+    const QString runners = dir.filePath(QStringLiteral("preferences.mdb"));
+    {
+        const QString tmp = fresh(runners);
+        RunnersFile file = RunnersFile::create(tmp);
+        Runner r;
+        r.runner = sampleRunnerName();
+        r.logName = QStringLiteral("sample.mdb");
+        r.starttab = 1;
+        r.stride = 2.8;
+        r.currentWeight = QStringLiteral("152");
+        r.avePulse = QStringLiteral("62");
+        r.lastTemp = QStringLiteral("58");
+        r.lastTime = QStringLiteral("06:30:00");
+        r.useWeight = true;
+        r.useWatch = true;
+        r.watchDate = QDate(2025, 9, 1);
+        r.watchDesc = QStringLiteral("Since the new trail shoes");
+        r.defaultLast = true;
+        r.defaultToday = false;
+        r.use1 = true;
+        r.field1 = QStringLiteral("Pulse");
+        r.useText = true;
+        r.optionalText = QStringLiteral("Person ran with");
+        file.insertRunner(r);
+        file.copyRunnerToLogbook(r.runner, sample);
+        publish(tmp, runners);
+    }
+
+    const QString defaults = dir.filePath(QStringLiteral("defaults.zpx"));
+    {
+        const QString tmp = fresh(defaults);
+        {
+            DefaultsFile file = DefaultsFile::create(tmp);
+            file.setRow({QStringLiteral("sample.mdb"), 1});
+        }
+        publish(tmp, defaults);
+    }
+
+    const QString map = dir.filePath(QStringLiteral("map.bmp"));
+    {
+        const QString tmp = fresh(map) + QStringLiteral(".bmp");
+        makeMap(tmp);
+        publish(tmp, map);
+    }
+}
+
+}  // namespace kestrun::generator

@@ -1,0 +1,28 @@
+// Makes the data files of the program folder: the empty logbook template,
+// the demonstration logbook, the runners file, the defaults file and the
+// course map picture.
+#include "generator/Generator.h"
+
+#include "logbook/Database.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrun_makedata PROGRAM-FOLDER\n");
+        return 2;
+    }
+    try {
+        kestrun::generator::makeProgramData(QString::fromLocal8Bit(argv[1]));
+    } catch (const kestrun::DbError& e) {
+        std::fprintf(stderr, "kestrun_makedata: %s\n", e.what());
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kestrun_makedata: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,396 @@
+#include "logbook/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <utility>
+
+namespace kestrun {
+
+namespace {
+
+QString sqliteMessage(sqlite3* db, int rc) {
+    if (db) return QString::fromUtf8(sqlite3_errmsg(db));
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+QString keyPragmaLiteral(const QByteArray& key) {
+    // The key is a build setting, never user text; still quote it properly.
+    QString k = QString::fromUtf8(key);
+    k.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + k + QLatin1Char('\'');
+}
+
+}  // namespace
+
+DbError::DbError(QString operation, QString file, QString detail, int code)
+    : std::runtime_error(
+          QStringLiteral("%1 failed on %2: %3").arg(operation, file, detail).toStdString()),
+      operation_(std::move(operation)),
+      file_(std::move(file)),
+      detail_(std::move(detail)),
+      code_(code) {}
+
+QString DbError::message() const {
+    QString name = QFileInfo(file_).fileName();
+    if (name.isEmpty()) name = file_;
+    return QStringLiteral("Could not %1 (file \"%2\"): %3.").arg(operation_, name, detail_);
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(const Database* db, sqlite3_stmt* stmt, QString sql)
+    : db_(db), stmt_(stmt), sql_(std::move(sql)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)),
+      stmt_(std::exchange(other.stmt_, nullptr)),
+      sql_(std::move(other.sql_)) {}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+    if (this != &other) {
+        if (stmt_) sqlite3_finalize(stmt_);
+        db_ = std::exchange(other.db_, nullptr);
+        stmt_ = std::exchange(other.stmt_, nullptr);
+        sql_ = std::move(other.sql_);
+    }
+    return *this;
+}
+
+Statement::~Statement() {
+    if (stmt_) sqlite3_finalize(stmt_);
+}
+
+void Statement::check(int rc, const char* what) const {
+    if (rc != SQLITE_OK) db_->fail(QString::fromLatin1(what), rc);
+}
+
+Statement& Statement::bind(int index, std::nullptr_t) {
+    check(sqlite3_bind_null(stmt_, index), "bind a value");
+    return *this;
+}
+
+Statement& Statement::bind(int index, int value) {
+    return bind(index, static_cast<qint64>(value));
+}
+
+Statement& Statement::bind(int index, qint64 value) {
+    check(sqlite3_bind_int64(stmt_, index, value), "bind a value");
+    return *this;
+}
+
+Statement& Statement::bind(int index, double value) {
+    check(sqlite3_bind_double(stmt_, index, value), "bind a value");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const QString& value) {
+    if (value.isNull()) return bind(index, nullptr);
+    const QByteArray utf8 = value.toUtf8();
+    check(sqlite3_bind_text(stmt_, index, utf8.constData(), static_cast<int>(utf8.size()),
+                            SQLITE_TRANSIENT),
+          "bind a value");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const char* value) {
+    return bind(index, QString::fromUtf8(value));
+}
+
+Statement& Statement::bind(int index, const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return bind(index, nullptr);
+    switch (value.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return bind(index, value.toLongLong());
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return bind(index, value.toDouble());
+        default:
+            return bind(index, value.toString());
+    }
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    db_->fail(QStringLiteral("read or write the data"), rc);
+}
+
+void Statement::run() {
+    while (step()) {
+    }
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
+
+QString Statement::columnName(int column) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, column));
+}
+
+int Statement::columnIndex(const QString& name) const {
+    const int n = columnCount();
+    for (int i = 0; i < n; ++i) {
+        if (QString::compare(columnName(i), name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+
+int Statement::requireColumn(const QString& name) const {
+    const int i = columnIndex(name);
+    if (i < 0) {
+        throw DbError(QStringLiteral("read the field %1").arg(name), db_ ? db_->path() : QString(),
+                      QStringLiteral("no such field"));
+    }
+    return i;
+}
+
+bool Statement::isNull(int column) const {
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+qint64 Statement::integer(int column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_TEXT) {
+        // Texts written into number-like fields read leniently, like the
+        // program's own readings of typed values.
+        return static_cast<qint64>(real(column));
+    }
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double Statement::real(int column) const {
+    if (sqlite3_column_type(stmt_, column) == SQLITE_TEXT) {
+        const QString t = text(column).trimmed().remove(QLatin1Char(','));
+        // Leading number of the text; 0 when there is none.
+        int end = 0;
+        const int n = static_cast<int>(t.size());
+        if (end < n && (t[end] == QLatin1Char('-') || t[end] == QLatin1Char('+'))) ++end;
+        while (end < n && (t[end].isDigit() || t[end] == QLatin1Char('.'))) ++end;
+        bool ok = false;
+        const double v = t.left(end).toDouble(&ok);
+        return ok ? v : 0.0;
+    }
+    return sqlite3_column_double(stmt_, column);
+}
+
+QString Statement::text(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
+}
+
+QVariant Statement::value(int column) const {
+    switch (sqlite3_column_type(stmt_, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt_, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, column));
+        case SQLITE_NULL:
+            return QVariant();
+        default:
+            return QVariant(text(column));
+    }
+}
+
+// ----------------------------------------------------------------- Database
+
+Database::Database(const QString& path, Mode mode, const QByteArray& key) : path_(path) {
+    int flags = 0;
+    switch (mode) {
+        case Mode::ReadOnly:
+            flags = SQLITE_OPEN_READONLY;
+            break;
+        case Mode::ReadWrite:
+            flags = SQLITE_OPEN_READWRITE;
+            break;
+        case Mode::Create:
+            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            break;
+    }
+    if (mode != Mode::Create && !QFileInfo::exists(path)) {
+        throw DbError(QStringLiteral("open the file"), path,
+                      QStringLiteral("the file does not exist"), SQLITE_CANTOPEN);
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = sqliteMessage(db, rc);
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("open the file"), path, msg, rc);
+    }
+    db_ = db;
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    try {
+        if (!key.isEmpty()) exec(QStringLiteral("PRAGMA key = %1").arg(keyPragmaLiteral(key)));
+        // Touch the schema so a wrong key or a file that is no database shows now.
+        Statement probe = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        probe.step();
+        exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    } catch (const DbError& e) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("open the file"), path,
+                      key.isEmpty()
+                          ? e.detail()
+                          : QStringLiteral("the file is damaged or its password is wrong"),
+                      e.code());
+    }
+}
+
+Database::Database(Database&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+
+Database& Database::operator=(Database&& other) noexcept {
+    if (this != &other) {
+        close();
+        db_ = std::exchange(other.db_, nullptr);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+Database::~Database() {
+    close();
+}
+
+void Database::close() {
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+void Database::fail(const QString& operation, int rc) const {
+    throw DbError(operation, path_, sqliteMessage(db_, rc), rc);
+}
+
+Statement Database::prepare(const QString& sql) const {
+    if (!db_)
+        throw DbError(QStringLiteral("use the file"), path_, QStringLiteral("it is not open"));
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc =
+        sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        fail(QStringLiteral("prepare a query"), rc);
+    }
+    return Statement(this, stmt, sql);
+}
+
+void Database::exec(const QString& sql) const {
+    if (!db_)
+        throw DbError(QStringLiteral("use the file"), path_, QStringLiteral("it is not open"));
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : sqliteMessage(db_, rc);
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("write the data"), path_, msg, rc);
+    }
+}
+
+qint64 Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+bool Database::hasTable(const QString& table) const {
+    Statement st = prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    st.bind(1, table);
+    return st.step();
+}
+
+// -------------------------------------------------------------- Transaction
+
+// Savepoints nest, so a writer that opens its own transaction can be called
+// inside a larger one and still commits or fails as part of it.
+Transaction::Transaction(const Database& db) : db_(db) {
+    db_.exec(QStringLiteral("SAVEPOINT kestrun_tx"));
+}
+
+Transaction::~Transaction() {
+    if (!done_ && db_.isOpen()) {
+        sqlite3_exec(db_.handle(), "ROLLBACK TO kestrun_tx; RELEASE kestrun_tx", nullptr, nullptr,
+                     nullptr);
+    }
+}
+
+void Transaction::commit() {
+    db_.exec(QStringLiteral("RELEASE kestrun_tx"));
+    done_ = true;
+}
+
+// --------------------------------------------------------------- Compaction
+
+void compactFile(const QString& path, const QByteArray& key) {
+    const QString tmp = path + QStringLiteral(".compact");
+    QFile::remove(tmp);
+    if (!QFileInfo::exists(path)) {
+        throw DbError(QStringLiteral("compact the file"), path,
+                      QStringLiteral("the file does not exist"));
+    }
+    {
+        // Opened with the create flag: an attached database inherits the flags
+        // of the main one, and the copy is a new file.
+        Database src(path, Database::Mode::Create, key);
+        // The copy gets the same key as the original (an empty key: plain file).
+        Statement attach = src.prepare(QStringLiteral("ATTACH DATABASE ? AS cp KEY ?"));
+        attach.bind(1, tmp).bind(2, QString::fromUtf8(key));
+        attach.run();
+        try {
+            src.exec(QStringLiteral("SELECT sqlcipher_export('cp')"));
+            // sqlcipher_export does not carry the user version across.
+            Statement uv = src.prepare(QStringLiteral("PRAGMA main.user_version"));
+            const qint64 version = uv.step() ? uv.integer(0) : 0;
+            uv = Statement();
+            src.exec(QStringLiteral("PRAGMA cp.user_version = %1").arg(version));
+            src.exec(QStringLiteral("DETACH DATABASE cp"));
+        } catch (...) {
+            try {
+                src.exec(QStringLiteral("DETACH DATABASE cp"));
+            } catch (...) {
+            }
+            QFile::remove(tmp);
+            throw;
+        }
+    }
+    try {
+        Database copy(tmp, Database::Mode::ReadOnly, key);
+        Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!check.step() || check.text(0) != QLatin1String("ok")) {
+            throw DbError(QStringLiteral("compact the file"), path,
+                          QStringLiteral("the compacted copy failed its check"));
+        }
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+    // rename(2) replaces the target atomically; QFile::rename refuses to overwrite.
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        throw DbError(QStringLiteral("compact the file"), path,
+                      QStringLiteral("the compacted copy could not replace the original"));
+    }
+}
+
+}  // namespace kestrun

@@ -1,0 +1,147 @@
+// Thin RAII layer over the sqlite3 C API (SQLCipher build).
+//
+// Every statement is prepared; values only ever reach the engine as bound
+// parameters. Failures throw DbError, which names the operation and the file so
+// the user can be told plainly what went wrong.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace kestrun {
+
+class DbError : public std::runtime_error {
+  public:
+    DbError(QString operation, QString file, QString detail, int code = 0);
+
+    const QString& operation() const { return operation_; }
+    const QString& file() const { return file_; }
+    const QString& detail() const { return detail_; }
+    int code() const { return code_; }
+    // One sentence for a message box: what failed, on which file, and why.
+    QString message() const;
+
+  private:
+    QString operation_;
+    QString file_;
+    QString detail_;
+    int code_;
+};
+
+class Database;
+
+class Statement {
+  public:
+    Statement() = default;
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement();
+
+    // Parameters are numbered from 1, as in SQLite.
+    Statement& bind(int index, std::nullptr_t);
+    Statement& bind(int index, int value);
+    Statement& bind(int index, qint64 value);
+    Statement& bind(int index, double value);
+    Statement& bind(int index, const QString& value);
+    Statement& bind(int index, const char* value);
+    Statement& bind(int index, const QVariant& value);
+
+    // Advances to the next row; false when there is none.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // Case-insensitive, as the logbook's field names are; -1 when absent.
+    int columnIndex(const QString& name) const;
+
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    QVariant value(int column) const;
+
+    bool isNull(const QString& name) const { return isNull(requireColumn(name)); }
+    qint64 integer(const QString& name) const { return integer(requireColumn(name)); }
+    double real(const QString& name) const { return real(requireColumn(name)); }
+    QString text(const QString& name) const { return text(requireColumn(name)); }
+    QVariant value(const QString& name) const { return value(requireColumn(name)); }
+
+  private:
+    friend class Database;
+    Statement(const Database* db, sqlite3_stmt* stmt, QString sql);
+    int requireColumn(const QString& name) const;
+    void check(int rc, const char* what) const;
+
+    const Database* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString sql_;
+};
+
+class Database {
+  public:
+    enum class Mode { ReadWrite, ReadOnly, Create };
+
+    Database() = default;
+    // Opens (or with Mode::Create makes) the file. A non-empty key opens it as
+    // an encrypted SQLCipher file. Throws DbError when the file is missing,
+    // unreadable, or the key does not fit.
+    explicit Database(const QString& path, Mode mode = Mode::ReadWrite, const QByteArray& key = {});
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    ~Database();
+
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    sqlite3* handle() const { return db_; }
+    void close();
+
+    Statement prepare(const QString& sql) const;
+    // Runs fixed SQL text (schema, pragmas). Never used with user input.
+    void exec(const QString& sql) const;
+    qint64 lastInsertId() const;
+    int changes() const;
+    bool hasTable(const QString& table) const;
+
+    [[noreturn]] void fail(const QString& operation, int rc) const;
+
+  private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// Rolls back unless commit() was reached, so a failure half-way through a
+// multi-row write leaves the file as it was.
+class Transaction {
+  public:
+    explicit Transaction(const Database& db);
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    ~Transaction();
+    void commit();
+
+  private:
+    const Database& db_;
+    bool done_ = false;
+};
+
+// Rewrites the file into a compacted copy beside it, checks the copy, then
+// replaces the original by an atomic rename. The original stays untouched
+// until the copy is known to be good. The file must not be open elsewhere for
+// writing while this runs.
+void compactFile(const QString& path, const QByteArray& key = {});
+
+}  // namespace kestrun

@@ -1,0 +1,539 @@
+#include "logbook/Logbook.h"
+
+#include "logbook/Schema.h"
+
+#include <QStringList>
+
+namespace kestrun {
+
+namespace {
+
+const QString kRunFields = QStringLiteral(
+    "Run, RunNo, Date, Time, temp, Course, CourseId, disttot, hrstot, mintot, sectot, "
+    "TotalTime, PaceTot, Milestone, MilestoneId, MsHrs, Msmins, Mssecs, MilestoneTime, "
+    "Comments, Type, TypeId, Shoe, ShoeId, Weight, calories, steps, PedDist, Pulse, OptText, "
+    "imageno");
+
+const QString kEventFields = QStringLiteral(
+    "Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, Remarks");
+
+QVariant idOrNull(qint64 id) {
+    return id > 0 ? QVariant(static_cast<qlonglong>(id)) : QVariant();
+}
+
+QStringList catalogFields(CatalogKind kind) {
+    QStringList f{catalogTable(kind), QStringLiteral("\"Default\""), QStringLiteral("Distance"),
+                  QStringLiteral("NoRuns")};
+    switch (kind) {
+        case CatalogKind::Course:
+            f << "BestTime"
+              << "WorstTime"
+              << "LastTime"
+              << "LastPace"
+              << "Hrs"
+              << "mins"
+              << "secs"
+              << "route"
+              << "Map";
+            break;
+        case CatalogKind::Milestone:
+            f << "BestTime"
+              << "WorstTime"
+              << "LastTime"
+              << "Hrs"
+              << "mins"
+              << "secs"
+              << "route";
+            break;
+        case CatalogKind::Type:
+            f << "BestPace"
+              << "WorstPace"
+              << "TotalTime"
+              << "Hrs"
+              << "mins"
+              << "secs"
+              << "Display"
+              << "Remarks";
+            break;
+        case CatalogKind::Shoe:
+            f << "BestPace"
+              << "WorstPace"
+              << "TotalTime"
+              << "Hrs"
+              << "mins"
+              << "secs"
+              << "Remarks"
+              << "Date";
+            break;
+    }
+    return f;
+}
+
+QVariant catalogValue(const CatalogItem& item, const QString& field) {
+    const QString f = field.toLower();
+    if (f == catalogTable(item.kind).toLower()) return item.name;
+    if (f == QLatin1String("\"default\"")) return item.isDefault ? 1 : 0;
+    if (f == QLatin1String("distance")) return item.distance;
+    if (f == QLatin1String("noruns")) return item.noRuns;
+    if (f == QLatin1String("besttime")) return item.bestTime;
+    if (f == QLatin1String("worsttime")) return item.worstTime;
+    if (f == QLatin1String("lasttime")) return item.lastTime;
+    if (f == QLatin1String("lastpace")) return item.lastPace;
+    if (f == QLatin1String("bestpace")) return item.bestPace;
+    if (f == QLatin1String("worstpace")) return item.worstPace;
+    if (f == QLatin1String("totaltime")) return item.totalTime;
+    if (f == QLatin1String("hrs")) return item.hrs;
+    if (f == QLatin1String("mins")) return item.mins;
+    if (f == QLatin1String("secs")) return item.secs;
+    if (f == QLatin1String("route")) return item.route;
+    if (f == QLatin1String("map")) return item.map;
+    if (f == QLatin1String("display")) return item.display;
+    if (f == QLatin1String("remarks")) return item.remarks;
+    if (f == QLatin1String("date"))
+        return item.date.isValid() ? dateToStored(item.date) : QVariant();
+    return {};
+}
+
+QString textOrEmpty(const Statement& st, const char* name) {
+    const int i = st.columnIndex(QString::fromLatin1(name));
+    return i < 0 ? QString() : st.text(i);
+}
+
+}  // namespace
+
+QString catalogTable(CatalogKind kind) {
+    switch (kind) {
+        case CatalogKind::Course:
+            return QStringLiteral("Courses");
+        case CatalogKind::Milestone:
+            return QStringLiteral("Milestones");
+        case CatalogKind::Type:
+            return QStringLiteral("Types");
+        case CatalogKind::Shoe:
+            return QStringLiteral("Shoes");
+    }
+    return {};
+}
+
+QString catalogRunNameField(CatalogKind kind) {
+    switch (kind) {
+        case CatalogKind::Course:
+            return QStringLiteral("Course");
+        case CatalogKind::Milestone:
+            return QStringLiteral("Milestone");
+        case CatalogKind::Type:
+            return QStringLiteral("Type");
+        case CatalogKind::Shoe:
+            return QStringLiteral("Shoe");
+    }
+    return {};
+}
+
+QString catalogRunIdField(CatalogKind kind) {
+    return catalogRunNameField(kind) + "Id";
+}
+
+CatalogItem CatalogItem::blank(CatalogKind kind, const QString& name) {
+    const QString blankTime = QStringLiteral("   00:00");
+    CatalogItem item;
+    item.kind = kind;
+    item.name = name;
+    item.distance = QStringLiteral("0");
+    item.hrs = QStringLiteral(" ");
+    item.mins = QStringLiteral("0");
+    item.secs = kind == CatalogKind::Milestone ? QStringLiteral("00") : QStringLiteral("0");
+    if (kind == CatalogKind::Course || kind == CatalogKind::Milestone) {
+        item.bestTime = blankTime;
+        item.worstTime = blankTime;
+        item.lastTime = QStringLiteral(" ");
+        if (kind == CatalogKind::Course) item.lastPace = blankTime;
+    } else {
+        item.bestPace = blankTime;
+        item.worstPace = blankTime;
+        item.totalTime = QStringLiteral(" ");
+        if (kind == CatalogKind::Type) item.display = QStringLiteral("Yellow");
+    }
+    return item;
+}
+
+QString dateToStored(const QDate& date) {
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
+}
+
+QDate dateFromStored(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+// ------------------------------------------------------------------ opening
+
+Logbook::Logbook(const QString& path, Database::Mode mode) : db_(path, mode) {}
+
+Logbook::Logbook(Database db) : db_(std::move(db)) {}
+
+Logbook Logbook::create(const QString& path) {
+    Database db(path, Database::Mode::Create);
+    schema::createLogbook(db);
+    return Logbook(std::move(db));
+}
+
+// --------------------------------------------------------------------- runs
+
+QString Logbook::runColumns() {
+    return kRunFields;
+}
+
+Run Logbook::readRun(const Statement& st) {
+    Run r;
+    r.run = st.integer(QStringLiteral("Run"));
+    r.runNo = static_cast<int>(st.integer(QStringLiteral("RunNo")));
+    r.date = dateFromStored(st.text(QStringLiteral("Date")));
+    r.time = st.text(QStringLiteral("Time"));
+    r.temp = st.real(QStringLiteral("temp"));
+    r.course = st.text(QStringLiteral("Course"));
+    r.courseId = st.integer(QStringLiteral("CourseId"));
+    r.disttot = st.real(QStringLiteral("disttot"));
+    r.hrstot = static_cast<int>(st.integer(QStringLiteral("hrstot")));
+    r.mintot = static_cast<int>(st.integer(QStringLiteral("mintot")));
+    r.sectot = static_cast<int>(st.integer(QStringLiteral("sectot")));
+    r.totalTime = st.text(QStringLiteral("TotalTime"));
+    r.paceTot = st.text(QStringLiteral("PaceTot"));
+    r.milestone = st.text(QStringLiteral("Milestone"));
+    r.milestoneId = st.integer(QStringLiteral("MilestoneId"));
+    r.msHrs = static_cast<int>(st.integer(QStringLiteral("MsHrs")));
+    r.msMins = static_cast<int>(st.integer(QStringLiteral("Msmins")));
+    r.msSecs = static_cast<int>(st.integer(QStringLiteral("Mssecs")));
+    r.milestoneTime = st.text(QStringLiteral("MilestoneTime"));
+    r.comments = st.text(QStringLiteral("Comments"));
+    r.type = st.text(QStringLiteral("Type"));
+    r.typeId = st.integer(QStringLiteral("TypeId"));
+    r.shoe = st.text(QStringLiteral("Shoe"));
+    r.shoeId = st.integer(QStringLiteral("ShoeId"));
+    r.weight = st.real(QStringLiteral("Weight"));
+    r.calories = st.real(QStringLiteral("calories"));
+    r.steps = st.real(QStringLiteral("steps"));
+    r.pedDist = st.real(QStringLiteral("PedDist"));
+    r.pulse = st.real(QStringLiteral("Pulse"));
+    r.optText = st.text(QStringLiteral("OptText"));
+    r.imageNo = static_cast<int>(st.integer(QStringLiteral("imageno")));
+    return r;
+}
+
+std::vector<Run> Logbook::runsWhere(const QString& where, const QVariant& a,
+                                    const QVariant& b) const {
+    Statement st = db_.prepare(QStringLiteral("SELECT %1 FROM runs %2").arg(kRunFields, where));
+    if (a.isValid()) st.bind(1, a);
+    if (b.isValid()) st.bind(2, b);
+    std::vector<Run> out;
+    while (st.step()) out.push_back(readRun(st));
+    return out;
+}
+
+std::optional<Run> Logbook::run(qint64 id) const {
+    auto rows = runsWhere(QStringLiteral("WHERE Run = ?"), QVariant::fromValue<qlonglong>(id));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+std::vector<Run> Logbook::runsOnDate(const QDate& date) const {
+    return runsWhere(QStringLiteral("WHERE Date = ?"), dateToStored(date));
+}
+
+std::vector<Run> Logbook::runsBetween(const QDate& first, const QDate& last) const {
+    return runsWhere(QStringLiteral("WHERE Date BETWEEN ? AND ? ORDER BY Date, Run"),
+                     dateToStored(first), dateToStored(last));
+}
+
+std::vector<Run> Logbook::runsOf(CatalogKind kind, qint64 itemId) const {
+    return runsWhere(QStringLiteral("WHERE %1 = ?").arg(catalogRunIdField(kind)),
+                     QVariant::fromValue<qlonglong>(itemId));
+}
+
+std::vector<Run> Logbook::allRunsByDate() const {
+    return runsWhere(QStringLiteral("ORDER BY Date ASC, Run ASC"));
+}
+
+int Logbook::highestRunNo() const {
+    Statement st = db_.prepare(QStringLiteral("SELECT max(RunNo) FROM runs"));
+    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+}
+
+int Logbook::runCount() const {
+    Statement st = db_.prepare(QStringLiteral("SELECT count(*) FROM runs"));
+    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+}
+
+std::optional<Run> Logbook::lastAddedRun() const {
+    auto rows = runsWhere(QStringLiteral("ORDER BY Run DESC LIMIT 1"));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+void Logbook::bindRun(Statement& st, const Run& r) const {
+    int i = 1;
+    st.bind(i++, r.runNo);
+    st.bind(i++, dateToStored(r.date));
+    st.bind(i++, r.time.isEmpty() ? QVariant() : QVariant(r.time));
+    st.bind(i++, r.temp);
+    st.bind(i++, r.course);
+    st.bind(i++, idOrNull(r.courseId));
+    st.bind(i++, r.disttot);
+    st.bind(i++, r.hrstot);
+    st.bind(i++, r.mintot);
+    st.bind(i++, r.sectot);
+    st.bind(i++, r.totalTime);
+    st.bind(i++, r.paceTot);
+    st.bind(i++, r.milestone);
+    st.bind(i++, idOrNull(r.milestoneId));
+    st.bind(i++, r.msHrs);
+    st.bind(i++, r.msMins);
+    st.bind(i++, r.msSecs);
+    st.bind(i++, r.milestoneTime);
+    st.bind(i++, r.comments);
+    st.bind(i++, r.type);
+    st.bind(i++, idOrNull(r.typeId));
+    st.bind(i++, r.shoe);
+    st.bind(i++, idOrNull(r.shoeId));
+    st.bind(i++, r.weight);
+    st.bind(i++, r.calories);
+    st.bind(i++, r.steps);
+    st.bind(i++, r.pedDist);
+    st.bind(i++, r.pulse);
+    st.bind(i++, r.optText);
+    st.bind(i++, r.imageNo);
+}
+
+qint64 Logbook::insertRun(const Run& run) {
+    const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
+    QStringList marks;
+    for (int i = 0; i < fields.count(QLatin1Char(',')) + 1; ++i) marks << QStringLiteral("?");
+    Statement st = db_.prepare(
+        QStringLiteral("INSERT INTO runs (%1) VALUES (%2)").arg(fields, marks.join(", ")));
+    bindRun(st, run);
+    st.run();
+    return db_.lastInsertId();
+}
+
+void Logbook::updateRun(const Run& run) {
+    const QStringList fields =
+        kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2).split(QStringLiteral(", "));
+    QStringList sets;
+    for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
+    Statement st =
+        db_.prepare(QStringLiteral("UPDATE runs SET %1 WHERE Run = ?").arg(sets.join(", ")));
+    bindRun(st, run);
+    st.bind(static_cast<int>(fields.size()) + 1, run.run);
+    st.run();
+}
+
+// --------------------------------------------------------------------- laps
+
+Lap Logbook::readLap(const Statement& st) {
+    Lap l;
+    l.run = st.integer(0);
+    l.lap = static_cast<int>(st.integer(1));
+    l.dist = st.real(2);
+    l.hrs = st.real(3);
+    l.min = st.real(4);
+    l.sec = st.real(5);
+    l.pace = st.text(6);
+    return l;
+}
+
+std::vector<Lap> Logbook::laps(qint64 runId) const {
+    Statement st = db_.prepare(QStringLiteral(
+        "SELECT Run, Lap, Dist, Hrs, Min, Sec, pace FROM Laps WHERE Run = ? ORDER BY rowid"));
+    st.bind(1, runId);
+    std::vector<Lap> out;
+    while (st.step()) out.push_back(readLap(st));
+    return out;
+}
+
+void Logbook::replaceLaps(qint64 runId, const std::vector<Lap>& laps) {
+    Transaction tx(db_);
+    Statement del = db_.prepare(QStringLiteral("DELETE FROM Laps WHERE Run = ?"));
+    del.bind(1, runId);
+    del.run();
+    Statement ins = db_.prepare(QStringLiteral(
+        "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+    for (const Lap& l : laps) {
+        ins.reset();
+        ins.bind(1, runId).bind(2, l.lap).bind(3, l.dist).bind(4, l.hrs).bind(5, l.min);
+        ins.bind(6, l.sec).bind(7, l.pace);
+        ins.run();
+    }
+    tx.commit();
+}
+
+// ----------------------------------------------------------------- catalogs
+
+CatalogItem Logbook::readCatalogItem(CatalogKind kind, const Statement& st) {
+    CatalogItem c;
+    c.kind = kind;
+    c.id = st.integer(QStringLiteral("Id"));
+    c.name = st.text(catalogTable(kind));
+    c.isDefault = st.integer(QStringLiteral("Default")) != 0;
+    c.distance = st.text(QStringLiteral("Distance"));
+    c.noRuns = static_cast<int>(st.integer(QStringLiteral("NoRuns")));
+    c.bestTime = textOrEmpty(st, "BestTime");
+    c.worstTime = textOrEmpty(st, "WorstTime");
+    c.lastTime = textOrEmpty(st, "LastTime");
+    c.lastPace = textOrEmpty(st, "LastPace");
+    c.bestPace = textOrEmpty(st, "BestPace");
+    c.worstPace = textOrEmpty(st, "WorstPace");
+    c.totalTime = textOrEmpty(st, "TotalTime");
+    c.hrs = textOrEmpty(st, "Hrs");
+    c.mins = textOrEmpty(st, "mins");
+    c.secs = textOrEmpty(st, "secs");
+    c.route = textOrEmpty(st, "route");
+    c.map = textOrEmpty(st, "Map");
+    c.display = textOrEmpty(st, "Display");
+    c.remarks = textOrEmpty(st, "Remarks");
+    if (kind == CatalogKind::Shoe) c.date = dateFromStored(textOrEmpty(st, "Date"));
+    return c;
+}
+
+std::optional<CatalogItem> Logbook::catalogItem(CatalogKind kind, qint64 id) const {
+    Statement st =
+        db_.prepare(QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(kind)));
+    st.bind(1, id);
+    if (!st.step()) return std::nullopt;
+    return readCatalogItem(kind, st);
+}
+
+std::vector<CatalogItem> Logbook::catalogItems(CatalogKind kind) const {
+    const QString table = catalogTable(kind);
+    Statement st = db_.prepare(
+        QStringLiteral("SELECT * FROM %1 ORDER BY \"Default\" DESC, %1 ASC, Id ASC").arg(table));
+    std::vector<CatalogItem> out;
+    while (st.step()) out.push_back(readCatalogItem(kind, st));
+    return out;
+}
+
+void Logbook::bindCatalogItem(Statement& st, const CatalogItem& item) const {
+    const QStringList fields = catalogFields(item.kind);
+    for (int i = 0; i < fields.size(); ++i) st.bind(i + 1, catalogValue(item, fields[i]));
+}
+
+qint64 Logbook::insertCatalogItem(const CatalogItem& item) {
+    const QStringList fields = catalogFields(item.kind);
+    QStringList marks;
+    for (int i = 0; i < fields.size(); ++i) marks << QStringLiteral("?");
+    Statement st =
+        db_.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(catalogTable(item.kind), fields.join(", "), marks.join(", ")));
+    bindCatalogItem(st, item);
+    st.run();
+    return db_.lastInsertId();
+}
+
+void Logbook::updateCatalogItem(const CatalogItem& item) {
+    const QStringList fields = catalogFields(item.kind);
+    QStringList sets;
+    for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
+    Statement st = db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?")
+                                   .arg(catalogTable(item.kind), sets.join(", ")));
+    bindCatalogItem(st, item);
+    st.bind(static_cast<int>(fields.size()) + 1, item.id);
+    st.run();
+}
+
+// ------------------------------------------------------------------- events
+
+SpecialEvent Logbook::readEvent(const Statement& st) {
+    SpecialEvent e;
+    e.id = st.integer(0);
+    e.date = dateFromStored(st.text(1));
+    e.month = static_cast<int>(st.integer(2));
+    e.repeat = st.integer(3) != 0;
+    e.specialEvent = st.text(4);
+    e.display = st.text(5);
+    e.color = static_cast<int>(st.integer(6));
+    e.line1 = st.text(7);
+    e.line2 = st.text(8);
+    e.line3 = st.text(9);
+    e.remarks = st.text(10);
+    return e;
+}
+
+std::vector<SpecialEvent> Logbook::eventsWhere(const QString& where, const QVariant& a,
+                                               const QVariant& b) const {
+    Statement st = db_.prepare(QStringLiteral("SELECT %1 FROM Events %2").arg(kEventFields, where));
+    if (a.isValid()) st.bind(1, a);
+    if (b.isValid()) st.bind(2, b);
+    std::vector<SpecialEvent> out;
+    while (st.step()) out.push_back(readEvent(st));
+    return out;
+}
+
+std::optional<SpecialEvent> Logbook::event(qint64 id) const {
+    auto rows = eventsWhere(QStringLiteral("WHERE Id = ?"), QVariant::fromValue<qlonglong>(id));
+    if (rows.empty()) return std::nullopt;
+    return rows.front();
+}
+
+std::vector<SpecialEvent> Logbook::eventsOnDate(const QDate& date) const {
+    return eventsWhere(QStringLiteral("WHERE Date = ? ORDER BY Id"), dateToStored(date));
+}
+
+std::vector<SpecialEvent> Logbook::eventsBetween(const QDate& first, const QDate& last) const {
+    return eventsWhere(QStringLiteral("WHERE Date BETWEEN ? AND ? ORDER BY Date, Id"),
+                       dateToStored(first), dateToStored(last));
+}
+
+std::vector<SpecialEvent> Logbook::eventsOfMonth(int month) const {
+    return eventsWhere(QStringLiteral("WHERE Month = ? ORDER BY Date, Id"), month);
+}
+
+std::vector<SpecialEvent> Logbook::allEventsByDate() const {
+    return eventsWhere(QStringLiteral("ORDER BY Date, Id"));
+}
+
+qint64 Logbook::insertEvent(const SpecialEvent& e) {
+    Statement st = db_.prepare(QStringLiteral(
+        "INSERT INTO Events (Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, "
+        "Line3, Remarks) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    st.bind(1, dateToStored(e.date)).bind(2, e.date.isValid() ? e.date.month() : e.month);
+    st.bind(3, e.repeat ? 1 : 0).bind(4, e.specialEvent).bind(5, e.display).bind(6, e.color);
+    st.bind(7, e.line1).bind(8, e.line2).bind(9, e.line3);
+    st.bind(10, e.remarks.isEmpty() ? QStringLiteral("None") : e.remarks);
+    st.run();
+    return db_.lastInsertId();
+}
+
+// ------------------------------------------------------------------- totals
+
+std::optional<TotalsRow> Logbook::lifetimeRow() const {
+    Statement st = db_.prepare(QStringLiteral(
+        "SELECT Name, NoRuns, TotalMiles, TotalTime, PaceAverage, PaceBest, PaceWorst, "
+        "DistAverage, DistBest, DistWorst, WatchDate, WatchDist, Weightlow, Weighthi, calories "
+        "FROM totals WHERE Name = 'LifeTime'"));
+    if (!st.step()) return std::nullopt;
+    TotalsRow t;
+    QString* fields[] = {&t.name,      &t.noRuns,    &t.totalMiles,  &t.totalTime,  &t.paceAverage,
+                         &t.paceBest,  &t.paceWorst, &t.distAverage, &t.distBest,   &t.distWorst,
+                         &t.watchDate, &t.watchDist, &t.weightLow,   &t.weightHigh, &t.calories};
+    for (int i = 0; i < 15; ++i) *fields[i] = st.text(i);
+    return t;
+}
+
+void Logbook::writeLifetimeRow(const TotalsRow& t) {
+    Transaction tx(db_);
+    db_.exec(QStringLiteral("DELETE FROM totals WHERE Name = 'LifeTime'"));
+    Statement st = db_.prepare(QStringLiteral(
+        "INSERT INTO totals (Name, NoRuns, TotalMiles, TotalTime, PaceAverage, PaceBest, "
+        "PaceWorst, DistAverage, DistBest, DistWorst, WatchDate, WatchDist, Weightlow, Weighthi, "
+        "calories) VALUES ('LifeTime', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const QString* fields[] = {&t.noRuns,     &t.totalMiles, &t.totalTime,   &t.paceAverage,
+                               &t.paceBest,   &t.paceWorst,  &t.distAverage, &t.distBest,
+                               &t.distWorst,  &t.watchDate,  &t.watchDist,   &t.weightLow,
+                               &t.weightHigh, &t.calories};
+    for (int i = 0; i < 14; ++i) st.bind(i + 1, *fields[i]);
+    st.run();
+    tx.commit();
+}
+
+void Logbook::markLifetimeStale() {
+    db_.exec(QStringLiteral("UPDATE totals SET NoRuns = '0' WHERE Name = 'LifeTime'"));
+}
+
+}  // namespace kestrun

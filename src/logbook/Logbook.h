@@ -1,0 +1,89 @@
+// A runner's logbook file: runs, laps, catalogs, events and cached totals.
+#pragma once
+
+#include "logbook/Database.h"
+#include "logbook/Rows.h"
+
+#include <optional>
+#include <vector>
+
+namespace kestrun {
+
+class Logbook {
+  public:
+    // Opens an existing logbook file.
+    explicit Logbook(const QString& path, Database::Mode mode = Database::Mode::ReadWrite);
+    // Makes a new, empty logbook file with its "LifeTime" row (for the
+    // template and for tests; new logbooks are copies of the template).
+    static Logbook create(const QString& path);
+
+    Database& db() { return db_; }
+    const Database& db() const { return db_; }
+    const QString& path() const { return db_.path(); }
+
+    // Runs
+    std::optional<Run> run(qint64 id) const;
+    std::vector<Run> runsOnDate(const QDate& date) const;
+    std::vector<Run> runsBetween(const QDate& first, const QDate& last) const;
+    std::vector<Run> runsOf(CatalogKind kind, qint64 itemId) const;
+    std::vector<Run> allRunsByDate() const;
+    int highestRunNo() const;  // 0 in an empty logbook
+    int runCount() const;
+    // The most recently added run (highest key), if any.
+    std::optional<Run> lastAddedRun() const;
+    qint64 insertRun(const Run& run);  // returns the new key
+    void updateRun(const Run& run);
+
+    // Laps, in the order they were written.
+    std::vector<Lap> laps(qint64 runId) const;
+    // Replaces all laps of the run (one transaction unless one is open).
+    void replaceLaps(qint64 runId, const std::vector<Lap>& laps);
+
+    // Catalogs
+    std::optional<CatalogItem> catalogItem(CatalogKind kind, qint64 id) const;
+    // Default item first, then by name.
+    std::vector<CatalogItem> catalogItems(CatalogKind kind) const;
+    qint64 insertCatalogItem(const CatalogItem& item);
+    void updateCatalogItem(const CatalogItem& item);
+
+    // Events
+    std::optional<SpecialEvent> event(qint64 id) const;
+    std::vector<SpecialEvent> eventsOnDate(const QDate& date) const;
+    std::vector<SpecialEvent> eventsBetween(const QDate& first, const QDate& last) const;
+    // Events whose date falls in the month, of any year (for repeating ones).
+    std::vector<SpecialEvent> eventsOfMonth(int month) const;
+    std::vector<SpecialEvent> allEventsByDate() const;
+    qint64 insertEvent(const SpecialEvent& event);
+
+    // Cached lifetime totals
+    std::optional<TotalsRow> lifetimeRow() const;
+    // Writes the row, adding it when missing.
+    void writeLifetimeRow(const TotalsRow& row);
+    // Sets NoRuns to 0 so the next display recomputes.
+    void markLifetimeStale();
+
+    // Column lists of the row readers, for queries built elsewhere that
+    // want to read rows with readRun / readEvent.
+    static QString runColumns();
+    static Run readRun(const Statement& st);
+    static Lap readLap(const Statement& st);
+    static CatalogItem readCatalogItem(CatalogKind kind, const Statement& st);
+    static SpecialEvent readEvent(const Statement& st);
+
+  private:
+    explicit Logbook(Database db);
+    std::vector<Run> runsWhere(const QString& where, const QVariant& a = {},
+                               const QVariant& b = {}) const;
+    std::vector<SpecialEvent> eventsWhere(const QString& where, const QVariant& a = {},
+                                          const QVariant& b = {}) const;
+    void bindRun(Statement& st, const Run& run) const;
+    void bindCatalogItem(Statement& st, const CatalogItem& item) const;
+
+    Database db_;
+};
+
+// Dates and times as stored: "YYYY-MM-DD" and "HH:MM:SS".
+QString dateToStored(const QDate& date);
+QDate dateFromStored(const QString& text);
+
+}  // namespace kestrun

@@ -1,0 +1,25 @@
+// Tables and fields of the three kinds of data file.
+#pragma once
+
+#include <QString>
+
+namespace kestrun {
+
+class Database;
+
+namespace schema {
+
+// Logbook file: runs, Laps, Courses, Milestones, Types, Shoes, Events,
+// totals and the one-row preferences copy. Adds the "LifeTime" totals row.
+void createLogbook(const Database& db);
+// Runners file: runners.
+void createRunners(const Database& db);
+// Defaults file: Preferences.
+void createDefaults(const Database& db);
+
+// Column definitions of a runner's row, shared by `runners` and the
+// logbook's `preferences` copy so the two always line up.
+QString runnerColumns();
+
+}  // namespace schema
+}  // namespace kestrun

@@ -1,0 +1,198 @@
+#include "logbook/Database.h"
+#include "logbook/Logbook.h"
+#include "logbook/MultiLine.h"
+#include "logbook/Runners.h"
+#include "support/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace kestrun;
+using kestrun::test::ProgramFolder;
+
+namespace {
+
+QStringList columnsOf(const Database& db, const QString& table) {
+    Statement st = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+    QStringList out;
+    while (st.step()) out << st.text(1);
+    return out;
+}
+
+QStringList tablesOf(const Database& db) {
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+        "ORDER BY name"));
+    QStringList out;
+    while (st.step()) out << st.text(0);
+    return out;
+}
+
+}  // namespace
+
+TEST(DataFiles, LogbookFilesHoldExactlyTheTablesAndFields) {
+    ProgramFolder folder;
+    for (const char* name : {"runlog.mdb", "sample.mdb"}) {
+        Database db(folder.file(QString::fromLatin1(name)), Database::Mode::ReadOnly);
+        EXPECT_EQ(tablesOf(db), (QStringList{"Courses", "Events", "Laps", "Milestones", "Shoes",
+                                             "Types", "preferences", "runs", "totals"}))
+            << name;
+        EXPECT_EQ(columnsOf(db, "Laps"),
+                  (QStringList{"Run", "Lap", "Dist", "Hrs", "Min", "Sec", "pace"}));
+        EXPECT_EQ(columnsOf(db, "Events"),
+                  (QStringList{"Id", "Date", "Month", "Repeat", "SpecialEvent", "Display", "Color",
+                               "Line1", "Line2", "Line3", "Remarks"}));
+        EXPECT_EQ(
+            columnsOf(db, "Courses"),
+            (QStringList{"Id", "Courses", "Default", "Distance", "NoRuns", "BestTime", "WorstTime",
+                         "LastTime", "LastPace", "Hrs", "mins", "secs", "route", "Map"}));
+        EXPECT_EQ(columnsOf(db, "runs").size(), 31);
+    }
+    Database runners(folder.file("preferences.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(tablesOf(runners), QStringList{"runners"});
+    Database sample(folder.file("sample.mdb"), Database::Mode::ReadOnly);
+    EXPECT_EQ(columnsOf(runners, "runners"), columnsOf(sample, "preferences"));
+}
+
+TEST(DataFiles, DefaultsFileNeedsItsKey) {
+    ProgramFolder folder;
+    const QString path = folder.file("defaults.zpx");
+    EXPECT_THROW(Database(path, Database::Mode::ReadOnly), DbError);
+    EXPECT_THROW(Database(path, Database::Mode::ReadOnly, "wrong"), DbError);
+    DefaultsFile defaults(path);
+    const auto row = defaults.row();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->defaultFile, "sample.mdb");
+    EXPECT_EQ(row->defaultRunner, 1);
+}
+
+TEST(DataFiles, TemplateIsEmptyWithAStaleLifetimeRow) {
+    ProgramFolder folder;
+    Logbook book(folder.file("runlog.mdb"));
+    EXPECT_EQ(book.runCount(), 0);
+    EXPECT_EQ(book.highestRunNo(), 0);  // a new run gets number 1
+    const auto row = book.lifetimeRow();
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->noRuns, "0");
+}
+
+TEST(Database, MissingFileIsReportedWithItsName) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    try {
+        Logbook book(folder.file("gone.mdb"));
+        FAIL() << "opened a missing file";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("gone.mdb")) << e.message().toStdString();
+    }
+}
+
+TEST(Database, TransactionRollsBackWhenAWriteFails) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    Logbook book = Logbook::create(folder.file("t.mdb"));
+    kestrun::Run r;
+    r.runNo = 1;
+    r.date = QDate(2024, 5, 1);
+    book.insertRun(r);
+    try {
+        Transaction tx(book.db());
+        r.runNo = 2;
+        book.insertRun(r);
+        book.replaceLaps(1, {Lap{1, 0, 1.0, 0, 7, 29, "7:29"}});  // nested: joins the outer one
+        book.db().exec("INSERT INTO no_such_table VALUES (1)");
+        tx.commit();
+        FAIL() << "the bad statement did not throw";
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(book.runCount(), 1);
+    EXPECT_TRUE(book.laps(1).empty());
+}
+
+TEST(Database, ValuesAreBoundNeverPasted) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    Logbook book = Logbook::create(folder.file("t.mdb"));
+    CatalogItem c = CatalogItem::blank(CatalogKind::Course, "O'Brien's Hill'); DROP TABLE runs;--");
+    c.id = book.insertCatalogItem(c);
+    EXPECT_TRUE(book.db().hasTable("runs"));
+    EXPECT_EQ(book.catalogItem(CatalogKind::Course, c.id)->name, c.name);
+}
+
+TEST(Database, CompactionReplacesTheFileAndKeepsItsData) {
+    ProgramFolder folder;
+    const QString path = folder.file("sample.mdb");
+    int before = 0;
+    {
+        Logbook book(path);
+        before = book.runCount();
+        book.db().exec("CREATE TABLE filler (x)");
+        book.db().exec(
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000) "
+            "INSERT INTO filler SELECT randomblob(100) FROM c");
+        book.db().exec("DROP TABLE filler");
+    }
+    const qint64 sizeBefore = QFileInfo(path).size();
+    compactFile(path);
+    EXPECT_LT(QFileInfo(path).size(), sizeBefore);
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+    Logbook book(path);
+    EXPECT_EQ(book.runCount(), before);
+}
+
+TEST(Database, CompactionOfADamagedFileLeavesTheOriginal) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    const QString path = folder.file("bad.mdb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(8192, 'x'));
+    f.close();
+    EXPECT_THROW(compactFile(path), DbError);
+    EXPECT_EQ(QFileInfo(path).size(), 8192);
+    EXPECT_FALSE(QFile::exists(path + ".compact"));
+}
+
+TEST(Database, EncryptedCompactionKeepsTheKey) {
+    ProgramFolder folder;
+    const QString path = folder.file("defaults.zpx");
+    compactFile(path, DefaultsFile::key());
+    EXPECT_THROW(Database(path, Database::Mode::ReadOnly), DbError);
+    EXPECT_EQ(DefaultsFile(path).row()->defaultFile, "sample.mdb");
+}
+
+TEST(MultiLineText, StoredFormRoundTrips) {
+    struct Case {
+        QString typed, stored;
+    } cases[] = {
+        {"one line", "one line"},
+        {"first\r\nsecond", "first \n second"},
+        {"first\nsecond\nthird", "first \n second \n third"},
+        {"a\n\nb", "a \n  \n b"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(toStoredText(c.typed), c.stored);
+        QString back = c.typed;
+        back.replace("\r\n", "\n");
+        EXPECT_EQ(fromStoredText(c.stored), back);
+    }
+}
+
+TEST(Runners, PreferencesCopyIsBoundAndReplacesTheRow) {
+    ProgramFolder folder;
+    RunnersFile runners(folder.file("preferences.mdb"));
+    Runner r;
+    r.runner = "Pat O'Neil";
+    r.logName = "pat.mdb";
+    r.starttab = 8;
+    const qint64 id = runners.insertRunner(r);
+    EXPECT_EQ(runners.runnerByName("pat o'neil")->id, id);  // names match without case
+    runners.copyRunnerToLogbook(r.runner, folder.file("runlog.mdb"));
+    runners.copyRunnerToLogbook(r.runner, folder.file("runlog.mdb"));
+    Database lb(folder.file("runlog.mdb"), Database::Mode::ReadOnly);
+    Statement st = lb.prepare("SELECT runner, starttab FROM preferences");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "Pat O'Neil");
+    EXPECT_EQ(st.integer(1), 8);
+    EXPECT_FALSE(st.step());
+}
