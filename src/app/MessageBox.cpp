@@ -1,0 +1,71 @@
+#include "app/MessageBox.h"
+
+namespace kestrun {
+
+namespace {
+struct TestSeam {
+    std::deque<QMessageBox::StandardButton> answers;
+    std::deque<MessageBox::Shown> shown;
+    bool autoAnswer = false;
+};
+TestSeam& seam() {
+    static TestSeam s;
+    return s;
+}
+}  // namespace
+
+QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon icon,
+                                             const QString& title, const QString& text,
+                                             QMessageBox::StandardButtons buttons,
+                                             QMessageBox::StandardButton defaultButton) {
+    TestSeam& s = seam();
+    if (!s.answers.empty() || s.autoAnswer) {
+        s.shown.push_back({icon, title, text});
+        if (!s.answers.empty()) {
+            const auto answer = s.answers.front();
+            s.answers.pop_front();
+            return answer;
+        }
+        if (defaultButton != QMessageBox::NoButton) return defaultButton;
+        return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
+    s.shown.push_back({icon, title, text});
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::information(QWidget* parent, const QString& title, const QString& text) {
+    show(parent, QMessageBox::Information, title, text);
+}
+
+void MessageBox::warning(QWidget* parent, const QString& title, const QString& text) {
+    show(parent, QMessageBox::Warning, title, text);
+}
+
+void MessageBox::critical(QWidget* parent, const QString& title, const QString& text) {
+    show(parent, QMessageBox::Critical, title, text);
+}
+
+bool MessageBox::question(QWidget* parent, const QString& title, const QString& text) {
+    return show(parent, QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton answer) {
+    seam().answers.push_back(answer);
+}
+
+void MessageBox::setAutoAnswer(bool on) {
+    seam().autoAnswer = on;
+}
+
+const std::deque<MessageBox::Shown>& MessageBox::shown() {
+    return seam().shown;
+}
+
+void MessageBox::clearShown() {
+    seam().shown.clear();
+}
+
+}  // namespace kestrun

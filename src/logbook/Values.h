@@ -1,0 +1,118 @@
+// Text shapes and arithmetic of times, distances and paces.
+//
+// Every time, pace and distance text the program stores or shows is made
+// here, so all screens and both programs produce identical texts. Nobody
+// formats a time or a pace anywhere else.
+#pragma once
+
+#include <QString>
+#include <QTime>
+
+#include <optional>
+#include <vector>
+
+namespace kestrun::values {
+
+// "   00:00": a time that has never been set.
+inline const QString kBlankTime = QStringLiteral("   00:00");
+
+// ---------------------------------------------------------------- reading
+
+// Lenient numeric reading of typed text: the leading number of the text
+// (sign, digits, one decimal point), 0 when there is none or it is empty.
+double leadingNumber(const QString& text);
+
+// ---------------------------------------------------------------- masks
+
+// Formats a number with a numeric mask: "0" a digit always shown, "#" a digit
+// shown only when significant, "," thousands grouping, "." the decimal point,
+// anything else literal. Rounds half away from zero to the mask's decimals.
+// "#####0.##" leaves "12." on whole numbers, "##.00" gives ".45", "00" pads,
+// " 0" and "    0" keep their literal spaces.
+QString formatMask(double value, const QString& mask);
+
+// ---------------------------------------------------------------- time parts
+
+struct TimeParts {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    double totalSeconds() const { return hours * 3600.0 + minutes * 60.0 + seconds; }
+};
+
+// Sums hours, minutes and seconds parts with carries: seconds 0-59, minutes
+// 0-59 after carrying, the rest into hours.
+TimeParts carryTimeParts(double hoursSum, double minutesSum, double secondsSum);
+// Splits a number of seconds into whole hours, minutes and seconds.
+TimeParts splitSeconds(double seconds);
+
+// ---------------------------------------------------------------- paces
+
+// Seconds per unit of distance; none for a distance of 0 or not a number.
+std::optional<double> paceSeconds(double seconds, double distance);
+// Whole minutes and rounded seconds of a pace; seconds rounding to 60 carry.
+struct PaceParts {
+    int minutes = 0;
+    int seconds = 0;
+};
+PaceParts paceParts(double paceSeconds);
+
+QString lapPaceText(double paceSeconds);     // "7:30", "12:05"
+QString runPaceText(double paceSeconds);     // " 7:30", "12:05"
+QString storedPaceText(double paceSeconds);  // "   7:30", "  12:05": first colon at position 5
+// Speed (distance per hour) for a pace, mask "0.00".
+QString speedText(double paceSeconds);
+
+// ---------------------------------------------------------------- time texts
+
+// " 1:05:09", "12:00:00", "    5:09", "   35:09": 8 characters below 100 hours.
+QString runTimeText(int hours, int minutes, int seconds);
+// Catalog total time: hours right-aligned in 5, else as the run time text.
+QString catalogTimeText(int hours, int minutes, int seconds);
+// Split text: "5:09" without hours, "1:05:09" with (hours as entered).
+QString splitText(const QString& hoursAsEntered, int minutes, int seconds);
+// Lifetime time text: hours "###,##0" then ":mm:ss" ("1,234:05:09", "0:35:09").
+QString lifetimeTimeText(double seconds);
+// Lifetime pace text: whole minutes, ":", seconds "00" ("8:05").
+QString lifetimePaceText(double paceSeconds);
+// Mean of paces: seconds "00", 60 or more carried into the minutes.
+QString averagePaceText(double paceSecondsSum, int count);
+
+// ---------------------------------------------------------------- comparing
+
+// Digits value: colons removed, read as a number (" 1:05:09" -> 10509).
+double digitsValue(const QString& timeText);
+// Minutes value: colons become points, hours folded into minutes
+// (" 1:05:09" -> 65.09, "7:30" -> 7.30).
+double minutesValue(const QString& timeText);
+
+// ---------------------------------------------------------------- distances
+
+enum class Unit { Miles, Kilometres };
+
+// Total distance in the other unit, mask "0.00".
+QString convertedDistanceText(double distance, Unit unit);
+// "Miles" / "Kilometers"; "Miles/hr" / "KMs/hr"; the other unit "KMs" / "Miles".
+QString distanceCaption(Unit unit);
+QString speedCaption(Unit unit);
+QString otherUnitCaption(Unit unit);
+// Pedometer distance: steps x stride / 5280 (miles) or / 1000 (km), "##.00".
+QString pedometerDistanceText(double steps, double stride, Unit unit);
+
+// ---------------------------------------------------------------- other
+
+// Temperature typed: mask "##0"; an empty result becomes "70".
+QString temperatureText(const QString& typed);
+
+// Time of day typed: "7" -> 7:00, "730" -> 7:30, "1845" -> 18:45. Invalid
+// text gives an invalid QTime.
+QTime parseTimeOfDay(const QString& typed);
+// Shown as "Short Time" (24-hour) when use24Hour, else "Medium Time"
+// (12-hour with AM/PM), in the current locale.
+QString timeOfDayText(const QTime& time, bool use24Hour);
+
+// Calories burned for a run: minutes x weight x factor by pace band.
+int calories(double weight, int hours, int minutes, int seconds, const QString& runPaceText,
+             Unit unit);
+
+}  // namespace kestrun::values
