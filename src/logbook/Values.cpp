@@ -1,0 +1,437 @@
+#include "logbook/Values.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace kestrun::values {
+
+namespace {
+
+// Integer part (toward zero) as an int, saturating; 0 for not-a-number.
+int wholePart(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= double(INT_MAX)) return INT_MAX;
+    if (value <= double(INT_MIN)) return INT_MIN;
+    return int(std::trunc(value));
+}
+
+double finiteOrZero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+QString twoDigits(double value) {
+    return formatMask(value, QStringLiteral("00"));
+}
+
+// Minutes for texts without hours: five characters for minutes below 100.
+QString spacedMinutes(int minutes) {
+    return formatMask(minutes, minutes < 10 ? QStringLiteral("    0") : QStringLiteral("   00"));
+}
+
+// Whole seconds split into hours, minutes and seconds; t must not be negative.
+struct Clock {
+    double hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+};
+
+Clock clockOf(double roundedSeconds) {
+    Clock c;
+    c.hours = std::floor(roundedSeconds / 3600);
+    const double rest = roundedSeconds - c.hours * 3600;
+    // Past 2^53 the rest is noise; keep the parts in range.
+    c.minutes = std::clamp(wholePart(rest / 60), 0, 59);
+    c.seconds = std::clamp(wholePart(rest - c.minutes * 60.0), 0, 59);
+    return c;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- time parts
+
+TimeParts carryTimeParts(double hoursSum, double minutesSum, double secondsSum) {
+    const double s = finiteOrZero(secondsSum);
+    const double c1 = std::trunc(s / 60);
+    const double m = finiteOrZero(minutesSum) + c1;
+    const double c2 = std::trunc(m / 60);
+    TimeParts parts;
+    parts.seconds = wholePart(s - 60 * c1);
+    parts.minutes = wholePart(m - 60 * c2);
+    parts.hours = wholePart(finiteOrZero(hoursSum) + c2);
+    return parts;
+}
+
+TimeParts splitSeconds(double seconds) {
+    const double t = std::fabs(finiteOrZero(seconds));
+    TimeParts parts;
+    const double hours = std::trunc(t / 3600);
+    if (hours >= double(INT_MAX)) {
+        parts = {INT_MAX, 59, 59};
+    } else {
+        parts.hours = int(hours);
+        parts.minutes = std::clamp(wholePart((t - 3600 * hours) / 60), 0, 59);
+        parts.seconds = std::clamp(wholePart(t - 3600 * hours - 60.0 * parts.minutes), 0, 59);
+    }
+    if (seconds < 0) parts = {-parts.hours, -parts.minutes, -parts.seconds};
+    return parts;
+}
+
+// ---------------------------------------------------------------- paces
+
+std::optional<double> paceSeconds(double seconds, double distance) {
+    // Nothing sensible follows from no distance, a negative one or a negative time.
+    if (!std::isfinite(distance) || !(distance > 0) || !std::isfinite(seconds) || seconds < 0)
+        return std::nullopt;
+    const double pace = seconds / distance;
+    if (!std::isfinite(pace)) return std::nullopt;
+    return pace;
+}
+
+PaceParts paceParts(double paceSeconds) {
+    if (!std::isfinite(paceSeconds)) return {};
+    double minutes = std::trunc(paceSeconds / 60);
+    double seconds = paceSeconds - 60 * minutes;
+    if (std::fabs(seconds) >= 60) seconds = 0;  // precision lost on absurd paces
+    seconds = roundHalfAway(seconds, 0);
+    if (seconds >= 60) {
+        minutes += 1;
+        seconds = 0;
+    } else if (seconds <= -60) {
+        minutes -= 1;
+        seconds = 0;
+    }
+    return {wholePart(minutes), int(seconds)};
+}
+
+QString lapPaceText(double paceSeconds) {
+    const PaceParts p = paceParts(paceSeconds);
+    return QString::number(p.minutes) + u':' + twoDigits(p.seconds);
+}
+
+QString runPaceText(double paceSeconds) {
+    const PaceParts p = paceParts(paceSeconds);
+    const QString minutes =
+        formatMask(p.minutes, p.minutes < 10 ? QStringLiteral(" 0") : QStringLiteral("#0"));
+    return minutes + u':' + twoDigits(p.seconds);
+}
+
+QString storedPaceText(double paceSeconds) {
+    return padPaceText(runPaceText(paceSeconds));
+}
+
+QString padPaceText(const QString& runPaceText) {
+    const qsizetype colon = runPaceText.indexOf(u':') + 1;  // 1-based, 0 when none
+    if (colon <= 0 || colon >= 5) return runPaceText;
+    return QString(5 - colon, u' ') + runPaceText;
+}
+
+QString rebuildPaceText(const QString& paceText) {
+    const qsizetype colon = paceText.indexOf(u':');
+    if (colon < 0) return paceText;
+    const double minutes = leadingNumber(paceText.left(colon));
+    const double seconds = leadingNumber(paceText.mid(colon + 1));
+    return formatMask(minutes, minutes < 10 ? QStringLiteral("   0") : QStringLiteral("  00")) +
+           u':' + twoDigits(seconds);
+}
+
+QString speedText(double paceSeconds) {
+    if (!std::isfinite(paceSeconds) || !(paceSeconds > 0)) return QString();
+    return formatMask(3600 / paceSeconds, QStringLiteral("0.00"));
+}
+
+// ---------------------------------------------------------------- time texts
+
+QString runTimeText(int hours, int minutes, int seconds) {
+    if (hours > 0)
+        return QString::number(hours).rightJustified(2, u' ') + u':' + twoDigits(minutes) + u':' +
+               twoDigits(seconds);
+    return spacedMinutes(minutes) + u':' + twoDigits(seconds);
+}
+
+QString catalogTimeText(int hours, int minutes, int seconds) {
+    if (hours > 0)
+        return QString::number(hours).rightJustified(5, u' ') + u':' + twoDigits(minutes) + u':' +
+               twoDigits(seconds);
+    return runTimeText(0, minutes, seconds);
+}
+
+QString wideCatalogTimeText(int hours, int minutes, int seconds) {
+    if (hours > 0) return catalogTimeText(hours, minutes, seconds);
+    return formatMask(minutes,
+                      minutes < 10 ? QStringLiteral("       0") : QStringLiteral("      00")) +
+           u':' + twoDigits(seconds);
+}
+
+QString splitText(const QString& hoursAsEntered, int minutes, int seconds) {
+    if (!(leadingNumber(hoursAsEntered) > 0))
+        return formatMask(minutes, QStringLiteral("#0")) + u':' + twoDigits(seconds);
+    return hoursAsEntered.trimmed() + u':' + twoDigits(minutes) + u':' + twoDigits(seconds);
+}
+
+QString lifetimeTimeText(double seconds) {
+    const double t = finiteOrZero(seconds);
+    if (t < 0) return u'-' + lifetimeTimeText(-t);
+    const double hours = std::trunc(t / 3600);
+    const double rest = t - hours * 3600;
+    const int minutes = std::clamp(wholePart(rest / 60), 0, 59);
+    const int secs = std::clamp(wholePart(rest - minutes * 60.0), 0, 59);
+    return formatMask(hours, QStringLiteral("###,##0")) + u':' + twoDigits(minutes) + u':' +
+           twoDigits(secs);
+}
+
+QString lifetimePaceText(double paceSeconds) {
+    return lapPaceText(paceSeconds);
+}
+
+QString averagePaceText(double paceSecondsSum, int count) {
+    return lapPaceText(finiteOrZero(paceSecondsSum) / std::max(count, 1));
+}
+
+QString clockText(double seconds) {
+    const double t = roundHalfAway(finiteOrZero(seconds), 0);
+    if (t < 0) return u'-' + clockText(-t);
+    const Clock c = clockOf(t);
+    if (c.hours > 0) return longClockText(t);
+    return twoDigits(c.minutes) + u':' + twoDigits(c.seconds);
+}
+
+QString longClockText(double seconds) {
+    const double t = roundHalfAway(finiteOrZero(seconds), 0);
+    if (t < 0) return u'-' + longClockText(-t);
+    const Clock c = clockOf(t);
+    return formatMask(c.hours, QStringLiteral("0")) + u':' + twoDigits(c.minutes) + u':' +
+           twoDigits(c.seconds);
+}
+
+QString periodPaceText(double paceSeconds) {
+    return lapPaceText(paceSeconds);
+}
+
+// ---------------------------------------------------------------- comparing
+
+double digitsValue(const QString& timeText) {
+    QString digits = timeText;
+    digits.remove(u':');
+    return leadingNumber(digits);
+}
+
+double minutesValue(const QString& timeText) {
+    const QStringList parts = timeText.split(u':');
+    if (parts.size() < 3) {
+        QString text = timeText;
+        text.replace(u':', u'.');
+        return leadingNumber(text);
+    }
+    // "h:mm:ss" reads as total minutes with the seconds as decimals: 65.09.
+    const double minutes = leadingNumber(parts[0]) * 60 + leadingNumber(parts[1]);
+    if (!std::isfinite(minutes) || std::fabs(minutes) >= 1e15) return finiteOrZero(minutes);
+    return leadingNumber(plainNumberText(minutes) + u'.' + parts[2]);
+}
+
+// ---------------------------------------------------------------- distances
+
+QString convertedDistanceText(double distance, Unit unit) {
+    const double factor = unit == Unit::Miles ? 1.6093 : 0.6214;
+    return formatMask(distance * factor, QStringLiteral("0.00"));
+}
+
+QString distanceCaption(Unit unit) {
+    return unit == Unit::Miles ? QStringLiteral("Miles") : QStringLiteral("Kilometers");
+}
+
+QString speedCaption(Unit unit) {
+    return unit == Unit::Miles ? QStringLiteral("Miles/hr") : QStringLiteral("KMs/hr");
+}
+
+QString otherUnitCaption(Unit unit) {
+    return unit == Unit::Miles ? QStringLiteral("KMs") : QStringLiteral("Miles");
+}
+
+QString shortUnitCaption(Unit unit) {
+    return unit == Unit::Miles ? QStringLiteral("Miles") : QStringLiteral("KMs");
+}
+
+QString pedometerDistanceText(double steps, double stride, Unit unit) {
+    const double divisor = unit == Unit::Miles ? 5280 : 1000;
+    return formatMask(steps * stride / divisor, QStringLiteral("##.00"));
+}
+
+// ---------------------------------------------------------------- calories
+
+int calories(double weight, int hours, int minutes, int seconds, const QString& runPaceText,
+             Unit unit) {
+    const double runMinutes = hours * 60.0 + minutes + seconds / 60.0;
+    double pace = digitsValue(runPaceText);
+    double pounds = finiteOrZero(weight);
+    if (unit == Unit::Kilometres) {
+        pace /= 0.6214;
+        pounds /= 0.4536;
+    }
+    // Whole minutes per mile pick the burn rate.
+    const double band = std::trunc(pace / 100);
+    double factor = 0.04;
+    if (pace == 0)
+        factor = 0.03;
+    else if (band < 6)
+        factor = 0.125;
+    else if (band == 6)
+        factor = 0.115;
+    else if (band == 7)
+        factor = 0.105;
+    else if (band == 8)
+        factor = 0.095;
+    else if (band == 9)
+        factor = 0.086;
+    else if (band == 10)
+        factor = 0.072;
+    else if (band == 11)
+        factor = 0.061;
+    else if (band == 12)
+        factor = 0.055;
+    // Judged on the digits shown, so 60 x 100 x 0.072 is 432, not 431.99...
+    const double burned = runMinutes * pounds * factor;
+    return wholePart(std::isfinite(burned) ? roundHalfAway(burned, 9) : burned);
+}
+
+// ---------------------------------------------------------------- time of day
+
+namespace {
+
+// Rewrites a Qt time format outside its quoted parts.
+template <typename Fn>
+QString rewriteFormat(const QString& format, Fn&& rewrite) {
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+        } else if (quoted) {
+            out += c;
+        } else {
+            i += rewrite(format, i, out);
+        }
+    }
+    return out;
+}
+
+bool hasAmPm(const QString& format) {
+    bool found = false;
+    rewriteFormat(format, [&](const QString& f, qsizetype i, QString&) {
+        if (f.at(i).toLower() == u'a') found = true;
+        return qsizetype(0);
+    });
+    return found;
+}
+
+QString twentyFourHourFormat(const QString& format) {
+    const QString out = rewriteFormat(format, [](const QString& f, qsizetype i, QString& o) {
+        const QChar c = f.at(i);
+        if (c.toLower() == u'a') {
+            // Drop the AM/PM marker with the blanks beside it.
+            while (!o.isEmpty() && o.back().isSpace()) o.chop(1);
+            qsizetype skip = 0;
+            if (i + 1 < f.size() && f.at(i + 1).toLower() == u'p') ++skip;
+            while (i + skip + 1 < f.size() && f.at(i + skip + 1).isSpace()) ++skip;
+            return skip;
+        }
+        o += c == u'h' ? QChar(u'H') : c;
+        return qsizetype(0);
+    });
+    return out.trimmed();
+}
+
+QString twelveHourFormat(const QString& format) {
+    if (hasAmPm(format)) return format;
+    QString out = rewriteFormat(format, [](const QString& f, qsizetype i, QString& o) {
+        const QChar c = f.at(i);
+        if (c == u'H' || c == u'h') {
+            o += u'h';
+            return qsizetype(i + 1 < f.size() && f.at(i + 1).toLower() == u'h' ? 1 : 0);
+        }
+        o += c;
+        return qsizetype(0);
+    });
+    return out + QStringLiteral(" AP");
+}
+
+QTime readTime(const QString& text) {
+    static const QRegularExpression shape(
+        QStringLiteral(R"(^(\d{1,2}):(\d{1,2})(?::(\d{1,2}))?\s*(\S.*)?$)"));
+    const QRegularExpressionMatch m = shape.match(text);
+    if (m.hasMatch()) {
+        int hours = m.captured(1).toInt();
+        const int minutes = m.captured(2).toInt();
+        const int seconds = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+        const QString marker = m.captured(4).toLower().remove(u'.');
+        const QLocale locale;
+        const bool am = marker == u"am" || marker == u"a" || marker == locale.amText().toLower();
+        const bool pm = marker == u"pm" || marker == u"p" || marker == locale.pmText().toLower();
+        if (!marker.isEmpty()) {
+            if (!am && !pm) return {};
+            if (hours > 12) return {};
+            if (hours == 12) hours = 0;
+            if (pm) hours += 12;
+        }
+        return QTime(hours, minutes, seconds);  // invalid when out of range
+    }
+    return {};
+}
+
+// The shapes the locale itself writes, including ours of timeOfDayText.
+QTime readLocaleTime(const QString& text) {
+    const QLocale locale;
+    const QString shortFormat = locale.timeFormat(QLocale::ShortFormat);
+    for (const QString& format :
+         {shortFormat, locale.timeFormat(QLocale::LongFormat), twentyFourHourFormat(shortFormat),
+          twelveHourFormat(shortFormat)}) {
+        const QTime t = locale.toTime(text, format);
+        if (t.isValid()) return t;
+    }
+    return {};
+}
+
+}  // namespace
+
+QTime parseTimeOfDay(const QString& typed) {
+    QString text = typed.trimmed();
+    text.replace(QChar(0x202F), u' ');
+    const bool digitsOnly =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digitsOnly) {
+        const QTime t = readLocaleTime(text);
+        if (t.isValid()) return t;
+    }
+    if (text.size() < 3) text += QStringLiteral(":00");
+    if (!text.contains(u':')) {
+        // "730" is 7:30; an AM/PM marker typed after the digits is kept, and
+        // one or two digits before it are the hours ("7 PM").
+        qsizetype digits = 0;
+        while (digits < text.size() && text.at(digits) >= u'0' && text.at(digits) <= u'9') ++digits;
+        const QString rest = text.mid(digits);
+        if (digits == 1 || digits == 2)
+            text = text.left(digits) + QStringLiteral(":00") + rest;
+        else
+            text = formatMask(leadingNumber(text.left(digits)), QStringLiteral("#:00")) + rest;
+    }
+    return readTime(text.trimmed());
+}
+
+QString timeOfDayText(const QTime& time, bool use24Hour) {
+    if (!time.isValid()) return QString();
+    const QLocale locale;
+    const QString localeFormat = locale.timeFormat(QLocale::ShortFormat);
+    const QString format =
+        use24Hour ? twentyFourHourFormat(localeFormat) : twelveHourFormat(localeFormat);
+    QString text = locale.toString(time, format);
+    // Some locales put a narrow no-break space before AM/PM; the box wants a plain one.
+    text.replace(QChar(0x202F), u' ');
+    return text;
+}
+
+}  // namespace kestrun::values
