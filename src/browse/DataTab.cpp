@@ -1,0 +1,451 @@
+#include "browse/DataTab.h"
+
+#include "app/MessageBox.h"
+#include "browse/ListModel.h"
+#include "logbook/Clock.h"
+#include "logbook/Logbook.h"
+#include "ui_DataTab.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QTableView>
+
+namespace kestrun {
+
+namespace {
+
+int slot(ListId list) {
+    return static_cast<int>(list) - 1;
+}
+
+Screen editorFor(ListId list) {
+    switch (list) {
+        case ListId::Courses:
+            return Screen::CourseEditor;
+        case ListId::Milestones:
+            return Screen::MilestoneEditor;
+        case ListId::Types:
+            return Screen::TypeEditor;
+        case ListId::Shoes:
+            return Screen::ShoeEditor;
+        case ListId::Events:
+            return Screen::EventEditor;
+        case ListId::Runs:
+            break;
+    }
+    return Screen::RunEntry;
+}
+
+QString shortDate(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+}  // namespace
+
+DataTab::DataTab(AppState& app, DesktopApi& desktop, QWidget* parent)
+    : QWidget(parent), app_(app), desktop_(desktop), ui_(std::make_unique<Ui::DataTab>()) {
+    ui_->setupUi(this);
+    setObjectName(QStringLiteral("DataTab"));
+    grids_ = {ui_->runs,       ui_->Grid_Courses, ui_->Grid_Milestones,
+              ui_->Grid_Types, ui_->Grid_Shoes,   ui_->Grid_Events};
+    for (ListId list : allLists()) setupGrid(list);
+    // The milestones list is narrow: it keeps a fixed width, centred.
+    ui_->pageLayout->setAlignment(ui_->Grid_Milestones, Qt::AlignHCenter);
+    ui_->Grid_Milestones->setMaximumWidth(9000 * ui_->Grid_Milestones->logicalDpiX() / 1440);
+    setOptionalColumnsFromState();
+    wireToolbar();
+    showOnly(ListId::Runs);
+    updateCommands();
+}
+
+DataTab::~DataTab() = default;
+
+void DataTab::setOptionalColumnsFromState() {
+    models_[slot(ListId::Runs)]->setUse24Hour(app_.WeekStartsMonday == 1);
+}
+
+void DataTab::setupGrid(ListId list) {
+    QTableView* grid = grids_[slot(list)];
+    auto* model = new ListModel(list, this);
+    models_[slot(list)] = model;
+    captions_[slot(list)] = listInfo(list).designCaption;
+    grid->setModel(model);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+    QHeaderView* header = grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
+    header->setHighlightSections(false);
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this, list](int position) { onHeaderClicked(list, position); });
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    applyColumnLayout(list);
+}
+
+void DataTab::applyColumnLayout(ListId list) {
+    QTableView* grid = grids_[slot(list)];
+    const auto& columns = models_[slot(list)]->columns();
+    const int dpi = grid->logicalDpiX();
+    for (const ListColumn& c : columns) {
+        grid->setColumnHidden(c.position, !c.shown);
+        grid->setColumnWidth(c.position, c.width * dpi / 1440);
+    }
+}
+
+void DataTab::wireToolbar() {
+    connect(ui_->New, &QPushButton::clicked, this, &DataTab::onNew);
+    connect(ui_->ListDel, &QPushButton::clicked, this, [this] {
+        if (deleteAction_) deleteAction_();
+    });
+    connect(ui_->ReDoTotals, &QPushButton::clicked, this,
+            [this] { openScreenIfPresent(Screen::ResetTotals); });
+    connect(ui_->Print_List, &QPushButton::clicked, this,
+            [this] { openScreenIfPresent(Screen::PrintOptions); });
+    connect(ui_->btCalc, &QPushButton::clicked, this,
+            [this] { openScreenIfPresent(Screen::Calculator); });
+    connect(ui_->All, &QPushButton::clicked, this, [this] {
+        cleartots();
+        const ListId list = listIdForMode(app_.ListMode);
+        displayList(list);
+        if (list == ListId::Runs) desktop_.lifetimeTotals();
+    });
+    const std::pair<QPushButton*, ListId> buttons[] = {
+        {ui_->List_Runs, ListId::Runs},
+        {ui_->List_Courses, ListId::Courses},
+        {ui_->List_Milestones, ListId::Milestones},
+        {ui_->List_Types, ListId::Types},
+        {ui_->List_Shoes, ListId::Shoes},
+        {ui_->List_Events, ListId::Events},
+    };
+    for (const auto& [button, list] : buttons) {
+        connect(button, &QPushButton::clicked, this, [this, list = list] {
+            if (list != ListId::Runs) app_.ListMode = listInfo(list).mode;
+            app_.ListKind = static_cast<int>(list);
+            cleartots();
+            displayList(list);
+        });
+    }
+}
+
+void DataTab::updateCommands() {
+    const ListId list = listIdForMode(app_.ListMode);
+    ui_->New->setEnabled(desktop_.hasScreen(editorFor(list)));
+    ui_->ListDel->setEnabled(static_cast<bool>(deleteAction_));
+    ui_->ReDoTotals->setEnabled(desktop_.hasScreen(Screen::ResetTotals));
+    ui_->Print_List->setEnabled(desktop_.hasScreen(Screen::PrintOptions));
+    ui_->btCalc->setEnabled(desktop_.hasScreen(Screen::Calculator));
+}
+
+void DataTab::setDeleteAction(std::function<void()> action) {
+    deleteAction_ = std::move(action);
+    updateCommands();
+}
+
+void DataTab::openScreenIfPresent(Screen screen) {
+    if (desktop_.hasScreen(screen)) desktop_.openScreen(screen);
+}
+
+QTableView* DataTab::grid(ListId list) const {
+    return grids_[slot(list)];
+}
+
+ListModel* DataTab::model(ListId list) const {
+    return models_[slot(list)];
+}
+
+int DataTab::currentRow(ListId list) const {
+    const QModelIndex current = grids_[slot(list)]->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+QString DataTab::caption() const {
+    return ui_->GridCaption->text();
+}
+
+void DataTab::showOnly(ListId list) {
+    shown_ = list;
+    for (ListId other : allLists()) grids_[slot(other)]->setVisible(other == list);
+    ui_->GridCaption->setText(captions_[slot(list)]);
+    if (isVisible()) grids_[slot(list)]->setFocus();
+    updateCommands();
+}
+
+void DataTab::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    updateCommands();
+}
+
+// ---------------------------------------------------------------- list state
+
+ListState DataTab::listState() const {
+    ListState s;
+    s.SearchWhere = app_.SearchWhere;
+    s.SortOrder = app_.SortOrder;
+    s.SortCaption = app_.SortCaption;
+    s.SearchCaption = app_.SearchCaption;
+    s.SortColumns = app_.SortColumns;
+    s.SearchActive = app_.SearchActive;
+    s.ListPosition = app_.ListPosition;
+    s.HeaderMenuFlags = app_.HeaderMenuFlags;
+    return s;
+}
+
+void DataTab::storeListState(const ListState& s) {
+    app_.SearchWhere = s.SearchWhere;
+    app_.SortOrder = s.SortOrder;
+    app_.SortCaption = s.SortCaption;
+    app_.SearchCaption = s.SearchCaption;
+    app_.SortColumns = s.SortColumns;
+    app_.SearchActive = s.SearchActive;
+    app_.ListPosition = s.ListPosition;
+    app_.HeaderMenuFlags = s.HeaderMenuFlags;
+}
+
+void DataTab::cleartots() {
+    ListState s = listState();
+    kestrun::cleartots(s);
+    storeListState(s);
+}
+
+// ---------------------------------------------------------------- showing
+
+void DataTab::displayList(ListId list) {
+    showOnly(list);
+    if (list == ListId::Runs) {
+        // The runs list keeps its order and condition while it stays the
+        // current list (coming back from the run entry screen).
+        if (app_.ListMode != QLatin1String("Runs")) {
+            app_.SortOrder.clear();
+            app_.SearchWhere.clear();
+            app_.SearchActive = 0;
+        }
+        app_.ListMode = QStringLiteral("Runs");
+    } else {
+        if (list == ListId::Courses) app_.ListMode = QStringLiteral("Courses");
+        app_.SortOrder.clear();
+        app_.SearchWhere.clear();
+        app_.SearchActive = 0;
+    }
+    updateCommands();
+    setList(list);
+}
+
+void DataTab::DisplayRuns() {
+    displayList(ListId::Runs);
+}
+void DataTab::DisplayCourses() {
+    displayList(ListId::Courses);
+}
+void DataTab::DisplayMilestones() {
+    displayList(ListId::Milestones);
+}
+void DataTab::DisplayTypes() {
+    displayList(ListId::Types);
+}
+void DataTab::Displayshoes() {
+    displayList(ListId::Shoes);
+}
+void DataTab::DisplayEvents() {
+    displayList(ListId::Events);
+}
+
+void DataTab::setList(ListId list) {
+    QTableView* grid = grids_[slot(list)];
+    ListModel* model = models_[slot(list)];
+    ListState state = listState();
+    const ListQueryText query = prepareListQuery(list, state);
+    if (list == ListId::Runs) app_.RunsSql = query.sql;
+    storeListState(state);
+
+    ListRows rows;
+    try {
+        if (app_.LogDb) rows = readList(app_.LogDb->db(), list, query.sql);
+    } catch (const DbError& e) {
+        showError(e.message());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    model->setRows(std::move(rows));
+
+    captions_[slot(list)] = query.caption;
+    if (shown_ == list) ui_->GridCaption->setText(query.caption);
+
+    if (model->rowCount() > 0) {
+        int row = 0;
+        if (list == ListId::Runs && app_.ListPosition > 0)
+            row = std::min(app_.ListPosition, model->rowCount() - 1);
+        int column = 0;
+        while (column + 1 < model->columnCount() && grid->isColumnHidden(column)) ++column;
+        const QModelIndex current = model->index(row, column);
+        grid->setCurrentIndex(current);
+        grid->scrollTo(current, row > 0 ? QAbstractItemView::PositionAtCenter
+                                        : QAbstractItemView::EnsureVisible);
+    }
+
+    if (list == ListId::Runs && app_.SearchActive == 1) desktop_.lifetimeTotals();
+}
+
+void DataTab::setruns() {
+    setList(ListId::Runs);
+}
+void DataTab::setcourses() {
+    setList(ListId::Courses);
+}
+void DataTab::setmilestones() {
+    setList(ListId::Milestones);
+}
+void DataTab::setTypes() {
+    setList(ListId::Types);
+}
+void DataTab::setshoes() {
+    setList(ListId::Shoes);
+}
+void DataTab::setevents() {
+    setList(ListId::Events);
+}
+
+void DataTab::setOptionalColumns(const Runner& runner) {
+    ListModel* model = models_[slot(ListId::Runs)];
+    model->setColumns(runsColumnsFor(runner));
+    model->setUse24Hour(runner.calStart);
+    applyColumnLayout(ListId::Runs);
+}
+
+void DataTab::showError(const QString& text) {
+    MessageBox::critical(this, QStringLiteral("Kestrun"), text);
+}
+
+// ---------------------------------------------------------------- opening
+
+void DataTab::editList(ListId list) {
+    if (list == ListId::Runs) {
+        editruns();
+        return;
+    }
+    const Screen editor = editorFor(list);
+    if (!desktop_.hasScreen(editor)) return;
+    const int row = currentRow(list);
+    const ListModel* model = models_[slot(list)];
+    const QString id =
+        row >= 0 ? model->rows().text(row, listInfo(list).idColumn).trimmed() : QString();
+    switch (list) {
+        case ListId::Courses:
+            app_.EditCourseId = id;
+            break;
+        case ListId::Milestones:
+            app_.EditMilestoneId = id;
+            break;
+        case ListId::Types:
+            app_.EditTypeId = id;
+            break;
+        case ListId::Shoes:
+            app_.EditShoeId = id;
+            break;
+        case ListId::Events:
+            app_.EditEventId = id;
+            break;
+        case ListId::Runs:
+            break;
+    }
+    app_.EditMode = id.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit");
+    desktop_.openScreen(editor);
+    setList(list);
+}
+
+void DataTab::editruns() {
+    if (!desktop_.hasScreen(Screen::RunEntry)) return;
+    const int row = currentRow(ListId::Runs);
+    const ListRows& rows = models_[slot(ListId::Runs)]->rows();
+    const bool hasRun = row >= 0 && row < rows.rowCount() && !rows.text(row, 1).isEmpty() &&
+                        rows.text(row, 0) != QLatin1String("*");
+    app_.ListPosition = std::max(row, 0);
+    desktop_.showMainWindow(false);
+    if (hasRun) {
+        app_.CurrentRunId = rows.integer(row, 0);
+        app_.NewRunDate = shortDate(dateFromStored(rows.text(row, 2)));
+    } else {
+        // No run on this row: a new run dated today.
+        app_.NewRunDate = shortDate(Clock::today());
+        app_.CurrentRunId = 0;
+    }
+    desktop_.openScreen(Screen::RunEntry);
+    setruns();
+}
+
+void DataTab::editcourses() {
+    editList(ListId::Courses);
+}
+void DataTab::editmilestones() {
+    editList(ListId::Milestones);
+}
+void DataTab::edittypes() {
+    editList(ListId::Types);
+}
+void DataTab::editshoes() {
+    editList(ListId::Shoes);
+}
+void DataTab::editevents() {
+    editList(ListId::Events);
+}
+
+void DataTab::onNew() {
+    const ListId list = listIdForMode(app_.ListMode);
+    if (!desktop_.hasScreen(editorFor(list))) return;
+    if (list == ListId::Runs) {
+        app_.NewRunDate = shortDate(Clock::today());
+        desktop_.showMainWindow(false);
+        app_.CurrentRunId = 0;
+        desktop_.openScreen(Screen::RunEntry);
+        return;
+    }
+    app_.EditMode = QStringLiteral("Add");
+    desktop_.openScreen(editorFor(list));
+    setList(list);
+}
+
+// ---------------------------------------------------------------- grid events
+
+void DataTab::onHeaderClicked(ListId list, int position) {
+    const auto& columns = models_[slot(list)]->columns();
+    if (position < 0 || position >= static_cast<int>(columns.size())) return;
+    if (desktop_.hasHeaderMenu()) {
+        // A default order is dropped as soon as the runner starts to sort or
+        // filter; user orders start with " [".
+        if (app_.SortOrder.mid(1, 1) != QLatin1String("[")) app_.SortOrder.clear();
+        app_.FilterColumn = columns[position].caption;
+        desktop_.showHeaderMenu(
+            HeaderClick{position, columns[position].field, headerKindCode(list, position)});
+    }
+    app_.ListPosition = 0;
+    setList(list);
+}
+
+bool DataTab::eventFilter(QObject* watched, QEvent* event) {
+    for (ListId list : allLists()) {
+        QTableView* grid = grids_[slot(list)];
+        if (watched == grid && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                editList(list);
+                return true;
+            }
+        } else if (watched == grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() != Qt::LeftButton) return false;
+            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            // Below the last row stands the grid's empty new-record row.
+            if (index.isValid())
+                grid->setCurrentIndex(index);
+            else
+                grid->setCurrentIndex({});
+            editList(list);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace kestrun

@@ -1,0 +1,112 @@
+// The Data tab of the main window: a toolbar over six lists (runs, courses,
+// milestones, types of run, shoes, special events), one shown at a time. The
+// list state (order, condition, captions) lives in AppState, where the search,
+// the header menu, the charts and the reports read it.
+#pragma once
+
+#include "app/AppState.h"
+#include "app/DesktopApi.h"
+#include "logbook/ListQuery.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QTableView;
+class QLabel;
+
+namespace Ui {
+class DataTab;
+}
+
+namespace kestrun {
+
+class ListModel;
+
+class DataTab : public QWidget {
+    Q_OBJECT
+
+  public:
+    DataTab(AppState& app, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~DataTab() override;
+
+    // Show a list: drop the order and condition (the runs list keeps them
+    // while it is already the current list), then query it.
+    void DisplayRuns();
+    void DisplayCourses();
+    void DisplayMilestones();
+    void DisplayTypes();
+    void Displayshoes();
+    void DisplayEvents();
+
+    // Query a list with the current condition and order.
+    void setruns();
+    void setcourses();
+    void setmilestones();
+    void setTypes();
+    void setshoes();
+    void setevents();
+
+    // Clear the sort and filter state.
+    void cleartots();
+
+    // Open the current row's record in its editor.
+    void editruns();
+    void editcourses();
+    void editmilestones();
+    void edittypes();
+    void editshoes();
+    void editevents();
+
+    // Columns 14-19 of the runs list from the runner's preferences, and the
+    // time-of-day format; the main window calls this when it loads.
+    void setOptionalColumns(const Runner& runner);
+
+    // The delete command belongs to record deletion; it stays disabled until
+    // that is installed here.
+    void setDeleteAction(std::function<void()> action);
+
+    QTableView* grid(ListId list) const;
+    ListModel* model(ListId list) const;
+    // The list whose grid is shown.
+    ListId shownList() const { return shown_; }
+    // Current row of a list's grid; -1 when none.
+    int currentRow(ListId list) const;
+    // The caption line above the grid.
+    QString caption() const;
+
+    void displayList(ListId list);
+    void setList(ListId list);
+    void editList(ListId list);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void setOptionalColumnsFromState();
+    void wireToolbar();
+    void setupGrid(ListId list);
+    void applyColumnLayout(ListId list);
+    void showOnly(ListId list);
+    void onHeaderClicked(ListId list, int position);
+    void onNew();
+    void openScreenIfPresent(Screen screen);
+    void updateCommands();
+    void showError(const QString& text);
+    ListState listState() const;
+    void storeListState(const ListState& state);
+
+    AppState& app_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::DataTab> ui_;
+    std::array<QTableView*, 6> grids_{};
+    std::array<ListModel*, 6> models_{};
+    std::array<QString, 6> captions_;
+    ListId shown_ = ListId::Runs;
+    std::function<void()> deleteAction_;
+};
+
+}  // namespace kestrun

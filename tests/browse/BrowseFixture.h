@@ -1,0 +1,106 @@
+// A small logbook made in the test, the application state over it, and a
+// desktop that records what the Data tab asks of it.
+#pragma once
+
+#include "app/AppState.h"
+#include "app/DesktopApi.h"
+#include "app/MessageBox.h"
+#include "browse/DataTab.h"
+#include "browse/ListModel.h"
+#include "logbook/Logbook.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace kestrun::test {
+
+class RecordingDesktop : public DesktopApi {
+  public:
+    std::set<Screen> missing;  // screens that do not exist yet
+    bool headerMenu = false;
+    std::vector<Screen> opened;
+    std::vector<HeaderClick> headerClicks;
+    std::vector<bool> mainWindow;
+    int lifetime = 0;
+    std::function<void(Screen)> onOpen;  // sees AppState as the screen would
+    std::function<void(const HeaderClick&)> onHeaderMenu;
+
+    bool hasScreen(Screen s) const override { return !missing.count(s); }
+    void openScreen(Screen s) override {
+        opened.push_back(s);
+        if (onOpen) onOpen(s);
+    }
+    bool hasHeaderMenu() const override { return headerMenu; }
+    void showHeaderMenu(const HeaderClick& click) override {
+        headerClicks.push_back(click);
+        if (onHeaderMenu) onHeaderMenu(click);
+    }
+    void lifetimeTotals() override { ++lifetime; }
+    void SetMon() override {}
+    void SetYr() override {}
+    void setruns() override {}
+    void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
+};
+
+inline kestrun::Run makeRun(int runNo, QDate date, const QString& course, double dist) {
+    kestrun::Run r;
+    r.runNo = runNo;
+    r.date = date;
+    r.time = QStringLiteral("07:30:00");
+    r.temp = 60;
+    r.course = course;
+    r.disttot = dist;
+    r.totalTime = QStringLiteral("   30:00");
+    r.paceTot = QStringLiteral("   9:40");
+    r.type = QStringLiteral("Easy");
+    r.shoe = QStringLiteral("Trainers");
+    return r;
+}
+
+class BrowseTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MessageBox::setAutoAnswer(true);
+        MessageBox::clearShown();
+        path = dir.filePath(QStringLiteral("log.mdb"));
+        Logbook::create(path);
+        log = std::make_unique<Logbook>(path);
+    }
+    void TearDown() override {
+        tab.reset();
+        MessageBox::setAutoAnswer(false);
+    }
+    // Opens the tab on the logbook as it now is.
+    DataTab& openTab() {
+        app.LogDb = std::move(log);
+        tab = std::make_unique<DataTab>(app, desktop);
+        tab->resize(1100, 600);
+        return *tab;
+    }
+    Logbook& logbook() { return log ? *log : *app.LogDb; }
+    ListModel& model(ListId list) { return *tab->model(list); }
+    QTableView& grid(ListId list) { return *tab->grid(list); }
+    QString cell(ListId list, int row, int column) { return model(list).cellText(row, column); }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<Logbook> log;
+    AppState app;
+    RecordingDesktop desktop;
+    std::unique_ptr<DataTab> tab;
+};
+
+}  // namespace kestrun::test
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
