@@ -1,6 +1,28 @@
+#include "app/AppState.h"
+#include "app/DeskTop.h"
+#include "help/ProductPicture.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Kestrun"));
+    QApplication::setWindowIcon(kestrun::productIcon());
+
+    kestrun::AppState state;
+    state.ProgramDir = QCoreApplication::applicationDirPath();
+    kestrun::DeskTop desk(state);
+    if (!desk.start()) return 1;
+
+    // Machines without a display: save what the window shows, then end.
+    const QString screenshot = qEnvironmentVariable("KESTRUN_SCREENSHOT");
+    if (!screenshot.isEmpty()) {
+        QTimer::singleShot(2000, &desk, [&desk, screenshot] {
+            const bool saved = desk.grab().save(screenshot, "PNG");
+            QCoreApplication::exit(saved ? 0 : 2);
+        });
+    }
+    return app.exec();
 }

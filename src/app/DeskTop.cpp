@@ -1,0 +1,383 @@
+#include "app/DeskTop.h"
+
+#include "app/AppState.h"
+#include "app/MessageBox.h"
+#include "app/Product.h"
+#include "app/ShowRuns.h"
+#include "app/Startup.h"
+#include "app/SummaryPanel.h"
+#include "app/SystemActions.h"
+#include "help/Aboutzpx.h"
+#include "help/Help.h"
+#include "help/Splash.h"
+#include "logbook/Clock.h"
+#include "ui_DeskTop.h"
+
+#include <QDir>
+#include <QDockWidget>
+#include <QEvent>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace kestrun {
+
+DeskTop::DeskTop(AppState& state, QWidget* parent)
+    : QMainWindow(parent), state_(state), ui_(std::make_unique<Ui::DeskTop>()) {
+    ui_->setupUi(this);
+    setWindowTitle(product::title());
+
+    auto* dock = new QDockWidget(this);
+    dock->setObjectName(QStringLiteral("RightPanel"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    panel_ = new SummaryPanel(state_, dock);
+    dock->setWidget(panel_);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(panel_, &SummaryPanel::summaryModeChanged, this, &DeskTop::periodModeChanged);
+
+    // The column header menu of the lists: hidden, popped up by the lists.
+    listPopUp_ = new QMenu(this);
+    listPopUp_->setObjectName(QStringLiteral("ListPopUp"));
+    const QString entries[] = {QStringLiteral("Sort Ascending"), QStringLiteral("Sort Descending"),
+                               QStringLiteral("Filter for...")};
+    for (int i = 0; i < 3; ++i) {
+        QAction* entry = listPopUp_->addAction(entries[i]);
+        entry->setObjectName(QStringLiteral("ListPop_") + QString::number(i));
+    }
+
+    openers_ = programScreens();
+    openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*) { openAbout(); };
+    openers_[Screen::HelpContents] = [](AppState&, DesktopApi&, QWidget*) { Help::contents(); };
+
+    connect(ui_->DeskPreferences, &QAction::triggered, this, [this] {
+        state_.LogbookMode = QStringLiteral("Edit");
+        openScreen(Screen::Preferences);
+    });
+    connect(ui_->DeskExit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
+    connect(ui_->DeskAbout, &QAction::triggered, this, [this] {
+        showMainWindow(false);
+        openScreen(Screen::About);
+    });
+    connect(ui_->DeskHow, &QAction::triggered, this, [this] { openScreen(Screen::HelpContents); });
+    connect(ui_->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub && sub == mainSub_ && main_) main_->focusCurrentPage();
+    });
+    ui_->DeskPreferences->setEnabled(hasScreen(Screen::Preferences));
+}
+
+DeskTop::~DeskTop() {
+    closeSplash();
+    Help::tearDown();
+}
+
+QMdiArea* DeskTop::mdiArea() const {
+    return ui_->mdiArea;
+}
+
+// ------------------------------------------------------------------ start-up
+
+bool DeskTop::start() {
+    if (!load()) return false;
+    // Without a window manager showMaximized alone keeps the default size.
+    if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
+    showMaximized();
+    if (!activate()) {
+        closeSplash();
+        return false;
+    }
+    started_ = true;
+    return true;
+}
+
+bool DeskTop::load() {
+    Help::setUp(this, state_.ProgramDir);
+    QDir::setCurrent(state_.ProgramDir);
+    if (!openFiles()) return false;
+    ui_->mdiArea->tileSubWindows();
+    splash_ = new Splash;
+    splash_->showNow();
+    return true;
+}
+
+bool DeskTop::askForSample(const QString& problem) {
+    closeSplash();
+    return MessageBox::show(this, QMessageBox::Warning, product::kName,
+                            problem + QStringLiteral("\n\nOpen the sample logbook instead?"),
+                            QMessageBox::Yes | QMessageBox::No,
+                            QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+// Switches to the sample logbook and its runner; false (after saying so)
+// when even that cannot be opened.
+bool DeskTop::useSampleLogbook() {
+    Startup::useSample(state_);
+    const Startup::Result r = Startup::openLogbook(state_);
+    if (r.ok()) return true;
+    closeSplash();
+    MessageBox::critical(this, product::kName,
+                         QStringLiteral("The sample logbook could not be opened either.\n\n") +
+                             r.detail + QStringLiteral("\n\nKestrun cannot start."));
+    return false;
+}
+
+bool DeskTop::openFiles() {
+    const Startup::Result defaults = Startup::openDefaults(state_);
+    if (!defaults.ok()) {
+        if (!askForSample(QStringLiteral("Kestrun could not open its defaults file, which names "
+                                         "the logbook to open.\n\n") +
+                          defaults.detail)) {
+            return false;
+        }
+        return useSampleLogbook();
+    }
+    bool listOffered = false;
+    for (;;) {
+        const Startup::Result r = Startup::openLogbook(state_);
+        if (r.ok()) return true;
+        if (r.problem == Startup::Problem::RunnersFile) {
+            closeSplash();
+            MessageBox::critical(this, product::kName,
+                                 QStringLiteral("Kestrun could not open the runners file \"%1\", "
+                                                "which holds every runner's settings.\n\n")
+                                         .arg(kRunnersFileName) +
+                                     r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            return false;
+        }
+        const QString problem = QStringLiteral("The logbook \"%1\" could not be opened.\n\n")
+                                    .arg(state_.CurrentLogFile) +
+                                r.detail;
+        if (state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0) {
+            MessageBox::critical(this, product::kName,
+                                 problem + QStringLiteral("\n\nKestrun cannot start."));
+            return false;
+        }
+        if (hasScreen(Screen::LogbookList) && !listOffered) {
+            listOffered = true;
+            const QString before = state_.CurrentLogFile;
+            MessageBox::warning(this, product::kName,
+                                problem + QStringLiteral("\n\nChoose a logbook from the list."));
+            openScreen(Screen::LogbookList);
+            if (state_.CurrentLogFile != before) continue;
+        }
+        if (!askForSample(problem)) return false;
+        return useSampleLogbook();
+    }
+}
+
+bool DeskTop::activate() {
+    if (activating_) return true;
+    activating_ = true;
+    bool ok = true;
+    if (state_.StartupDone == 0) ok = firstActivation();
+    if (ok) everyActivation();
+    activating_ = false;
+    return ok;
+}
+
+bool DeskTop::firstActivation() {
+    Runner runner;
+    bool listOffered = false;
+    for (;;) {
+        const Startup::Result r = Startup::findRunner(state_, &runner);
+        if (r.ok()) break;
+        closeSplash();
+        if (r.problem == Startup::Problem::RunnersFile) {
+            MessageBox::critical(this, product::kName,
+                                 r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            return false;
+        }
+        if (hasScreen(Screen::LogbookList) && !listOffered) {
+            listOffered = true;
+            openScreen(Screen::LogbookList);
+            continue;
+        }
+        const bool onSample =
+            state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0 &&
+            state_.CurrentRunnerId == kSampleRunnerId;
+        if (onSample) {
+            MessageBox::critical(this, product::kName,
+                                 r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            return false;
+        }
+        if (!askForSample(r.detail) || !useSampleLogbook()) return false;
+    }
+
+    const RunnerStart start = runnerStart(runner);
+    Startup::applyRunner(state_, start);
+    QDate calendarDate;
+    try {
+        calendarDate = Startup::calendarDate(state_, start.defaultLast);
+    } catch (const DbError& e) {
+        MessageBox::warning(this, product::kName, e.message());
+        calendarDate = Startup::calendarDate(state_, false);
+    }
+    state_.MonthDate = calendarDate;
+
+    loadMainWindow();
+    if (state_.StartTab == ShowRuns::Data) state_.ListMode = QStringLiteral("Runs");
+    if (state_.StartTab == ShowRuns::Chart && main_) main_->DisplayChart();
+    return true;
+}
+
+void DeskTop::everyActivation() {
+    panel_->applyRunnerFlags();
+    if (state_.ListMode == QLatin1String("Runs")) lifetimeTotals();
+    if (mainSub_ && mainSub_->isVisible() && main_) {
+        if (main_->currentTab() == ShowRuns::Month) {
+            main_->focusCurrentPage();
+            main_->SetMon();
+        } else if (main_->currentTab() == ShowRuns::Year) {
+            main_->focusCurrentPage();
+        }
+    }
+}
+
+void DeskTop::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && started_ && isActiveWindow()) activate();
+}
+
+// --------------------------------------------------------------- main window
+
+void DeskTop::loadMainWindow() {
+    main_ = new ShowRuns(state_, *this);
+    const QDate date = state_.MonthDate.isValid() ? state_.MonthDate : Clock::today();
+    main_->setCalendarDates(date, state_.YearDate.isValid() ? state_.YearDate : date);
+    connect(main_, &ShowRuns::loaded, this, &DeskTop::closeSplash);
+    mainSub_ = ui_->mdiArea->addSubWindow(main_);
+    mainSub_->setObjectName(QStringLiteral("showrunsWindow"));
+    mainSub_->setWindowTitle(main_->windowTitle());
+    connect(main_, &QWidget::windowTitleChanged, mainSub_, &QWidget::setWindowTitle);
+    fitMainWindow();
+    mainSub_->show();
+    main_->load();
+    ui_->mdiArea->setActiveSubWindow(mainSub_);
+    updateMenuBar();
+}
+
+void DeskTop::fitMainWindow() {
+    if (!mainSub_) return;
+    // 50 twips from the top left; 275 twips narrower than the area left of
+    // the panel and 870 twips shorter than the desktop.
+    const QSize area = ui_->mdiArea->viewport()->size();
+    mainSub_->setGeometry(3, 3, qMax(400, area.width() - 18), qMax(300, area.height() - 8));
+}
+
+void DeskTop::showMainWindow(bool visible) {
+    if (visible && !mainSub_) {
+        loadMainWindow();
+        return;
+    }
+    if (!mainSub_) return;
+    mainSub_->setVisible(visible);
+    if (visible) ui_->mdiArea->setActiveSubWindow(mainSub_);
+    updateMenuBar();
+}
+
+void DeskTop::unloadMainWindow() {
+    if (!mainSub_) return;
+    QMdiSubWindow* sub = mainSub_;
+    mainSub_ = nullptr;
+    main_ = nullptr;
+    sub->hide();
+    ui_->mdiArea->removeSubWindow(sub);
+    // Also called from the main window's own menu: delete it once that returns.
+    sub->deleteLater();
+    updateMenuBar();
+}
+
+// The main window's menus stand in for the desktop's while it is shown.
+void DeskTop::updateMenuBar() {
+    ui_->deskMenuBar->setVisible(!(mainSub_ && mainSub_->isVisible()));
+}
+
+void DeskTop::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    panel_->applyWindowHeight(height());
+    fitMainWindow();
+}
+
+void DeskTop::closeSplash() {
+    if (splash_) splash_->close();
+}
+
+// ------------------------------------------------------------------- screens
+
+void DeskTop::setScreenOpener(Screen screen, ScreenOpener opener) {
+    if (opener) {
+        openers_[screen] = std::move(opener);
+    } else {
+        openers_.erase(screen);
+    }
+    ui_->DeskPreferences->setEnabled(hasScreen(Screen::Preferences));
+    if (main_) main_->updateCommands();
+}
+
+void DeskTop::setHeaderMenuHandler(std::function<void(const HeaderClick&)> handler) {
+    headerMenu_ = std::move(handler);
+}
+
+bool DeskTop::hasScreen(Screen screen) const {
+    return openers_.count(screen) > 0;
+}
+
+void DeskTop::openScreen(Screen screen) {
+    const auto it = openers_.find(screen);
+    if (it == openers_.end()) return;  // its command is disabled
+    // The preferences screen loads the main window anew when it is done.
+    if (screen == Screen::Preferences) unloadMainWindow();
+    const ScreenOpener opener = it->second;
+    opener(state_, *this, this);
+}
+
+void DeskTop::openAbout() {
+    auto* box = new Aboutzpx(this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    // Centred over the area left of the summary frame.
+    const int left = (width() - panel_->frame()->width() - box->width()) / 2 - 8;
+    const int top = (panel_->height() - box->height()) / 2 - 2;
+    box->move(mapToGlobal(QPoint(qMax(0, left), qMax(0, top))));
+    connect(box, &QDialog::finished, this, [this] { showMainWindow(true); });
+    box->show();
+}
+
+bool DeskTop::hasHeaderMenu() const {
+    return static_cast<bool>(headerMenu_);
+}
+
+void DeskTop::showHeaderMenu(const HeaderClick& click) {
+    if (headerMenu_) headerMenu_(click);
+}
+
+// --------------------------------------------------------------- refreshes
+
+void DeskTop::lifetimeTotals() {
+    // The lifetime figures are written into the panel by the totals
+    // computation; the watch and weight lines follow the runner's flags.
+    panel_->applyRunnerFlags();
+}
+
+void DeskTop::SetMon() {
+    if (main_) main_->SetMon();
+}
+
+void DeskTop::SetYr() {
+    if (main_) main_->SetYr();
+}
+
+void DeskTop::setruns() {
+    if (main_) main_->setruns();
+}
+
+void DeskTop::periodModeChanged() {
+    if (main_ && main_->currentTab() == ShowRuns::Month) {
+        SetMon();
+    } else {
+        SetYr();
+    }
+}
+
+}  // namespace kestrun

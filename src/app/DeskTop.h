@@ -1,0 +1,104 @@
+// The desktop window `DeskTop`: the frame of the program. It holds the MDI
+// area for the main window and every other screen, the summary panel docked
+// at its right, its own small menu, and runs the start-up: opening the
+// files, the first activation that shows the main window, and the steps of
+// every later activation.
+#pragma once
+
+#include "app/DesktopApi.h"
+#include "app/Screens.h"
+#include "app/ShowRuns.h"
+#include "help/Splash.h"
+
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QMdiArea;
+class QMenu;
+
+namespace Ui {
+class DeskTop;
+}
+
+namespace kestrun {
+
+struct AppState;
+class SummaryPanel;
+
+class DeskTop : public QMainWindow, public DesktopApi {
+    Q_OBJECT
+  public:
+    explicit DeskTop(AppState& state, QWidget* parent = nullptr);
+    ~DeskTop() override;
+
+    // Load, show maximised, first activation. False when the program cannot
+    // go on (a file it needs failed and the user declined the way out).
+    bool start();
+    // The start-up sequence: help, the defaults file, the logbook and the
+    // runners file (with the fall-backs), the splash.
+    bool load();
+    // Activation: the first one reads the runner and shows the main window;
+    // every one refreshes the totals and the month shown.
+    bool activate();
+
+    // Replaces or adds the screen of a kind (tests, and screens wired later).
+    void setScreenOpener(Screen screen, ScreenOpener opener);
+    // The column header menu's handler of the Data tab lists.
+    void setHeaderMenuHandler(std::function<void(const HeaderClick&)> handler);
+
+    // DesktopApi
+    bool hasScreen(Screen screen) const override;
+    void openScreen(Screen screen) override;
+    bool hasHeaderMenu() const override;
+    void showHeaderMenu(const HeaderClick& click) override;
+    void lifetimeTotals() override;
+    void SetMon() override;
+    void SetYr() override;
+    void setruns() override;
+    void showMainWindow(bool visible) override;
+
+    // Removes the main window; showing it again loads it anew.
+    void unloadMainWindow();
+
+    ShowRuns* mainWindow() const { return main_; }
+    QMdiSubWindow* mainSubWindow() const { return mainSub_; }
+    SummaryPanel* summaryPanel() const { return panel_; }
+    QMdiArea* mdiArea() const;
+    QMenu* listPopUp() const { return listPopUp_; }
+    Splash* splash() const { return splash_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    bool openFiles();
+    bool firstActivation();
+    void everyActivation();
+    bool askForSample(const QString& problem);
+    bool useSampleLogbook();
+    void loadMainWindow();
+    void fitMainWindow();
+    void openAbout();
+    void closeSplash();
+    void updateMenuBar();
+    void periodModeChanged();
+
+    AppState& state_;
+    std::unique_ptr<Ui::DeskTop> ui_;
+    SummaryPanel* panel_ = nullptr;
+    QMenu* listPopUp_ = nullptr;
+    QPointer<ShowRuns> main_;
+    QPointer<QMdiSubWindow> mainSub_;
+    QPointer<Splash> splash_;
+    ScreenOpeners openers_;
+    std::function<void(const HeaderClick&)> headerMenu_;
+    bool started_ = false;
+    bool activating_ = false;
+};
+
+}  // namespace kestrun

@@ -1,0 +1,254 @@
+#include "app/ShowRuns.h"
+
+#include "app/AppState.h"
+#include "app/MessageBox.h"
+#include "app/Product.h"
+#include "app/SystemActions.h"
+#include "app/Upgrade.h"
+#include "logbook/Clock.h"
+#include "ui_ShowRuns.h"
+
+#include <QComboBox>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace kestrun {
+
+ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
+    : QMainWindow(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::showruns>()) {
+    ui_->setupUi(this);
+    // Pages are filled by their own screens; each keeps a layout to hold them.
+    ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
+    ui_->monthLayout->setStretch(1, 1);
+    ui_->chartLayout->setStretch(1, 1);
+    connectMenus();
+    updateCommands();
+    connect(ui_->rTab, &QTabWidget::currentChanged, this, [this](int index) {
+        const int previous = previousTab_;
+        previousTab_ = index + 1;
+        tabChanged(index + 1, previous);
+    });
+}
+
+ShowRuns::~ShowRuns() = default;
+
+void ShowRuns::connectMenus() {
+    connect(ui_->Exit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
+    connect(ui_->PickRunner, &QAction::triggered, this,
+            [this] { desktop_.openScreen(Screen::LogbookList); });
+    connect(ui_->AddLog, &QAction::triggered, this, [this] {
+        state_.LogbookMode = QStringLiteral("Add");
+        desktop_.openScreen(Screen::Preferences);
+    });
+    connect(ui_->Preferences, &QAction::triggered, this, [this] {
+        state_.LogbookMode = QStringLiteral("Edit");
+        desktop_.openScreen(Screen::Preferences);
+    });
+    connect(ui_->Upgrade, &QAction::triggered, this,
+            [this] { startUpgradeTool(state_.ProgramDir, this); });
+    connect(ui_->Print, &QAction::triggered, this,
+            [this] { desktop_.openScreen(Screen::PrintOptions); });
+    connect(ui_->mnCalc, &QAction::triggered, this,
+            [this] { desktop_.openScreen(Screen::Calculator); });
+    connect(ui_->AddRun, &QAction::triggered, this, &ShowRuns::addRun);
+    connect(ui_->AddCourse, &QAction::triggered, this,
+            [this] { addCatalogItem(QStringLiteral("Courses"), Screen::CourseEditor); });
+    connect(ui_->AddMilestone, &QAction::triggered, this,
+            [this] { addCatalogItem(QStringLiteral("Milestones"), Screen::MilestoneEditor); });
+    connect(ui_->AddType, &QAction::triggered, this,
+            [this] { addCatalogItem(QStringLiteral("Types"), Screen::TypeEditor); });
+    connect(ui_->AddShoes, &QAction::triggered, this,
+            [this] { addCatalogItem(QStringLiteral("Shoes"), Screen::ShoeEditor); });
+    connect(ui_->AddEvent, &QAction::triggered, this,
+            [this] { addCatalogItem(QStringLiteral("Events"), Screen::EventEditor); });
+    // The Reset Totals window closes and reopens the database handles itself.
+    connect(ui_->ResetTotals, &QAction::triggered, this,
+            [this] { desktop_.openScreen(Screen::ResetTotals); });
+    connect(ui_->version, &QAction::triggered, this, &ShowRuns::openAbout);
+    connect(ui_->About, &QAction::triggered, this, &ShowRuns::openAbout);
+    connect(ui_->Homepage, &QAction::triggered, this,
+            [] { SystemActions::current().openUrl(QUrl(product::kWebSite)); });
+    connect(ui_->How, &QAction::triggered, this,
+            [this] { desktop_.openScreen(Screen::HelpContents); });
+}
+
+void ShowRuns::updateCommands() {
+    const std::pair<QAction*, Screen> commands[] = {
+        {ui_->PickRunner, Screen::LogbookList},  {ui_->AddLog, Screen::Preferences},
+        {ui_->Preferences, Screen::Preferences}, {ui_->Print, Screen::PrintOptions},
+        {ui_->mnCalc, Screen::Calculator},       {ui_->AddRun, Screen::RunEntry},
+        {ui_->AddCourse, Screen::CourseEditor},  {ui_->AddMilestone, Screen::MilestoneEditor},
+        {ui_->AddType, Screen::TypeEditor},      {ui_->AddShoes, Screen::ShoeEditor},
+        {ui_->AddEvent, Screen::EventEditor},    {ui_->ResetTotals, Screen::ResetTotals},
+        {ui_->version, Screen::About},           {ui_->About, Screen::About},
+        {ui_->How, Screen::HelpContents},
+    };
+    for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
+}
+
+void ShowRuns::addRun() {
+    state_.ListMode = QStringLiteral("Runs");
+    state_.NewRunDate = QLocale().toString(Clock::today(), QLocale::ShortFormat);
+    state_.EditEventId.clear();
+    state_.CurrentRunId = 0;
+    desktop_.showMainWindow(false);
+    desktop_.openScreen(Screen::RunEntry);
+}
+
+void ShowRuns::addCatalogItem(const QString& listMode, Screen editor) {
+    state_.EditMode = QStringLiteral("Add");
+    state_.ListMode = listMode;
+    desktop_.openScreen(editor);
+}
+
+void ShowRuns::openAbout() {
+    desktop_.showMainWindow(false);
+    desktop_.openScreen(Screen::About);
+}
+
+void ShowRuns::load() {
+    ui_->version->setText(product::versionCaption());
+    readRunner();
+
+    ui_->cmbDisplay->clear();
+    ui_->cmbDisplay->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
+                               QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
+    ui_->cmbDisplay->setCurrentIndex(0);
+    ui_->ChartOptions->clear();
+    ui_->ChartOptions->addItems({QStringLiteral("Runs (distance)"),
+                                 QStringLiteral("Other (no distance)"),
+                                 QStringLiteral("Both (no dist/pace)")});
+    ui_->ChartOptions->setCurrentIndex(0);
+
+    setruns();
+    selectTab(state_.StartTab);
+    emit loaded();
+}
+
+void ShowRuns::readRunner() {
+    QString logName;
+    try {
+        if (state_.RunnersDb) {
+            if (const auto runner = state_.RunnersDb->runner(state_.CurrentRunnerId)) {
+                state_.RunnerName = runner->runner;
+                logName = runner->logName;
+                state_.TrackWeight = runner->useWeight ? 1 : 0;
+                state_.WeekStartsMonday = runner->calStart ? 1 : 0;
+            }
+        }
+    } catch (const DbError& e) {
+        MessageBox::warning(this, product::kName, e.message());
+    }
+    setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
+                   logName + QLatin1Char(')'));
+}
+
+int ShowRuns::currentTab() const {
+    return ui_->rTab->currentIndex() + 1;
+}
+
+void ShowRuns::selectTab(int tab) {
+    const int index = qBound(1, tab, 4) - 1;
+    if (ui_->rTab->currentIndex() == index) {
+        // Already there (the month at load): the page is refreshed as if chosen.
+        const int previous = previousTab_;
+        previousTab_ = index + 1;
+        tabChanged(index + 1, previous);
+    } else {
+        ui_->rTab->setCurrentIndex(index);
+    }
+}
+
+void ShowRuns::tabChanged(int tab, int previousTab) {
+    state_.ChartReady = 0;
+    const bool searching = state_.SearchActive == 1;
+    switch (tab) {
+        case Month:
+            if (!state_.MonthDate.isValid()) {
+                state_.MonthDate = monthCalendarDate_;
+                state_.YearDate = monthCalendarDate_;
+            }
+            if (searching) {
+                setruns();
+                desktop_.lifetimeTotals();
+            }
+            SetMon();
+            break;
+        case Year:
+            if (!state_.YearDate.isValid()) {
+                state_.YearDate = yearCalendarDate_;
+                state_.MonthDate = yearCalendarDate_;
+            }
+            if (searching) {
+                setruns();
+                desktop_.lifetimeTotals();
+            }
+            SetYr();
+            break;
+        case Data:
+            if (state_.ListMode.isEmpty()) state_.ListMode = QStringLiteral("Runs");
+            if (previousTab == Chart && !state_.SearchWhere.trimmed().isEmpty()) setruns();
+            break;
+        case Chart:
+            if (!state_.YearDate.isValid()) state_.YearDate = yearCalendarDate_;
+            DisplayChart();
+            SetYr();
+            break;
+        default:
+            break;
+    }
+    focusCurrentPage();
+}
+
+void ShowRuns::focusCurrentPage() {
+    QWidget* current = page(currentTab());
+    if (!current || !current->isVisible()) return;
+    // The page's first control that takes the focus is its main one.
+    for (QWidget* w : current->findChildren<QWidget*>()) {
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus();
+            return;
+        }
+    }
+}
+
+void ShowRuns::setCalendarDates(const QDate& monthDate, const QDate& yearDate) {
+    monthCalendarDate_ = monthDate;
+    yearCalendarDate_ = yearDate;
+}
+
+// The pages' contents come with their own screens; until then the
+// refreshes have nothing to draw.
+void ShowRuns::SetMon() {}
+void ShowRuns::SetYr() {}
+void ShowRuns::setruns() {}
+void ShowRuns::DisplayChart() {}
+
+QWidget* ShowRuns::page(int tab) const {
+    switch (tab) {
+        case Month:
+            return ui_->Tab_Month;
+        case Year:
+            return ui_->Tab_Year;
+        case Data:
+            return ui_->Tab_Data;
+        case Chart:
+            return ui_->Tab_Chart;
+        default:
+            return nullptr;
+    }
+}
+
+QVBoxLayout* ShowRuns::dataPageLayout() const {
+    return ui_->dataLayout;
+}
+
+QComboBox* ShowRuns::displayFilter() const {
+    return ui_->cmbDisplay;
+}
+
+QComboBox* ShowRuns::chartOptions() const {
+    return ui_->ChartOptions;
+}
+
+}  // namespace kestrun

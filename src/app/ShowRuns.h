@@ -1,0 +1,83 @@
+// The main window `showruns`: the tab folder `rTab` with the Month, Year,
+// Data and Chart pages and the menu bar from which every other screen is
+// reached. A child window of the desktop; screens reach it only through
+// DesktopApi.
+#pragma once
+
+#include "app/DesktopApi.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QVBoxLayout;
+
+namespace Ui {
+class showruns;
+}
+
+namespace kestrun {
+
+struct AppState;
+
+class ShowRuns : public QMainWindow {
+    Q_OBJECT
+  public:
+    enum TabIndex { Month = 1, Year = 2, Data = 3, Chart = 4 };
+
+    ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~ShowRuns() override;
+
+    // The window's Load: caption, runner flags, lists, start tab.
+    void load();
+
+    // 1 Month, 2 Year, 3 Data, 4 Chart.
+    int currentTab() const;
+    void selectTab(int tab);
+    // Tab change: refreshes the page chosen (the tab folder's click).
+    void tabChanged(int tab, int previousTab);
+    // Activation of the window: the current page and its main control.
+    void focusCurrentPage();
+
+    // The dates the calendars show until the calendars themselves exist.
+    void setCalendarDates(const QDate& monthDate, const QDate& yearDate);
+    QDate monthCalendarDate() const { return monthCalendarDate_; }
+    QDate yearCalendarDate() const { return yearCalendarDate_; }
+
+    // Page refreshes, filled in by the pages as they are built.
+    void SetMon();
+    void SetYr();
+    void setruns();
+    void DisplayChart();
+
+    QWidget* page(int tab) const;
+    QVBoxLayout* dataPageLayout() const;
+    QComboBox* displayFilter() const;
+    QComboBox* chartOptions() const;
+
+    // Enables the commands whose screens exist.
+    void updateCommands();
+
+  signals:
+    // Load finished: the splash may go.
+    void loaded();
+
+  private:
+    void connectMenus();
+    void addRun();
+    void addCatalogItem(const QString& listMode, Screen editor);
+    void openAbout();
+    void readRunner();
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::showruns> ui_;
+    int previousTab_ = 0;
+    QDate monthCalendarDate_;
+    QDate yearCalendarDate_;
+};
+
+}  // namespace kestrun

@@ -1,0 +1,131 @@
+#include "app/Startup.h"
+
+#include "logbook/Clock.h"
+#include "logbook/Database.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace kestrun {
+
+LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row) {
+    if (!row) return {kSampleLogbook, kSampleRunnerId};
+    return {row->defaultFile, row->defaultRunner};
+}
+
+RunnerStart runnerStart(const Runner& runner) {
+    RunnerStart s;
+    // An empty starttab reads as 0: the month calendar in miles.
+    if (runner.starttab > 0) {
+        int tab = runner.starttab;
+        if (tab > 4) {
+            s.useKilometres = 1;
+            tab -= 5;
+        }
+        // A value outside 1-4 (only a hand-edited file has one) opens the month.
+        s.startTab = (tab >= 1 && tab <= 4) ? tab : 1;
+    }
+    if (runner.useWatch && runner.watchDate.isValid()) {
+        s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
+        s.watchDateText = QLocale().toString(runner.watchDate, QLocale::ShortFormat);
+    }
+    s.defaultLast = runner.defaultLast;
+    s.trackWeight = runner.useWeight ? 1 : 0;
+    s.weekStartsMonday = runner.calStart ? 1 : 0;
+    return s;
+}
+
+Startup::Result Startup::openDefaults(AppState& state) {
+    state.DefaultsDb.reset();
+    try {
+        auto defaults = std::make_unique<DefaultsFile>(state.filePath(kDefaultsFileName));
+        const LogbookChoice choice = logbookFromDefaults(defaults->row());
+        state.DefaultsDb = std::move(defaults);
+        state.CurrentLogFile = choice.logFile;
+        state.CurrentRunnerId = choice.runnerId;
+        return {};
+    } catch (const DbError& e) {
+        return {Problem::DefaultsFile, e.message()};
+    }
+}
+
+void Startup::useSample(AppState& state) {
+    state.CurrentLogFile = kSampleLogbook;
+    state.CurrentRunnerId = kSampleRunnerId;
+}
+
+Startup::Result Startup::openLogbook(AppState& state) {
+    state.LogDb.reset();
+    state.LogDbAux.reset();
+    state.RunnersDb.reset();
+    try {
+        state.RunnersDb = std::make_unique<RunnersFile>(state.filePath(kRunnersFileName));
+    } catch (const DbError& e) {
+        return {Problem::RunnersFile, e.message()};
+    }
+    // The runners file stays open when the logbook fails, so that another
+    // logbook can be chosen from it.
+    if (state.CurrentLogFile.trimmed().isEmpty()) {
+        return {Problem::Logbook, QStringLiteral("The defaults file names no logbook file.")};
+    }
+    try {
+        auto log = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
+        // Opening succeeds on any SQLite file; its tables show whether it is a logbook.
+        for (const char* table : {"runs", "Laps", "Courses", "Milestones", "Types", "Shoes",
+                                  "Events", "totals", "preferences"}) {
+            if (!log->db().hasTable(QString::fromLatin1(table))) {
+                return {Problem::Logbook,
+                        QStringLiteral("The file \"%1\" is not a Kestrun logbook (it has no "
+                                       "table \"%2\").")
+                            .arg(state.CurrentLogFile, QString::fromLatin1(table))};
+            }
+        }
+        log->runCount();
+        auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
+        state.LogDb = std::move(log);
+        state.LogDbAux = std::move(aux);
+        return {};
+    } catch (const DbError& e) {
+        return {Problem::Logbook, e.message()};
+    }
+}
+
+Startup::Result Startup::findRunner(const AppState& state, Runner* runner) {
+    try {
+        const auto row = state.RunnersDb->runner(state.CurrentRunnerId);
+        if (!row) {
+            return {Problem::RunnerMissing,
+                    QStringLiteral("The runners file \"%1\" has no runner number %2.")
+                        .arg(kRunnersFileName)
+                        .arg(state.CurrentRunnerId)};
+        }
+        if (runner) *runner = *row;
+        return {};
+    } catch (const DbError& e) {
+        return {Problem::RunnersFile, e.message()};
+    }
+}
+
+void Startup::applyRunner(AppState& state, const RunnerStart& start) {
+    state.StartTab = start.startTab;
+    state.UseKilometres = start.useKilometres;
+    state.WatchDateKey = start.watchDateKey;
+    state.WatchDateText = start.watchDateText;
+    state.TrackWeight = start.trackWeight;
+    state.WeekStartsMonday = start.weekStartsMonday;
+    // Done even for a runner without a start tab: the first activation's
+    // steps must not run again on every later activation.
+    state.StartupDone = 1;
+}
+
+QDate Startup::calendarDate(const AppState& state, bool defaultLast) {
+    if (defaultLast && state.LogDb) {
+        if (const auto last = state.LogDb->lastAddedRun(); last && last->date.isValid()) {
+            return last->date;
+        }
+    }
+    return Clock::today();
+}
+
+}  // namespace kestrun

@@ -1,0 +1,69 @@
+// The start-up decisions on the data files, without widgets: which logbook
+// and runner to open, and what the runner's row decides (start tab, unit,
+// watch, calendars). The desktop window asks the user where a file fails.
+#pragma once
+
+#include "app/AppState.h"
+#include "logbook/Rows.h"
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+namespace kestrun {
+
+inline const QString kSampleLogbook = QStringLiteral("sample.mdb");
+inline const QString kRunnersFileName = QStringLiteral("preferences.mdb");
+inline const QString kDefaultsFileName = QStringLiteral("defaults.zpx");
+inline constexpr qint64 kSampleRunnerId = 1;
+
+// Logbook file and runner named by the defaults file's row; the sample
+// logbook with runner 1 when the table has no row.
+struct LogbookChoice {
+    QString logFile;
+    qint64 runnerId = kSampleRunnerId;
+};
+LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row);
+
+// What the runner's row decides at start-up.
+struct RunnerStart {
+    int startTab = 1;  // 1 Month, 2 Year, 3 Data, 4 Chart
+    int useKilometres = 0;
+    QString watchDateKey;   // "yyyymmdd", empty without a watch
+    QString watchDateText;  // short date
+    bool defaultLast = false;
+    int trackWeight = 0;
+    int weekStartsMonday = 0;
+};
+RunnerStart runnerStart(const Runner& runner);
+
+// Start-up steps on the files. Each returns a problem instead of throwing,
+// so the desktop can explain it and offer the way out.
+class Startup {
+  public:
+    enum class Problem { None, DefaultsFile, Logbook, RunnersFile, RunnerMissing };
+    struct Result {
+        Problem problem = Problem::None;
+        QString detail;  // DbError::message() or a sentence of ours
+        bool ok() const { return problem == Problem::None; }
+    };
+
+    // Opens the defaults file into DefaultsDb and sets CurrentLogFile and
+    // CurrentRunnerId from it. On failure DefaultsDb stays empty.
+    static Result openDefaults(AppState& state);
+    // Falls back to the sample logbook and its runner.
+    static void useSample(AppState& state);
+    // Opens LogDb, LogDbAux and RunnersDb for CurrentLogFile and checks that
+    // the logbook can be read.
+    static Result openLogbook(AppState& state);
+    // Reads the current runner's row; RunnerMissing when it is not there.
+    static Result findRunner(const AppState& state, Runner* runner);
+    // Writes the runner's start decisions into the state (StartupDone too).
+    static void applyRunner(AppState& state, const RunnerStart& start);
+    // The date the calendars open at: the most recently added run's date
+    // with DefaultLast, else (and in an empty logbook) today.
+    static QDate calendarDate(const AppState& state, bool defaultLast);
+};
+
+}  // namespace kestrun

@@ -1,0 +1,202 @@
+#include "app/SummaryPanel.h"
+
+#include "app/AppState.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kestrun {
+
+namespace {
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text,
+                  const QString& tip = {}, Qt::Alignment align = Qt::AlignLeft) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setToolTip(tip);
+    label->setAlignment(align | Qt::AlignVCenter);
+    // Empty rows keep their height, so the table keeps its shape.
+    label->setMinimumHeight(label->fontMetrics().height());
+    return label;
+}
+
+// One line of the lifetime frame: caption label, value label, value tooltip.
+struct FrameLine {
+    const char* captionName;
+    const char* caption;
+    const char* valueName;
+    const char* tip;
+    bool hidden;
+};
+
+const FrameLine kFrameLines[] = {
+    {"TltRunsLbl", " Total  Runs:", "totruns", "Total records on file", false},
+    {"TltDistLbl", " Total Dist:", "totmiles", "Total lifetime distance ran", false},
+    {"TltTimeLbl", " Total Time:", "runtime", "Total lifetime hours ran", false},
+    {"DistAveLbl", "  Average Run:", "DistAve", "(total distance / total # runs)", false},
+    {"DistBestLbl", "  Longest Run:", "DistBest", "", false},
+    {"DistWorstLbl", "  Shortest Run:", "DistWorst", "", false},
+    {"PaceAveLbl", "  Ave Pace:", "PaceAve", "(total pace / total # runs)", false},
+    {"PaceBestLbl", "  Fastest Pace:", "PaceBest", "", false},
+    {"PaceWorstLbl", "  Slowest Pace:", "PaceWorst", "", false},
+    {"Label11", "  Low/Hi Weight:", "weight", "", true},
+    {"Label12", "  Ave Calories used:", "TotalCalories", "Total calories burned by running", true},
+    {"Label4", "  Watch:", "Shoes", "", true},
+};
+
+}  // namespace
+
+SummaryPanel::SummaryPanel(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
+    setObjectName(QStringLiteral("SummaryPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(6);
+    buildFrame();
+    buildPeriodPanel();
+    layout->addWidget(frame_);
+    // The period panel is 60 twips narrower than the frame: a small inset.
+    auto* inset = new QHBoxLayout;
+    inset->setContentsMargins(2, 0, 2, 0);
+    inset->addWidget(pic_);
+    layout->addLayout(inset);
+    layout->addStretch(1);
+    paintButtons();
+}
+
+void SummaryPanel::buildFrame() {
+    frame_ = new QGroupBox(QStringLiteral("Totals for: All Records"), this);
+    frame_->setObjectName(QStringLiteral("Frame1"));
+    auto* grid = new QGridLayout(frame_);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    int row = 0;
+    for (const FrameLine& line : kFrameLines) {
+        QLabel* caption = makeLabel(frame_, QString::fromLatin1(line.captionName),
+                                    QString::fromLatin1(line.caption));
+        QLabel* value = makeLabel(frame_, QString::fromLatin1(line.valueName), QString(),
+                                  QString::fromLatin1(line.tip), Qt::AlignRight);
+        caption->setHidden(line.hidden);
+        value->setHidden(line.hidden);
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(value, row, 1);
+        ++row;
+    }
+    grid->setColumnStretch(1, 1);
+}
+
+void SummaryPanel::buildPeriodPanel() {
+    pic_ = new QFrame(this);
+    pic_->setObjectName(QStringLiteral("Pic"));
+    pic_->setFrameShape(QFrame::StyledPanel);
+    auto* grid = new QGridLayout(pic_);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(1);
+    const Qt::Alignment right = Qt::AlignRight;
+    grid->addWidget(makeLabel(pic_, QStringLiteral("LblWeek"), QStringLiteral(" Wk")), 0, 0);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("LblRuns"), QStringLiteral("Runs"), {}, right),
+                    0, 1);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("Distance"), QStringLiteral("Miles"), {}, right),
+                    0, 2);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("LblTime"), QStringLiteral("Time"), {}, right),
+                    0, 3);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("AvePace"), QStringLiteral("Pace"), {}, right),
+                    0, 4);
+    for (int i = 0; i < kPeriodRows; ++i) {
+        const QString n = QString::number(i);
+        const int row = i + 1;
+        grid->addWidget(makeLabel(pic_, QStringLiteral("Period_") + n, {}), row, 0);
+        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodNo_") + n, {},
+                                  QStringLiteral("# runs in period"), right),
+                        row, 1);
+        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodTlt_") + n, {},
+                                  QStringLiteral("total distance for period"), right),
+                        row, 2);
+        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodHrs_") + n, {},
+                                  QStringLiteral("total time for period"), right),
+                        row, 3);
+        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodAve_") + n, {},
+                                  QStringLiteral("average pace for period"), right),
+                        row, 4);
+    }
+    const int totalRow = kPeriodRows + 1;
+    auto* line = new QFrame(pic_);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, totalRow, 0, 1, 5);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("LblTotal"), QStringLiteral("Total")),
+                    totalRow + 1, 0);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("NoTotal"), {},
+                              QStringLiteral("Total runs in period displayed"), right),
+                    totalRow + 1, 1);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("PerTotal"), {},
+                              QStringLiteral("Total distance for period displayed"), right),
+                    totalRow + 1, 2);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("HrsTotal"), {},
+                              QStringLiteral("Total time for period displayed"), right),
+                    totalRow + 1, 3);
+    grid->addWidget(makeLabel(pic_, QStringLiteral("AveTotal"), {},
+                              QStringLiteral("Average pace for period displayed"), right),
+                    totalRow + 1, 4);
+
+    sumTotal_ = new QPushButton(QStringLiteral("&Totals"), pic_);
+    sumTotal_->setObjectName(QStringLiteral("Sum_Total"));
+    sumTotal_->setToolTip(QStringLiteral("Show TOTAL distance and times"));
+    sumAve_ = new QPushButton(QStringLiteral("&Average"), pic_);
+    sumAve_->setObjectName(QStringLiteral("Sum_Ave"));
+    sumAve_->setToolTip(QStringLiteral("Show AVERAGE distance and times"));
+    for (QPushButton* b : {sumTotal_, sumAve_}) b->setAutoFillBackground(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(sumTotal_);
+    buttons->addWidget(sumAve_);
+    grid->addLayout(buttons, totalRow + 2, 0, 1, 5);
+    grid->setColumnStretch(2, 1);
+
+    connect(sumTotal_, &QPushButton::clicked, this,
+            [this] { setSummaryMode(QStringLiteral("Total")); });
+    connect(sumAve_, &QPushButton::clicked, this,
+            [this] { setSummaryMode(QStringLiteral("Ave")); });
+}
+
+void SummaryPanel::setSummaryMode(const QString& mode) {
+    state_.SummaryMode = mode;
+    paintButtons();
+    // The calendar shown fills its period rows anew in the chosen mode.
+    emit summaryModeChanged();
+}
+
+void SummaryPanel::paintButtons() {
+    const bool total = state_.SummaryMode != QLatin1String("Ave");
+    auto paint = [](QPushButton* button, const QColor& color) {
+        QPalette p = button->palette();
+        p.setColor(QPalette::Button, color);
+        button->setPalette(p);
+    };
+    paint(sumTotal_, total ? selectedColor() : otherColor());
+    paint(sumAve_, total ? otherColor() : selectedColor());
+}
+
+void SummaryPanel::applyWindowHeight(int windowHeight) {
+    pic_->setVisible(periodPanelFits(windowHeight, frame_->sizeHint().height()));
+}
+
+void SummaryPanel::applyRunnerFlags() {
+    const bool watch = !state_.WatchDateKey.isEmpty();
+    label(QStringLiteral("Label4"))->setVisible(watch);
+    label(QStringLiteral("Shoes"))->setVisible(watch);
+    if (watch)
+        label(QStringLiteral("Label4"))->setText(QStringLiteral(" Watch:") + state_.WatchDateText);
+    const bool weight = state_.TrackWeight == 1;
+    for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
+        label(QString::fromLatin1(name))->setVisible(weight);
+    }
+}
+
+QLabel* SummaryPanel::label(const QString& objectName) const {
+    return findChild<QLabel*>(objectName);
+}
+
+}  // namespace kestrun

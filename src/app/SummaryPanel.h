@@ -1,0 +1,62 @@
+// The right-hand panel of the desktop window: the lifetime frame `Frame1`
+// and under it the period panel `Pic` (twelve rows of week or month totals
+// and a total row). The figures are written by the lifetime totals and the
+// calendars; the panel only holds the named labels and the Totals/Average
+// switch.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+class QGroupBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace kestrun {
+
+struct AppState;
+
+class SummaryPanel : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kPeriodRows = 12;
+    // 1500 twips: the period panel needs this much room under the frame.
+    static constexpr int kRoomBelowFrame = 100;
+
+    explicit SummaryPanel(AppState& state, QWidget* parent = nullptr);
+
+    static QColor selectedColor() { return QColor(255, 192, 192); }
+    static QColor otherColor() { return QColor(255, 255, 207); }
+
+    // The period panel shows only when the window is tall enough.
+    static bool periodPanelFits(int windowHeight, int frameHeight) {
+        return windowHeight >= frameHeight + kRoomBelowFrame;
+    }
+    void applyWindowHeight(int windowHeight);
+
+    // Shows the watch and weight lines as the runner's flags say.
+    void applyRunnerFlags();
+
+    QGroupBox* frame() const { return frame_; }
+    QFrame* periodPanel() const { return pic_; }
+    QLabel* label(const QString& objectName) const;
+
+  signals:
+    // SummaryMode changed by the Totals/Average buttons.
+    void summaryModeChanged();
+
+  private:
+    void buildFrame();
+    void buildPeriodPanel();
+    void setSummaryMode(const QString& mode);
+    void paintButtons();
+
+    AppState& state_;
+    QGroupBox* frame_ = nullptr;
+    QFrame* pic_ = nullptr;
+    QPushButton* sumTotal_ = nullptr;
+    QPushButton* sumAve_ = nullptr;
+};
+
+}  // namespace kestrun

@@ -1,0 +1,38 @@
+#include "app/Upgrade.h"
+
+#include "app/MessageBox.h"
+#include "app/Product.h"
+#include "app/SystemActions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kestrun {
+
+QString upgradeMissingMessage() {
+    return QStringLiteral(
+               "    The Upgrade system is not installed!\n"
+               "\n"
+               "If you need to upgrade Kestrun v2.x files\n"
+               "download 'ferrox3' from '") +
+           product::kWebSite + QStringLiteral("'.");
+}
+
+bool startUpgradeTool(const QString& programDir, QWidget* parent) {
+    const QString program = QDir(programDir).filePath(kUpgradeProgram);
+    if (!QFileInfo(program).isFile()) {
+        MessageBox::critical(parent, product::kName, upgradeMissingMessage());
+        return false;
+    }
+    if (!SystemActions::current().startDetached(program, programDir)) {
+        // Ending now would leave the user with neither program.
+        MessageBox::critical(parent, product::kName,
+                             QStringLiteral("The Upgrade system \"%1\" could not be started.")
+                                 .arg(QDir::toNativeSeparators(program)));
+        return false;
+    }
+    SystemActions::current().quit();
+    return true;
+}
+
+}  // namespace kestrun
