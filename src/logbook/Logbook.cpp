@@ -183,38 +183,41 @@ QString Logbook::runColumns() {
 }
 
 Run Logbook::readRun(const Statement& st) {
+    // Read by position: the statement selects runColumns() in order, which is
+    // also the table's own order (SELECT * gives the same).
     Run r;
-    r.run = st.integer(QStringLiteral("Run"));
-    r.runNo = static_cast<int>(st.integer(QStringLiteral("RunNo")));
-    r.date = dateFromStored(st.text(QStringLiteral("Date")));
-    r.time = st.text(QStringLiteral("Time"));
-    r.temp = st.real(QStringLiteral("temp"));
-    r.course = st.text(QStringLiteral("Course"));
-    r.courseId = st.integer(QStringLiteral("CourseId"));
-    r.disttot = st.real(QStringLiteral("disttot"));
-    r.hrstot = static_cast<int>(st.integer(QStringLiteral("hrstot")));
-    r.mintot = static_cast<int>(st.integer(QStringLiteral("mintot")));
-    r.sectot = static_cast<int>(st.integer(QStringLiteral("sectot")));
-    r.totalTime = st.text(QStringLiteral("TotalTime"));
-    r.paceTot = st.text(QStringLiteral("PaceTot"));
-    r.milestone = st.text(QStringLiteral("Milestone"));
-    r.milestoneId = st.integer(QStringLiteral("MilestoneId"));
-    r.msHrs = static_cast<int>(st.integer(QStringLiteral("MsHrs")));
-    r.msMins = static_cast<int>(st.integer(QStringLiteral("Msmins")));
-    r.msSecs = static_cast<int>(st.integer(QStringLiteral("Mssecs")));
-    r.milestoneTime = st.text(QStringLiteral("MilestoneTime"));
-    r.comments = st.text(QStringLiteral("Comments"));
-    r.type = st.text(QStringLiteral("Type"));
-    r.typeId = st.integer(QStringLiteral("TypeId"));
-    r.shoe = st.text(QStringLiteral("Shoe"));
-    r.shoeId = st.integer(QStringLiteral("ShoeId"));
-    r.weight = st.real(QStringLiteral("Weight"));
-    r.calories = st.real(QStringLiteral("calories"));
-    r.steps = st.real(QStringLiteral("steps"));
-    r.pedDist = st.real(QStringLiteral("PedDist"));
-    r.pulse = st.real(QStringLiteral("Pulse"));
-    r.optText = st.text(QStringLiteral("OptText"));
-    r.imageNo = static_cast<int>(st.integer(QStringLiteral("imageno")));
+    int i = 0;
+    r.run = st.integer(i++);
+    r.runNo = static_cast<int>(st.integer(i++));
+    r.date = dateFromStored(st.text(i++));
+    r.time = st.text(i++);
+    r.temp = st.real(i++);
+    r.course = st.text(i++);
+    r.courseId = st.integer(i++);
+    r.disttot = st.real(i++);
+    r.hrstot = static_cast<int>(st.integer(i++));
+    r.mintot = static_cast<int>(st.integer(i++));
+    r.sectot = static_cast<int>(st.integer(i++));
+    r.totalTime = st.text(i++);
+    r.paceTot = st.text(i++);
+    r.milestone = st.text(i++);
+    r.milestoneId = st.integer(i++);
+    r.msHrs = static_cast<int>(st.integer(i++));
+    r.msMins = static_cast<int>(st.integer(i++));
+    r.msSecs = static_cast<int>(st.integer(i++));
+    r.milestoneTime = st.text(i++);
+    r.comments = st.text(i++);
+    r.type = st.text(i++);
+    r.typeId = st.integer(i++);
+    r.shoe = st.text(i++);
+    r.shoeId = st.integer(i++);
+    r.weight = st.real(i++);
+    r.calories = st.real(i++);
+    r.steps = st.real(i++);
+    r.pedDist = st.real(i++);
+    r.pulse = st.real(i++);
+    r.optText = st.text(i++);
+    r.imageNo = static_cast<int>(st.integer(i++));
     return r;
 }
 

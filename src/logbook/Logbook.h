@@ -62,8 +62,8 @@ class Logbook {
     // Sets NoRuns to 0 so the next display recomputes.
     void markLifetimeStale();
 
-    // Column lists of the row readers, for queries built elsewhere that
-    // want to read rows with readRun / readEvent.
+    // Row readers for queries built elsewhere. readRun reads by position:
+    // the statement must select runColumns() in that order (or SELECT *).
     static QString runColumns();
     static Run readRun(const Statement& st);
     static Lap readLap(const Statement& st);
