@@ -54,7 +54,6 @@ DataTab::DataTab(AppState& app, DesktopApi& desktop, QWidget* parent)
     for (ListId list : allLists()) setupGrid(list);
     // The milestones list is narrow: it keeps a fixed width, centred.
     ui_->pageLayout->setAlignment(ui_->Grid_Milestones, Qt::AlignHCenter);
-    ui_->Grid_Milestones->setMaximumWidth(9000 * ui_->Grid_Milestones->logicalDpiX() / 1440);
     setOptionalColumnsFromState();
     wireToolbar();
     showOnly(ListId::Runs);
@@ -171,6 +170,16 @@ void DataTab::showOnly(ListId list) {
     ui_->GridCaption->setText(captions_[slot(list)]);
     if (isVisible()) grids_[slot(list)]->setFocus();
     updateCommands();
+}
+
+void DataTab::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The milestones list is 9000 twips wide, centred, or as wide as the page
+    // allows.
+    QTableView* milestones = ui_->Grid_Milestones;
+    const QMargins margins = ui_->pageLayout->contentsMargins();
+    const int available = width() - margins.left() - margins.right();
+    milestones->setFixedWidth(std::max(100, std::min(available, 9000 * logicalDpiX() / 1440)));
 }
 
 void DataTab::showEvent(QShowEvent* event) {

@@ -1,6 +1,8 @@
 // The Data tab's lists: order, captions, columns, the toolbar.
 #include "BrowseFixture.h"
 
+#include "logbook/Values.h"
+
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -35,6 +37,7 @@ TEST_F(BrowseTest, RunsListWithNoOrderShowsTheNewestRunFirst) {
               QLocale().toString(QDate(2024, 1, 15), QLocale::ShortFormat));
     EXPECT_EQ(cell(ListId::Runs, 1, 3), QStringLiteral("6.25"));
     EXPECT_EQ(cell(ListId::Runs, 0, 4), QStringLiteral("   30:00"));
+    EXPECT_EQ(cell(ListId::Runs, 0, 11), values::timeOfDayText(QTime(7, 30), false));
 
     EXPECT_EQ(app.ListMode, QStringLiteral("Runs"));
     EXPECT_EQ(app.RunsSql, QStringLiteral("SELECT * FROM [runs]   order by Date desc"));

@@ -1,0 +1,120 @@
+// The runs list of a 20,000-run logbook: reading it for the Data tab against
+// reading the same rows with SQLite alone. The list must cost about what the
+// read costs: one query, no work per row beyond copying, and formatting only
+// the rows on screen.
+#include "LargeLogbook.h"
+
+#include "app/AppState.h"
+#include "app/DesktopApi.h"
+#include "browse/DataTab.h"
+#include "browse/ListModel.h"
+#include "logbook/ListQuery.h"
+#include "logbook/Logbook.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QTableView>
+
+using namespace kestrun;
+
+namespace {
+
+const QString kRunsSql = QStringLiteral("SELECT * FROM [runs]   order by Date desc");
+constexpr int kRowsOnScreen = 40;
+
+// The floor: the same rows and columns read with the C API, nothing kept.
+void readWithSqlite(const Database& db) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT * FROM runs ORDER BY Date DESC", -1, &st, nullptr);
+    std::vector<int> columns;
+    for (const ListColumn& c : listInfo(ListId::Runs).columns)
+        for (int i = 0; i < sqlite3_column_count(st); ++i)
+            if (QString::fromUtf8(sqlite3_column_name(st, i))
+                    .compare(c.field, Qt::CaseInsensitive) == 0)
+                columns.push_back(i);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c : columns) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                bytes += sqlite3_column_bytes(st, c);
+            else
+                benchmark::DoNotOptimize(sqlite3_column_double(st, c));
+        }
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+}
+
+void formatScreen(const ListModel& model) {
+    for (int r = 0; r < std::min(kRowsOnScreen, model.rowCount()); ++r)
+        for (int c = 0; c < model.columnCount(); ++c)
+            benchmark::DoNotOptimize(model.data(model.index(r, c)));
+}
+
+class NoDesktop : public DesktopApi {
+  public:
+    bool hasScreen(Screen) const override { return true; }
+    void openScreen(Screen) override {}
+    bool hasHeaderMenu() const override { return false; }
+    void showHeaderMenu(const HeaderClick&) override {}
+    void lifetimeTotals() override {}
+    void SetMon() override {}
+    void SetYr() override {}
+    void setruns() override {}
+    void showMainWindow(bool) override {}
+};
+
+}  // namespace
+
+static void BM_RunsList_SqliteRead(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    for (auto _ : state) readWithSqlite(book.db());
+    state.SetItemsProcessed(state.iterations() * book.runCount());
+}
+BENCHMARK(BM_RunsList_SqliteRead)->Unit(benchmark::kMillisecond);
+
+// The list's query through the condition translator into its rows.
+static void BM_RunsList_Query(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    for (auto _ : state) benchmark::DoNotOptimize(readList(book.db(), ListId::Runs, kRunsSql));
+    state.SetItemsProcessed(state.iterations() * book.runCount());
+}
+BENCHMARK(BM_RunsList_Query)->Unit(benchmark::kMillisecond);
+
+// Query, model fill and the texts of one screenful of rows.
+static void BM_RunsList_QueryAndModel(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    ListModel model(ListId::Runs);
+    for (auto _ : state) {
+        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        formatScreen(model);
+    }
+    state.SetItemsProcessed(state.iterations() * book.runCount());
+}
+BENCHMARK(BM_RunsList_QueryAndModel)->Unit(benchmark::kMillisecond);
+
+// The whole Data tab showing the runs list, painted once.
+static void BM_RunsList_DataTab(benchmark::State& state) {
+    AppState app;
+    app.LogDb = std::make_unique<Logbook>(bench::largeLogbook(), Database::Mode::ReadOnly);
+    NoDesktop desktop;
+    DataTab tab(app, desktop);
+    tab.resize(1280, 800);
+    tab.show();
+    for (auto _ : state) {
+        tab.DisplayRuns();
+        benchmark::DoNotOptimize(tab.grab());
+    }
+    state.SetItemsProcessed(state.iterations() * app.LogDb->runCount());
+}
+BENCHMARK(BM_RunsList_DataTab)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
