@@ -64,6 +64,9 @@ SummaryPanel::SummaryPanel(AppState& state, QWidget* parent) : QWidget(parent), 
     inset->addWidget(pic_);
     layout->addLayout(inset);
     layout->addStretch(1);
+    // The window may be shorter than the panel: the Resize rule then hides
+    // the period panel instead of the panel holding the window tall.
+    setMinimumHeight(1);
     paintButtons();
 }
 

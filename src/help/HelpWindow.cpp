@@ -70,13 +70,19 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     splitter_->addWidget(tabs_);
     splitter_->addWidget(browser_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({230, 520});
+    splitter_->setSizes({260, 520});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter_);
     resize(780, 560);
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
+    // The contents are few: show them all, and mark the page shown.
+    connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
+        contents->expandAll();
+        const QModelIndex item = contents->indexOf(browser_->source());
+        if (item.isValid()) contents->setCurrentIndex(item);
+    });
     connect(index, &QHelpIndexWidget::documentActivated, this,
             [this](const QHelpLink& link, const QString&) { showPage(link.url); });
     connect(index, &QHelpIndexWidget::documentsActivated, this,

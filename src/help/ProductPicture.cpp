@@ -66,8 +66,8 @@ void paintRoad(QPainter& p, const QRectF& r) {
 
 // A runner in mid-stride, as round-capped strokes.
 void paintRunner(QPainter& p, const QRectF& r) {
-    const qreal s = r.height() / 100.0;
-    const QPointF o(r.left() + r.width() * 0.34, r.top() + r.height() * 0.52);
+    const qreal s = r.height() * 0.85 / 100.0;
+    const QPointF o(r.left() + r.width() * 0.34, r.top() + r.height() * 0.60);
     auto at = [&](qreal x, qreal y) { return o + QPointF(x * s, y * s); };
     QPen pen(QColor(20, 20, 32), 4.2 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);

@@ -1,0 +1,92 @@
+// A desktop started on a temporary program folder, with the system
+// actions recorded instead of carried out and the message boxes answered.
+#pragma once
+
+#include "app/AppState.h"
+#include "app/DeskTop.h"
+#include "app/MessageBox.h"
+#include "app/SystemActions.h"
+#include "logbook/Clock.h"
+#include "logbook/Runners.h"
+#include "support/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace kestrun::test {
+
+class RecordingActions : public SystemActions {
+  public:
+    bool startDetached(const QString& program, const QString& workingDir) override {
+        started << program;
+        startedIn << workingDir;
+        return startSucceeds;
+    }
+    bool openUrl(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+    void quit() override { ++quits; }
+
+    QStringList started;
+    QStringList startedIn;
+    QList<QUrl> opened;
+    int quits = 0;
+    bool startSucceeds = true;
+};
+
+class AppFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SystemActions::install(&actions);
+        MessageBox::clearShown();
+        // A box nobody answers would block the test: answer with the default.
+        MessageBox::setAutoAnswer(true);
+        state.ProgramDir = folder.path();
+    }
+    void TearDown() override {
+        desk.reset();
+        SystemActions::install(nullptr);
+        MessageBox::setAutoAnswer(false);
+        Clock::setNow({});
+    }
+
+    bool start() {
+        desk = std::make_unique<DeskTop>(state);
+        return desk->start();
+    }
+
+    void editRunner(qint64 id, const std::function<void(Runner&)>& change) {
+        RunnersFile runners(folder.file(QStringLiteral("preferences.mdb")));
+        auto runner = runners.runner(id);
+        ASSERT_TRUE(runner.has_value());
+        change(*runner);
+        runners.updateRunner(*runner);
+    }
+    void setDefaults(const QString& logFile, qint64 runnerId) {
+        DefaultsFile(folder.file(QStringLiteral("defaults.zpx"))).setRow({logFile, runnerId});
+    }
+    // A second, empty logbook for runner 1.
+    void useEmptyLogbook() {
+        ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("runlog.mdb")),
+                                folder.file(QStringLiteral("empty.mdb"))));
+        editRunner(1, [](Runner& r) { r.logName = QStringLiteral("empty.mdb"); });
+        setDefaults(QStringLiteral("empty.mdb"), 1);
+    }
+    QString lastMessage() const {
+        return MessageBox::shown().empty() ? QString() : MessageBox::shown().back().text;
+    }
+
+    ProgramFolder folder;
+    AppState state;
+    RecordingActions actions;
+    std::unique_ptr<DeskTop> desk;
+};
+
+}  // namespace kestrun::test
