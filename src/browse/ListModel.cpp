@@ -118,9 +118,6 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
         section >= static_cast<int>(columns_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole) return columns_[section].caption;
-    // Captions stand over their values (and stay in sight over wide columns).
-    if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(alignmentOf(columns_[section].align));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
