@@ -18,7 +18,8 @@ struct AppState {
     // Program folder: every data file lives there.
     QString ProgramDir;
 
-    // Open files.
+    // Open files. DefaultsDb stays empty when the defaults file could not be
+    // opened at start and the user chose to run on the sample logbook.
     std::unique_ptr<DefaultsFile> DefaultsDb;
     std::unique_ptr<Logbook> LogDb;
     std::unique_ptr<Logbook> LogDbAux;

@@ -240,6 +240,17 @@ void DeskTop::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && started_ && isActiveWindow()) activate();
 }
 
+bool DeskTop::eventFilter(QObject* watched, QEvent* event) {
+    // Without its main window the program has nothing to show: closing it
+    // ends the program, as "E&xit" does.
+    if (watched == mainSub_ && event->type() == QEvent::Close) {
+        event->ignore();
+        SystemActions::current().quit();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 // --------------------------------------------------------------- main window
 
 void DeskTop::loadMainWindow() {
@@ -249,6 +260,7 @@ void DeskTop::loadMainWindow() {
     connect(main_, &ShowRuns::loaded, this, &DeskTop::closeSplash);
     mainSub_ = ui_->mdiArea->addSubWindow(main_);
     mainSub_->setObjectName(QStringLiteral("showrunsWindow"));
+    mainSub_->installEventFilter(this);
     mainSub_->setWindowTitle(main_->windowTitle());
     connect(main_, &QWidget::windowTitleChanged, mainSub_, &QWidget::setWindowTitle);
     fitMainWindow();

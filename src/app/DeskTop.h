@@ -74,6 +74,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     bool openFiles();

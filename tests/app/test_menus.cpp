@@ -270,6 +270,10 @@ TEST_F(AppFixture, ExitHomepageAndHowToUse) {
     action(desk->mainWindow(), "Exit")->trigger();
     action(desk.get(), "DeskExit")->trigger();
     EXPECT_EQ(actions.quits, 2);
+    // Closing the main window's own frame ends the program too.
+    desk->mainSubWindow()->close();
+    EXPECT_EQ(actions.quits, 3);
+    EXPECT_TRUE(desk->mainSubWindow()->isVisible());
 
     action(desk->mainWindow(), "Homepage")->trigger();
     ASSERT_EQ(actions.opened.size(), 1);
