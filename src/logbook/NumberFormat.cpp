@@ -240,7 +240,10 @@ QString formatMask(double value, const QString& mask) {
             out += c;
             continue;
         }
-        if (place < shown) out += QLatin1Char(d.fraction[size_t(place)]);
+        // Places past the decimals worth computing are zeros.
+        if (place < shown)
+            out += place < int(d.fraction.size()) ? QLatin1Char(d.fraction[size_t(place)])
+                                                  : QLatin1Char('0');
         ++place;
     }
     return out;

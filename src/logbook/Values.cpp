@@ -32,20 +32,22 @@ QString spacedMinutes(int minutes) {
     return formatMask(minutes, minutes < 10 ? QStringLiteral("    0") : QStringLiteral("   00"));
 }
 
-// Whole seconds split into hours, minutes and seconds; t must not be negative.
+// Seconds t >= 0 split into whole hours, minutes and seconds. fmod is exact,
+// so the parts add up again for every t, where t - 3600 x Int(t / 3600) can
+// be off by an hour near a whole hour or be noise on large values.
 struct Clock {
     double hours = 0;
     int minutes = 0;
     int seconds = 0;
 };
 
-Clock clockOf(double roundedSeconds) {
+Clock clockOf(double t) {
     Clock c;
-    c.hours = std::floor(roundedSeconds / 3600);
-    const double rest = roundedSeconds - c.hours * 3600;
-    // Past 2^53 the rest is noise; keep the parts in range.
-    c.minutes = std::clamp(wholePart(rest / 60), 0, 59);
-    c.seconds = std::clamp(wholePart(rest - c.minutes * 60.0), 0, 59);
+    const double rest = std::fmod(t, 3600);
+    c.hours = (t - rest) / 3600;
+    const double seconds = std::fmod(rest, 60);
+    c.minutes = int((rest - seconds) / 60);
+    c.seconds = int(seconds);
     return c;
 }
 
@@ -54,28 +56,22 @@ Clock clockOf(double roundedSeconds) {
 // ---------------------------------------------------------------- time parts
 
 TimeParts carryTimeParts(double hoursSum, double minutesSum, double secondsSum) {
+    // fmod keeps the sign of the sum, as the integer part toward zero does.
     const double s = finiteOrZero(secondsSum);
-    const double c1 = std::trunc(s / 60);
-    const double m = finiteOrZero(minutesSum) + c1;
-    const double c2 = std::trunc(m / 60);
+    const double seconds = std::fmod(s, 60);
+    const double m = finiteOrZero(minutesSum) + (s - seconds) / 60;
+    const double minutes = std::fmod(m, 60);
     TimeParts parts;
-    parts.seconds = wholePart(s - 60 * c1);
-    parts.minutes = wholePart(m - 60 * c2);
-    parts.hours = wholePart(finiteOrZero(hoursSum) + c2);
+    parts.seconds = wholePart(seconds);
+    parts.minutes = wholePart(minutes);
+    parts.hours = wholePart(finiteOrZero(hoursSum) + (m - minutes) / 60);
     return parts;
 }
 
 TimeParts splitSeconds(double seconds) {
-    const double t = std::fabs(finiteOrZero(seconds));
-    TimeParts parts;
-    const double hours = std::trunc(t / 3600);
-    if (hours >= double(INT_MAX)) {
-        parts = {INT_MAX, 59, 59};
-    } else {
-        parts.hours = int(hours);
-        parts.minutes = std::clamp(wholePart((t - 3600 * hours) / 60), 0, 59);
-        parts.seconds = std::clamp(wholePart(t - 3600 * hours - 60.0 * parts.minutes), 0, 59);
-    }
+    const Clock c = clockOf(std::fabs(finiteOrZero(seconds)));
+    TimeParts parts{wholePart(c.hours), c.minutes, c.seconds};
+    if (c.hours >= double(INT_MAX)) parts = {INT_MAX, 59, 59};
     if (seconds < 0) parts = {-parts.hours, -parts.minutes, -parts.seconds};
     return parts;
 }
@@ -93,9 +89,8 @@ std::optional<double> paceSeconds(double seconds, double distance) {
 
 PaceParts paceParts(double paceSeconds) {
     if (!std::isfinite(paceSeconds)) return {};
-    double minutes = std::trunc(paceSeconds / 60);
-    double seconds = paceSeconds - 60 * minutes;
-    if (std::fabs(seconds) >= 60) seconds = 0;  // precision lost on absurd paces
+    double seconds = std::fmod(paceSeconds, 60);
+    double minutes = (paceSeconds - seconds) / 60;
     seconds = roundHalfAway(seconds, 0);
     if (seconds >= 60) {
         minutes += 1;
@@ -175,12 +170,9 @@ QString splitText(const QString& hoursAsEntered, int minutes, int seconds) {
 QString lifetimeTimeText(double seconds) {
     const double t = finiteOrZero(seconds);
     if (t < 0) return u'-' + lifetimeTimeText(-t);
-    const double hours = std::trunc(t / 3600);
-    const double rest = t - hours * 3600;
-    const int minutes = std::clamp(wholePart(rest / 60), 0, 59);
-    const int secs = std::clamp(wholePart(rest - minutes * 60.0), 0, 59);
-    return formatMask(hours, QStringLiteral("###,##0")) + u':' + twoDigits(minutes) + u':' +
-           twoDigits(secs);
+    const Clock c = clockOf(t);
+    return formatMask(c.hours, QStringLiteral("###,##0")) + u':' + twoDigits(c.minutes) + u':' +
+           twoDigits(c.seconds);
 }
 
 QString lifetimePaceText(double paceSeconds) {

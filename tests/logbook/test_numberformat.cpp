@@ -99,6 +99,18 @@ TEST(FormatMask, HugeValuesKeepEveryDigit) {
     EXPECT_EQ(formatMask(-DBL_MAX, QStringLiteral("#,##0")).size(), 1 + 309 + 102);
 }
 
+TEST(FormatMask, MoreDecimalPlacesThanADoubleHas) {
+    const QString zeros(500, u'0');
+    EXPECT_EQ(formatMask(1.5, QStringLiteral("0.") + zeros),
+              QStringLiteral("1.5") + zeros.left(499));
+    EXPECT_EQ(formatMask(1.5, QStringLiteral("0.") + QString(500, u'#')), "1.5");
+    // The smallest doubles still show their digits: 1e-320 is 9.99988867182683e-321.
+    const QString tiny = formatMask(1e-320, QStringLiteral("0.") + zeros);
+    EXPECT_EQ(tiny.size(), 502);
+    EXPECT_EQ(tiny.mid(2, 320), zeros.left(320));
+    EXPECT_EQ(tiny.mid(322, 15), "999988867182683");
+}
+
 struct ReadCase {
     const char* text;
     double expected;
