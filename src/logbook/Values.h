@@ -59,14 +59,17 @@ struct TimeParts {
 };
 
 // Sums hours, minutes and seconds parts with carries: seconds 0-59, minutes
-// 0-59 after carrying, the rest into hours.
+// 0-59 after carrying, the rest into hours. Fractions are cut; hours saturate
+// at the int range; not-a-number sums count as 0.
 TimeParts carryTimeParts(double hoursSum, double minutesSum, double secondsSum);
-// Splits a number of seconds into whole hours, minutes and seconds.
+// Splits a number of seconds into whole hours, minutes and seconds (the
+// fraction is cut). A negative number gives negative parts.
 TimeParts splitSeconds(double seconds);
 
 // ---------------------------------------------------------------- paces
 
-// Seconds per unit of distance; none for a distance of 0 or not a number.
+// Seconds per unit of distance; none for a distance of 0 or not a number
+// (also none for a negative distance or time).
 std::optional<double> paceSeconds(double seconds, double distance);
 // Whole minutes and rounded seconds of a pace; seconds rounding to 60 carry.
 struct PaceParts {
