@@ -3,6 +3,7 @@
 #include "app/MessageBox.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
+#include "logbook/Condition.h"
 #include "logbook/Logbook.h"
 #include "ui_DataTab.h"
 
@@ -273,6 +274,8 @@ void DataTab::setList(ListId list) {
     try {
         if (app_.LogDb) rows = readList(app_.LogDb->db(), list, query.sql);
     } catch (const DbError& e) {
+        showError(e.message());
+    } catch (const ConditionError& e) {
         showError(e.message());
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));

@@ -1,10 +1,9 @@
 #include "logbook/ListQuery.h"
 
+#include "logbook/Condition.h"
 #include "logbook/Database.h"
 
 #include <sqlite3.h>
-
-#include <QHash>
 
 #include <limits>
 #include <memory>
@@ -175,39 +174,6 @@ void showOptional(std::vector<ListColumn>& columns, int position, const QString&
 }
 
 // ---------------------------------------------------------------- translation
-
-struct Translated {
-    QString sql;
-    QVariantList params;
-};
-
-// The one place where a kept list query text becomes executable SQL.
-Translated translateListText(const Database& db, const QString& text) {
-    // Until the condition translator is in place, only the lists' own default
-    // queries are known; anything else is refused rather than executed.
-    static const QHash<QString, QString> known = [] {
-        QHash<QString, QString> h;
-        const char* sql[] = {
-            "SELECT * FROM runs ORDER BY Date DESC",
-            "SELECT * FROM Courses ORDER BY \"Default\" DESC, Courses",
-            "SELECT * FROM Milestones ORDER BY \"Default\" DESC, Milestones",
-            "SELECT * FROM Types ORDER BY \"Default\" DESC, Types",
-            "SELECT * FROM Shoes ORDER BY \"Default\" DESC, Shoes",
-            "SELECT * FROM Events ORDER BY Date",
-        };
-        for (ListId id : allLists()) {
-            ListState s;
-            h.insert(prepareListQuery(id, s).sql,
-                     QString::fromLatin1(sql[static_cast<int>(id) - 1]));
-        }
-        return h;
-    }();
-    const auto it = known.constFind(text);
-    if (it == known.constEnd())
-        throw DbError(QStringLiteral("read the list"), db.path(),
-                      QStringLiteral("this search or sort cannot be read yet"));
-    return {it.value(), {}};
-}
 
 struct StmtDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -456,10 +422,12 @@ ListRows readListRows(const Database& db, const QString& sql, const QVariantList
 }
 
 ListRows readList(const Database& db, ListId id, const QString& sqlText) {
-    const Translated t = translateListText(db, sqlText);
+    // The kept text is only ever read by the condition translator, which
+    // binds every value and admits only the table's own columns.
+    const BoundSql query = translateSelect(sqlText);
     QStringList fields;
     for (const ListColumn& c : listInfo(id).columns) fields << c.field;
-    return readListRows(db, t.sql, t.params, fields);
+    return readListRows(db, query.sql, query.params, fields);
 }
 
 }  // namespace kestrun

@@ -278,3 +278,46 @@ TEST_F(BrowseTest, DatabaseErrorsAreShownAndSurvived) {
     tab->DisplayRuns();
     EXPECT_EQ(model(ListId::Runs).rowCount(), 0);
 }
+
+TEST_F(BrowseTest, ASearchAndASortRestrictAndOrderTheRunsList) {
+    logbook().insertRun(makeRun(1, QDate(2024, 3, 20), QStringLiteral("Joe's Loop"), 3));
+    logbook().insertRun(makeRun(2, QDate(2024, 3, 2), QStringLiteral("Joe's Loop"), 4));
+    logbook().insertRun(makeRun(3, QDate(2024, 3, 9), QStringLiteral("Park"), 5));
+    logbook().insertRun(makeRun(4, QDate(2024, 4, 1), QStringLiteral("Joe's Loop"), 6));
+    openTab().DisplayRuns();
+
+    struct Case {
+        const char* where;
+        const char* order;
+        std::vector<const char*> runNos;
+    };
+    const Case cases[] = {
+        {" [Course]= 'Joe''s Loop'", " [date] asc", {"2", "1", "4"}},
+        {" [date] between #03/01/2024# and #03/31/2024#",
+         " [Course] desc, [date] asc",
+         {"3", "2", "1"}},
+        {" [Course] Like '*''s*' and [disttot] > 3", " ", {"2", "4"}},  // table order
+        // A value that only looks like SQL is a value.
+        {" [Course]= 'x'' or ''1''=''1'", " [date] asc", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        app.SearchWhere = QString::fromUtf8(c.where);
+        app.SortOrder = QString::fromUtf8(c.order);
+        app.SearchCaption = QStringLiteral("Search");
+        app.SortColumns = QStringLiteral(" ");
+        tab->setruns();
+        EXPECT_EQ(app.RunsSql, QStringLiteral("SELECT * FROM [runs]  WHERE ") + c.where +
+                                   (QString::fromUtf8(c.order).trimmed().isEmpty()
+                                        ? QString()
+                                        : QStringLiteral(" order by ") + c.order));
+        EXPECT_EQ(app.SearchActive, 1);
+        QStringList shown;
+        for (int r = 0; r < model(ListId::Runs).rowCount(); ++r) shown << cell(ListId::Runs, r, 1);
+        QStringList expected;
+        for (const char* n : c.runNos) expected << QString::fromLatin1(n);
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_TRUE(MessageBox::shown().empty());
+    EXPECT_EQ(logbook().runCount(), 4);
+}
