@@ -18,10 +18,13 @@ namespace {
 // between library versions, this does not.
 class Dice {
   public:
-    explicit Dice(quint32 seed) : state_(seed) {}
+    explicit Dice(quint64 seed) : state_(seed) {}
+    // splitmix64, keeping 24 bits.
     quint32 next() {
-        state_ = state_ * 1664525u + 1013904223u;
-        return state_ >> 8;
+        quint64 z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return quint32((z ^ (z >> 31)) >> 40);
     }
     double uniform() { return next() / double(1u << 24); }  // [0, 1)
     int between(int lo, int hi) { return lo + int(next() % quint32(hi - lo + 1)); }
@@ -29,7 +32,7 @@ class Dice {
     bool chance(double p) { return uniform() < p; }
 
   private:
-    quint32 state_;
+    quint64 state_;
 };
 
 struct CourseDef {
@@ -212,7 +215,8 @@ void fillSampleLogbook(const QString& path) {
         const double progress = first.daysTo(day) / double(first.daysTo(last));
         const double pace = type->paceSeconds * (1.04 - 0.07 * progress);
         double distance = course->distance;
-        if (dow == 7) distance = std::round(dice.around(9 + 5 * progress, 1.5) * 10) / 10;
+        const bool longRun = dow == 7 && !race;
+        if (longRun) distance = std::round(dice.around(9 + 5 * progress, 1.5) * 10) / 10;
         const std::vector<Lap> laps = makeLaps(
             dice, distance, pace, QString::fromUtf8(typeName) == QLatin1String("Intervals"));
 
@@ -241,8 +245,8 @@ void fillSampleLogbook(const QString& path) {
         run.totalTime = values::runTimeText(total.hours, total.minutes, total.seconds);
         const auto p = values::paceSeconds(total.totalSeconds(), run.disttot);
         run.paceTot = p ? values::storedPaceText(*p) : values::kBlankTime;
-        if (dow == 7 || QString::fromUtf8(courseName) == QLatin1String("River Trail")) {
-            const char* ms = dow == 7 ? "Lighthouse" : "Mill bridge";
+        if (longRun || QString::fromUtf8(courseName) == QLatin1String("River Trail")) {
+            const char* ms = longRun ? "Lighthouse" : "Mill bridge";
             const MilestoneDef* def = nullptr;
             for (const MilestoneDef& md : kMilestones)
                 if (QString::fromUtf8(md.name) == QString::fromUtf8(ms)) def = &md;
@@ -254,8 +258,15 @@ void fillSampleLogbook(const QString& path) {
             run.msSecs = split.seconds;
             run.milestoneTime = values::runTimeText(split.hours, split.minutes, split.seconds);
         }
-        if (dice.chance(0.3))
-            run.comments = toStoredText(QString::fromUtf8(kComments[dice.between(0, 8)]));
+        if (dice.chance(0.3)) {
+            int pick = dice.between(0, 8);
+            const int month = day.month();
+            const bool winter = month == 12 || month <= 2;
+            const bool summer = month >= 6 && month <= 8;
+            if (pick == 6 && !winter) pick = 0;  // snow
+            if (pick == 4 && !summer) pick = 1;  // heat
+            run.comments = toStoredText(QString::fromUtf8(kComments[pick]));
+        }
         if (race) run.comments = toStoredText(QStringLiteral("Race day!\nFinished strong."));
         run.type = QString::fromUtf8(typeName);
         run.typeId = idOf(typeIds, typeName);

@@ -5,7 +5,9 @@
 #include "app/Product.h"
 #include "app/SystemActions.h"
 #include "app/Upgrade.h"
+#include "browse/DataTab.h"
 #include "logbook/Clock.h"
+#include "logbook/Values.h"
 #include "ui_ShowRuns.h"
 
 #include <QComboBox>
@@ -19,6 +21,8 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->setupUi(this);
     // Pages are filled by their own screens; each keeps a layout to hold them.
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
+    dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
+    ui_->dataLayout->addWidget(dataTab_);
     ui_->monthLayout->setStretch(1, 1);
     ui_->chartLayout->setStretch(1, 1);
     connectMenus();
@@ -88,7 +92,7 @@ void ShowRuns::updateCommands() {
 
 void ShowRuns::addRun() {
     state_.ListMode = QStringLiteral("Runs");
-    state_.NewRunDate = QLocale().toString(Clock::today(), QLocale::ShortFormat);
+    state_.NewRunDate = values::shortDateText(Clock::today());
     state_.EditEventId.clear();
     state_.CurrentRunId = 0;
     desktop_.showMainWindow(false);
@@ -120,7 +124,7 @@ void ShowRuns::load() {
                                  QStringLiteral("Both (no dist/pace)")});
     ui_->ChartOptions->setCurrentIndex(0);
 
-    setruns();
+    dataTab_->DisplayRuns();
     selectTab(state_.StartTab);
     emit loaded();
 }
@@ -134,6 +138,7 @@ void ShowRuns::readRunner() {
                 logName = runner->logName;
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
+                dataTab_->setOptionalColumns(*runner);
             }
         }
     } catch (const DbError& e) {
@@ -221,7 +226,9 @@ void ShowRuns::setCalendarDates(const QDate& monthDate, const QDate& yearDate) {
 // refreshes have nothing to draw.
 void ShowRuns::SetMon() {}
 void ShowRuns::SetYr() {}
-void ShowRuns::setruns() {}
+void ShowRuns::setruns() {
+    dataTab_->setruns();
+}
 void ShowRuns::DisplayChart() {}
 
 QWidget* ShowRuns::page(int tab) const {

@@ -22,6 +22,7 @@ class showruns;
 namespace kestrun {
 
 struct AppState;
+class DataTab;
 
 class ShowRuns : public QMainWindow {
     Q_OBJECT
@@ -55,6 +56,7 @@ class ShowRuns : public QMainWindow {
 
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
+    DataTab* dataTab() const { return dataTab_; }
     QComboBox* displayFilter() const;
     QComboBox* chartOptions() const;
 
@@ -75,6 +77,7 @@ class ShowRuns : public QMainWindow {
     AppState& state_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::showruns> ui_;
+    DataTab* dataTab_ = nullptr;
     int previousTab_ = 0;
     QDate monthCalendarDate_;
     QDate yearCalendarDate_;

@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "logbook/Values.h"
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
@@ -28,7 +29,7 @@ RunnerStart runnerStart(const Runner& runner) {
     }
     if (runner.useWatch && runner.watchDate.isValid()) {
         s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
-        s.watchDateText = QLocale().toString(runner.watchDate, QLocale::ShortFormat);
+        s.watchDateText = values::shortDateText(runner.watchDate);
     }
     s.defaultLast = runner.defaultLast;
     s.trackWeight = runner.useWeight ? 1 : 0;

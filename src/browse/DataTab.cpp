@@ -1,4 +1,5 @@
 #include "browse/DataTab.h"
+#include "logbook/Values.h"
 
 #include "app/MessageBox.h"
 #include "browse/ListModel.h"
@@ -41,7 +42,7 @@ Screen editorFor(ListId list) {
 }
 
 QString shortDate(const QDate& date) {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return values::shortDateText(date);
 }
 
 }  // namespace

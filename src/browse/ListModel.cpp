@@ -60,7 +60,7 @@ QString ListModel::cellText(int row, int column) const {
         case Shape::Date: {
             const QString stored = rows_.text(row, column);
             const QDate date = dateFromStored(stored);
-            return date.isValid() ? QLocale().toString(date, QLocale::ShortFormat) : stored;
+            return date.isValid() ? values::shortDateText(date) : stored;
         }
         case Shape::TimeOfDay: {
             const QString stored = rows_.text(row, column);

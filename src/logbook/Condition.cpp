@@ -658,4 +658,14 @@ BoundSql translateReportSort(const QStringList& sortFields, const TableColumns& 
     return {items.join(QStringLiteral(", ")), {}};
 }
 
+QString dateLiteral(const QDate& date) {
+    return QLatin1Char('#') + date.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#');
+}
+
+QString quotedText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
 }  // namespace kestrun

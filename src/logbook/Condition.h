@@ -18,6 +18,7 @@
 
 #include "logbook/Database.h"
 
+#include <QDate>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -89,5 +90,11 @@ BoundSql translateReportFormula(const QString& formula, const TableColumns& tabl
 // Report sort fields such as "-{Runs.Date }" (descending) and "+{Runs. date}"
 // (ascending); blank entries are skipped. The bare ORDER BY list.
 BoundSql translateReportSort(const QStringList& sortFields, const TableColumns& table);
+
+// Builders for the condition texts the screens keep. A date is always
+// written month/day/year whatever the locale ("#03/01/2001#"); a typed text
+// is quoted with its apostrophes doubled ("'O''Brien'").
+QString dateLiteral(const QDate& date);
+QString quotedText(const QString& text);
 
 }  // namespace kestrun

@@ -426,4 +426,25 @@ QString timeOfDayText(const QTime& time, bool use24Hour) {
     return text;
 }
 
+namespace {
+QString fourDigitYearFormat() {
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+}  // namespace
+
+QString shortDateText(const QDate& date) {
+    return date.isValid() ? QLocale().toString(date, fourDigitYearFormat()) : QString();
+}
+
+QDate parseShortDate(const QString& text) {
+    const QString t = text.trimmed();
+    QDate d = QLocale().toDate(t, fourDigitYearFormat());
+    if (!d.isValid()) d = QLocale().toDate(t, QLocale::ShortFormat);
+    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+    return d;
+}
+
 }  // namespace kestrun::values

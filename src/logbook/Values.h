@@ -5,6 +5,7 @@
 // formats a time or a pace anywhere else.
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QTime>
 
@@ -153,6 +154,13 @@ QTime parseTimeOfDay(const QString& typed);
 // Shown as "Short Time" (24-hour) when use24Hour, else "Medium Time"
 // (12-hour with AM/PM), in the default locale. An invalid time gives "".
 QString timeOfDayText(const QTime& time, bool use24Hour);
+
+// Dates as the runner reads them: the locale's short date, with the year
+// always in four digits so a text read back never lands in the wrong century.
+QString shortDateText(const QDate& date);
+// Reads a text made by shortDateText (or the locale's own short date);
+// invalid when it is not a date.
+QDate parseShortDate(const QString& text);
 
 // Calories burned for a run: minutes x weight x factor by pace band.
 int calories(double weight, int hours, int minutes, int seconds, const QString& runPaceText,

@@ -180,7 +180,7 @@ TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen
         EXPECT_EQ(s.CurrentRunId, 0);
         EXPECT_EQ(s.ListMode, QStringLiteral("Runs"));
         EXPECT_TRUE(s.EditEventId.isEmpty());
-        EXPECT_EQ(s.NewRunDate, QLocale().toString(QDate(2024, 7, 4), QLocale::ShortFormat));
+        EXPECT_EQ(s.NewRunDate, QStringLiteral("7/4/2024"));
     });
     state.CurrentRunId = 17;
     state.EditEventId = QStringLiteral("3");

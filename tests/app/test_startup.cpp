@@ -67,7 +67,7 @@ TEST(RunnerStartTest, WatchKeysOnlyWithAWatch) {
     r.useWatch = true;
     const RunnerStart s = runnerStart(r);
     EXPECT_EQ(s.watchDateKey, QStringLiteral("20010301"));
-    EXPECT_EQ(s.watchDateText, QLocale().toString(QDate(2001, 3, 1), QLocale::ShortFormat));
+    EXPECT_EQ(s.watchDateText, QStringLiteral("3/1/2001"));
 }
 
 TEST(LogbookFromDefaultsTest, NoRowMeansTheSampleAndRunnerOne) {
@@ -306,8 +306,7 @@ TEST_F(AppFixture, WatchAndWeightLinesFollowTheRunner) {
         EXPECT_EQ(state.WatchDateKey.isEmpty(), !c.watch);
         if (c.watch) {
             EXPECT_EQ(panel->label(QStringLiteral("Label4"))->text(),
-                      QStringLiteral(" Watch:") +
-                          QLocale().toString(QDate(2001, 3, 1), QLocale::ShortFormat));
+                      QStringLiteral(" Watch:") + QStringLiteral("3/1/2001"));
         }
         for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
             EXPECT_EQ(panel->label(QString::fromLatin1(name))->isVisible(), c.weight) << name;

@@ -33,8 +33,7 @@ TEST_F(BrowseTest, RunsListWithNoOrderShowsTheNewestRunFirst) {
     EXPECT_EQ(cell(ListId::Runs, 1, 1), QStringLiteral("3"));
     EXPECT_EQ(cell(ListId::Runs, 2, 1), QStringLiteral("1"));
     // Shown as the locale's short date, the distance as a plain number.
-    EXPECT_EQ(cell(ListId::Runs, 0, 2),
-              QLocale().toString(QDate(2024, 1, 15), QLocale::ShortFormat));
+    EXPECT_EQ(cell(ListId::Runs, 0, 2), QStringLiteral("1/15/2024"));
     EXPECT_EQ(cell(ListId::Runs, 1, 3), QStringLiteral("6.25"));
     EXPECT_EQ(cell(ListId::Runs, 0, 4), QStringLiteral("   30:00"));
     EXPECT_EQ(cell(ListId::Runs, 0, 11), values::timeOfDayText(QTime(7, 30), false));
@@ -287,6 +286,6 @@ TEST_F(BrowseTest, DatesFollowADottedLocale) {
     const QString date = cell(ListId::Runs, 0, 2);
     const QString dist = cell(ListId::Runs, 0, 3);
     QLocale::setDefault(saved);
-    EXPECT_EQ(date, QStringLiteral("09.03.24"));
+    EXPECT_EQ(date, QStringLiteral("09.03.2024"));
     EXPECT_EQ(dist, QStringLiteral("3,5"));
 }

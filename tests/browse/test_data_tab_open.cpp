@@ -129,7 +129,7 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
             if (list == ListId::Runs) {
                 // Newest first: row 1 is the first run.
                 EXPECT_EQ(s.runId, model(list).rows().integer(1, 0));
-                EXPECT_EQ(s.date, QLocale().toString(QDate(2024, 4, 1), QLocale::ShortFormat));
+                EXPECT_EQ(s.date, QStringLiteral("4/1/2024"));
             } else {
                 EXPECT_EQ(s.mode, QStringLiteral("Edit"));
                 EXPECT_EQ(s.id, QString::number(id));
@@ -149,7 +149,7 @@ TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     // An empty list: the run entry screen opens a new run dated today.
     QTest::keyClick(&grid(ListId::Runs), Qt::Key_Enter);
     EXPECT_EQ(app.CurrentRunId, 0);
-    EXPECT_EQ(app.NewRunDate, QLocale().toString(QDate(2024, 6, 9), QLocale::ShortFormat));
+    EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
 
     // Below the last row of a catalog list: the editor adds an item.
@@ -172,7 +172,7 @@ TEST_F(BrowseTest, NewAddsToTheListShown) {
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
     EXPECT_EQ(app.CurrentRunId, 0);
-    EXPECT_EQ(app.NewRunDate, QLocale().toString(QDate(2024, 6, 9), QLocale::ShortFormat));
+    EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
 
     // The editor adds a type while it is open; the list shows it afterwards.
     desktop.onOpen = [&](Screen s) {
