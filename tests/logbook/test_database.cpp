@@ -196,3 +196,57 @@ TEST(Runners, PreferencesCopyIsBoundAndReplacesTheRow) {
     EXPECT_EQ(st.integer(1), 8);
     EXPECT_FALSE(st.step());
 }
+
+TEST(Logbook, RunNumbersAreNeverRenumbered) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    Logbook book = Logbook::create(folder.file("t.mdb"));
+    EXPECT_EQ(book.highestRunNo() + 1, 1);  // an empty logbook starts at 1
+    std::vector<qint64> ids;
+    for (int n = 1; n <= 3; ++n) {
+        kestrun::Run r;
+        r.runNo = book.highestRunNo() + 1;
+        r.date = QDate(2024, 1, n);
+        ids.push_back(book.insertRun(r));
+    }
+    book.db().prepare("DELETE FROM runs WHERE Run = ?").bind(1, ids[0]).run();
+    EXPECT_EQ(book.run(ids[1])->runNo, 2);  // the others keep their numbers
+    book.db().prepare("DELETE FROM runs WHERE Run = ?").bind(1, ids[2]).run();
+    EXPECT_EQ(book.highestRunNo() + 1, 3);  // the highest number is given again
+    kestrun::Run r;
+    const qint64 id = book.insertRun(r);
+    EXPECT_GT(id, ids[2]);  // keys are never reused
+}
+
+TEST(Logbook, RunFieldsSurviveASaveAndReload) {
+    ProgramFolder folder(ProgramFolder::Empty{});
+    Logbook book = Logbook::create(folder.file("t.mdb"));
+    kestrun::Run r;
+    r.runNo = 7;
+    r.date = QDate(2024, 2, 29);
+    r.time = "18:45:00";
+    r.course = "O'Brien's Hill";
+    r.courseId = 3;
+    r.disttot = 6.25;
+    r.hrstot = 1;
+    r.mintot = 5;
+    r.sectot = 9;
+    r.totalTime = " 1:05:09";
+    r.paceTot = "  10:25";
+    r.comments = toStoredText("First line\r\nsecond line\r\n\r\nlast");
+    r.imageNo = 47;
+    const qint64 id = book.insertRun(r);
+    const auto back = book.run(id);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->date, r.date);
+    EXPECT_EQ(back->time, r.time);
+    EXPECT_EQ(back->course, r.course);
+    EXPECT_EQ(back->totalTime, r.totalTime);
+    EXPECT_EQ(back->paceTot, r.paceTot);
+    EXPECT_DOUBLE_EQ(back->disttot, 6.25);
+    EXPECT_EQ(back->imageNo, 47);
+    EXPECT_TRUE(back->milestone.isNull());  // none picked: left unwritten
+    EXPECT_EQ(back->milestoneId, 0);
+    EXPECT_EQ(fromStoredText(back->comments), "First line\nsecond line\n\nlast");
+    EXPECT_EQ(book.runsOnDate(QDate(2024, 2, 29)).size(), 1u);
+    EXPECT_EQ(book.runsOf(CatalogKind::Course, 3).size(), 1u);
+}
