@@ -103,26 +103,27 @@ QUrl Help::pageOfTopic(int topic) {
     return links.isEmpty() ? QUrl() : links.first().url;
 }
 
+namespace {
+// The page of a topic, or a word to the user that there is none.
+QUrl pageOrExplain(const QUrl& page, int topic, QWidget* owner) {
+    if (page.isEmpty()) {
+        MessageBox::information(owner, kTitle,
+                                QStringLiteral("There is no help page for topic %1.").arg(topic));
+    }
+    return page;
+}
+}  // namespace
+
 bool Help::showTopic(int topic) {
     const QUrl page = pageOfTopic(topic);
-    if (!window()) return false;
-    if (page.isEmpty()) {
-        MessageBox::information(state().owner, kTitle,
-                                QStringLiteral("There is no help page for topic %1.").arg(topic));
-        return false;
-    }
+    if (!window() || pageOrExplain(page, topic, state().owner).isEmpty()) return false;
     window()->showPage(page);
     return true;
 }
 
 bool Help::showPopupTopic(int topic) {
     const QUrl page = pageOfTopic(topic);
-    if (!window()) return false;
-    if (page.isEmpty()) {
-        MessageBox::information(state().owner, kTitle,
-                                QStringLiteral("There is no help page for topic %1.").arg(topic));
-        return false;
-    }
+    if (!window() || pageOrExplain(page, topic, state().owner).isEmpty()) return false;
     window()->showPopup(page);
     return true;
 }

@@ -94,6 +94,24 @@ QVariant catalogValue(const CatalogItem& item, const QString& field) {
     return {};
 }
 
+// Runs a query with up to two bound values and reads every row.
+template <typename Row>
+std::vector<Row> queryRows(const Database& db, const QString& sql, Row (*read)(const Statement&),
+                           const QVariant& a, const QVariant& b) {
+    Statement st = db.prepare(sql);
+    if (a.isValid()) st.bind(1, a);
+    if (b.isValid()) st.bind(2, b);
+    std::vector<Row> out;
+    while (st.step()) out.push_back(read(st));
+    return out;
+}
+
+template <typename Row>
+std::optional<Row> firstOf(std::vector<Row> rows) {
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
 QString textOrEmpty(const Statement& st, const char* name) {
     const int i = st.columnIndex(QString::fromLatin1(name));
     return i < 0 ? QString() : st.text(i);
@@ -223,18 +241,12 @@ Run Logbook::readRun(const Statement& st) {
 
 std::vector<Run> Logbook::runsWhere(const QString& where, const QVariant& a,
                                     const QVariant& b) const {
-    Statement st = db_.prepare(QStringLiteral("SELECT %1 FROM runs %2").arg(kRunFields, where));
-    if (a.isValid()) st.bind(1, a);
-    if (b.isValid()) st.bind(2, b);
-    std::vector<Run> out;
-    while (st.step()) out.push_back(readRun(st));
-    return out;
+    return queryRows(db_, QStringLiteral("SELECT %1 FROM runs %2").arg(kRunFields, where),
+                     &Logbook::readRun, a, b);
 }
 
 std::optional<Run> Logbook::run(qint64 id) const {
-    auto rows = runsWhere(QStringLiteral("WHERE Run = ?"), QVariant::fromValue<qlonglong>(id));
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return firstOf(runsWhere(QStringLiteral("WHERE Run = ?"), QVariant::fromValue<qlonglong>(id)));
 }
 
 std::vector<Run> Logbook::runsOnDate(const QDate& date) const {
@@ -266,9 +278,7 @@ int Logbook::runCount() const {
 }
 
 std::optional<Run> Logbook::lastAddedRun() const {
-    auto rows = runsWhere(QStringLiteral("ORDER BY Run DESC LIMIT 1"));
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return firstOf(runsWhere(QStringLiteral("ORDER BY Run DESC LIMIT 1")));
 }
 
 void Logbook::bindRun(Statement& st, const Run& r) const {
@@ -460,18 +470,12 @@ SpecialEvent Logbook::readEvent(const Statement& st) {
 
 std::vector<SpecialEvent> Logbook::eventsWhere(const QString& where, const QVariant& a,
                                                const QVariant& b) const {
-    Statement st = db_.prepare(QStringLiteral("SELECT %1 FROM Events %2").arg(kEventFields, where));
-    if (a.isValid()) st.bind(1, a);
-    if (b.isValid()) st.bind(2, b);
-    std::vector<SpecialEvent> out;
-    while (st.step()) out.push_back(readEvent(st));
-    return out;
+    return queryRows(db_, QStringLiteral("SELECT %1 FROM Events %2").arg(kEventFields, where),
+                     &Logbook::readEvent, a, b);
 }
 
 std::optional<SpecialEvent> Logbook::event(qint64 id) const {
-    auto rows = eventsWhere(QStringLiteral("WHERE Id = ?"), QVariant::fromValue<qlonglong>(id));
-    if (rows.empty()) return std::nullopt;
-    return rows.front();
+    return firstOf(eventsWhere(QStringLiteral("WHERE Id = ?"), QVariant::fromValue<qlonglong>(id)));
 }
 
 std::vector<SpecialEvent> Logbook::eventsOnDate(const QDate& date) const {
