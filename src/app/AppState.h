@@ -3,6 +3,7 @@
 // reaching into each other's widgets.
 #pragma once
 
+#include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
 
@@ -14,7 +15,12 @@
 
 namespace kestrun {
 
-struct AppState {
+// The list state (SearchWhere, SortOrder, SortCaption, SearchCaption,
+// SortColumns, SearchActive, ListPosition, HeaderMenuFlags) is the ListState
+// base, so the list queries work on it directly.
+struct AppState : ListState {
+    AppState() { SearchCaption = QStringLiteral("All Runs"); }
+
     // Program folder: every data file lives there.
     QString ProgramDir;
 
@@ -48,20 +54,12 @@ struct AppState {
     // Lists.
     QString ListMode;  // "Runs", "Courses", "Milestones", "Types", "Shoes", "Events"
     int ListKind = 1;
-    int ListPosition = 0;
-    QString SearchWhere;
-    QString SortOrder;
-    QString SortCaption;
-    QString SearchCaption = QStringLiteral("All Runs");
-    QString SortColumns = QStringLiteral(" ");
-    int SearchActive = 0;
     QString RunsSql;
     QString SearchDateFormula;
     // Column header menu.
     QString FilterColumn;
     QString PickedValue;
     QString PickedOperator;
-    QStringList HeaderMenuFlags;
 
     // Editors.
     QString EditMode;     // "Add" or "Edit"

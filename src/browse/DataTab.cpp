@@ -191,34 +191,8 @@ void DataTab::showEvent(QShowEvent* event) {
 
 // ---------------------------------------------------------------- list state
 
-ListState DataTab::listState() const {
-    ListState s;
-    s.SearchWhere = app_.SearchWhere;
-    s.SortOrder = app_.SortOrder;
-    s.SortCaption = app_.SortCaption;
-    s.SearchCaption = app_.SearchCaption;
-    s.SortColumns = app_.SortColumns;
-    s.SearchActive = app_.SearchActive;
-    s.ListPosition = app_.ListPosition;
-    s.HeaderMenuFlags = app_.HeaderMenuFlags;
-    return s;
-}
-
-void DataTab::storeListState(const ListState& s) {
-    app_.SearchWhere = s.SearchWhere;
-    app_.SortOrder = s.SortOrder;
-    app_.SortCaption = s.SortCaption;
-    app_.SearchCaption = s.SearchCaption;
-    app_.SortColumns = s.SortColumns;
-    app_.SearchActive = s.SearchActive;
-    app_.ListPosition = s.ListPosition;
-    app_.HeaderMenuFlags = s.HeaderMenuFlags;
-}
-
 void DataTab::cleartots() {
-    ListState s = listState();
-    kestrun::cleartots(s);
-    storeListState(s);
+    kestrun::cleartots(app_);
 }
 
 // ---------------------------------------------------------------- showing
@@ -266,10 +240,8 @@ void DataTab::DisplayEvents() {
 void DataTab::setList(ListId list) {
     QTableView* grid = grids_[slot(list)];
     ListModel* model = models_[slot(list)];
-    ListState state = listState();
-    const ListQueryText query = prepareListQuery(list, state);
+    const ListQueryText query = prepareListQuery(list, app_);
     if (list == ListId::Runs) app_.RunsSql = query.sql;
-    storeListState(state);
 
     ListRows rows;
     try {

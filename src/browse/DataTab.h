@@ -97,8 +97,6 @@ class DataTab : public QWidget {
     void openScreenIfPresent(Screen screen);
     void updateCommands();
     void showError(const QString& text);
-    ListState listState() const;
-    void storeListState(const ListState& state);
 
     AppState& app_;
     DesktopApi& desktop_;
