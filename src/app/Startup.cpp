@@ -1,8 +1,8 @@
 #include "app/Startup.h"
-#include "logbook/Values.h"
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/Values.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -72,15 +72,11 @@ Startup::Result Startup::openLogbook(AppState& state) {
     }
     try {
         auto log = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
-        // Opening succeeds on any SQLite file; its tables show whether it is a logbook.
-        for (const char* table : {"runs", "Laps", "Courses", "Milestones", "Types", "Shoes",
-                                  "Events", "totals", "preferences"}) {
-            if (!log->db().hasTable(QString::fromLatin1(table))) {
-                return {Problem::Logbook,
-                        QStringLiteral("The file \"%1\" is not a Kestrun logbook (it has no "
-                                       "table \"%2\").")
-                            .arg(state.CurrentLogFile, QString::fromLatin1(table))};
-            }
+        if (const QString missing = log->missingTable(); !missing.isEmpty()) {
+            return {Problem::Logbook,
+                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (it has no "
+                                   "table \"%2\").")
+                        .arg(state.CurrentLogFile, missing)};
         }
         log->runCount();
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));

@@ -1,11 +1,11 @@
 #include "browse/DataTab.h"
-#include "logbook/Values.h"
 
 #include "app/MessageBox.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/Values.h"
 #include "ui_DataTab.h"
 
 #include <QEvent>
@@ -39,10 +39,6 @@ Screen editorFor(ListId list) {
             break;
     }
     return Screen::RunEntry;
-}
-
-QString shortDate(const QDate& date) {
-    return values::shortDateText(date);
 }
 
 }  // namespace
@@ -199,21 +195,7 @@ void DataTab::cleartots() {
 
 void DataTab::displayList(ListId list) {
     showOnly(list);
-    if (list == ListId::Runs) {
-        // The runs list keeps its order and condition while it stays the
-        // current list (coming back from the run entry screen).
-        if (app_.ListMode != QLatin1String("Runs")) {
-            app_.SortOrder.clear();
-            app_.SearchWhere.clear();
-            app_.SearchActive = 0;
-        }
-        app_.ListMode = QStringLiteral("Runs");
-    } else {
-        if (list == ListId::Courses) app_.ListMode = QStringLiteral("Courses");
-        app_.SortOrder.clear();
-        app_.SearchWhere.clear();
-        app_.SearchActive = 0;
-    }
+    startList(list, app_.ListMode, app_);
     updateCommands();
     setList(list);
 }
@@ -350,10 +332,10 @@ void DataTab::editruns() {
     desktop_.showMainWindow(false);
     if (hasRun) {
         app_.CurrentRunId = rows.integer(row, 0);
-        app_.NewRunDate = shortDate(dateFromStored(rows.text(row, 2)));
+        app_.NewRunDate = values::shortDateText(dateFromStored(rows.text(row, 2)));
     } else {
         // No run on this row: a new run dated today.
-        app_.NewRunDate = shortDate(Clock::today());
+        app_.NewRunDate = values::shortDateText(Clock::today());
         app_.CurrentRunId = 0;
     }
     desktop_.openScreen(Screen::RunEntry);
@@ -380,7 +362,7 @@ void DataTab::onNew() {
     const ListId list = listIdForMode(app_.ListMode);
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
-        app_.NewRunDate = shortDate(Clock::today());
+        app_.NewRunDate = values::shortDateText(Clock::today());
         desktop_.showMainWindow(false);
         app_.CurrentRunId = 0;
         desktop_.openScreen(Screen::RunEntry);

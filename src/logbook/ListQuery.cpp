@@ -271,6 +271,16 @@ void cleartots(ListState& state) {
     state.HeaderMenuFlags.clear();
 }
 
+void startList(ListId list, QString& listMode, ListState& state) {
+    const bool keep = list == ListId::Runs && listMode == QLatin1String("Runs");
+    if (!keep) {
+        state.SortOrder.clear();
+        state.SearchWhere.clear();
+        state.SearchActive = 0;
+    }
+    if (list == ListId::Runs || list == ListId::Courses) listMode = listInfo(list).mode;
+}
+
 QString gridCaption(const QString& searchCaption, const QString& sortColumns) {
     if (sortColumns == QLatin1String(" ")) return searchCaption;
     return searchCaption + QStringLiteral(" sort by ") + sortColumns;

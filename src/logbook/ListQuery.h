@@ -90,6 +90,12 @@ struct ListState {
 // Clears sort and filter (and the header menu's flags). SortCaption stays.
 void cleartots(ListState& state);
 
+// Showing a list: a catalog list always starts from its defaults; the runs
+// list keeps its order and condition while it already is the current list.
+// Sets `listMode` for the runs and courses lists (the other catalog lists
+// rely on their callers having set it).
+void startList(ListId list, QString& listMode, ListState& state);
+
 // What a query of a list is made of: its kept text and the caption line.
 struct ListQueryText {
     QString sql;      // e.g. "SELECT * FROM [runs]  order by Date desc"

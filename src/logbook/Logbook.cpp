@@ -194,6 +194,13 @@ Logbook Logbook::create(const QString& path) {
     return Logbook(std::move(db));
 }
 
+QString Logbook::missingTable() const {
+    for (const QString& table : schema::logbookTables()) {
+        if (!db_.hasTable(table)) return table;
+    }
+    return {};
+}
+
 // --------------------------------------------------------------------- runs
 
 QString Logbook::runColumns() {

@@ -17,6 +17,10 @@ class Logbook {
     // template and for tests; new logbooks are copies of the template).
     static Logbook create(const QString& path);
 
+    // The first logbook table the file lacks, or empty when it has them
+    // all: any SQLite file opens, its tables tell whether it is a logbook.
+    QString missingTable() const;
+
     Database& db() { return db_; }
     const Database& db() const { return db_; }
     const QString& path() const { return db_.path(); }

@@ -104,6 +104,12 @@ const char* const kLogbook[] = {
 
 }  // namespace
 
+const QStringList& logbookTables() {
+    static const QStringList tables = {"runs",  "Laps",   "Courses", "Milestones", "Types",
+                                       "Shoes", "Events", "totals",  "preferences"};
+    return tables;
+}
+
 QString runnerColumns() {
     return QStringLiteral(
         "Id INTEGER PRIMARY KEY AUTOINCREMENT,"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kestrun {
 
@@ -16,6 +17,9 @@ void createLogbook(const Database& db);
 void createRunners(const Database& db);
 // Defaults file: Preferences.
 void createDefaults(const Database& db);
+
+// Names of the tables every logbook file holds.
+const QStringList& logbookTables();
 
 // Column definitions of a runner's row, shared by `runners` and the
 // logbook's `preferences` copy so the two always line up.
