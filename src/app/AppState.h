@@ -84,9 +84,6 @@ struct AppState : ListState {
     QStringList OptionalFieldNames;
 
     QString filePath(const QString& name) const;
-    // Logbook, its second handle and the runners file for the current
-    // logbook; throws DbError when one cannot be opened.
-    void openLogbookFiles();
 };
 
 }  // namespace kestrun

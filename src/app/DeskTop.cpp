@@ -102,6 +102,13 @@ bool DeskTop::load() {
     return true;
 }
 
+// Start-up ends: says why, with the splash out of the way.
+void DeskTop::cannotStart(const QString& problem) {
+    closeSplash();
+    MessageBox::critical(this, product::kName,
+                         problem + QStringLiteral("\n\nKestrun cannot start."));
+}
+
 bool DeskTop::askForSample(const QString& problem) {
     closeSplash();
     return MessageBox::show(this, QMessageBox::Warning, product::kName,
@@ -116,10 +123,7 @@ bool DeskTop::useSampleLogbook() {
     Startup::useSample(state_);
     const Startup::Result r = Startup::openLogbook(state_);
     if (r.ok()) return true;
-    closeSplash();
-    MessageBox::critical(this, product::kName,
-                         QStringLiteral("The sample logbook could not be opened either.\n\n") +
-                             r.detail + QStringLiteral("\n\nKestrun cannot start."));
+    cannotStart(QStringLiteral("The sample logbook could not be opened either.\n\n") + r.detail);
     return false;
 }
 
@@ -138,20 +142,17 @@ bool DeskTop::openFiles() {
         const Startup::Result r = Startup::openLogbook(state_);
         if (r.ok()) return true;
         if (r.problem == Startup::Problem::RunnersFile) {
-            closeSplash();
-            MessageBox::critical(this, product::kName,
-                                 QStringLiteral("Kestrun could not open the runners file \"%1\", "
-                                                "which holds every runner's settings.\n\n")
-                                         .arg(kRunnersFileName) +
-                                     r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            cannotStart(QStringLiteral("Kestrun could not open the runners file \"%1\", "
+                                       "which holds every runner's settings.\n\n")
+                            .arg(kRunnersFileName) +
+                        r.detail);
             return false;
         }
         const QString problem = QStringLiteral("The logbook \"%1\" could not be opened.\n\n")
                                     .arg(state_.CurrentLogFile) +
                                 r.detail;
         if (state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0) {
-            MessageBox::critical(this, product::kName,
-                                 problem + QStringLiteral("\n\nKestrun cannot start."));
+            cannotStart(problem);
             return false;
         }
         if (hasScreen(Screen::LogbookList) && !listOffered) {
@@ -185,8 +186,7 @@ bool DeskTop::firstActivation() {
         if (r.ok()) break;
         closeSplash();
         if (r.problem == Startup::Problem::RunnersFile) {
-            MessageBox::critical(this, product::kName,
-                                 r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            cannotStart(r.detail);
             return false;
         }
         if (hasScreen(Screen::LogbookList) && !listOffered) {
@@ -198,8 +198,7 @@ bool DeskTop::firstActivation() {
             state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0 &&
             state_.CurrentRunnerId == kSampleRunnerId;
         if (onSample) {
-            MessageBox::critical(this, product::kName,
-                                 r.detail + QStringLiteral("\n\nKestrun cannot start."));
+            cannotStart(r.detail);
             return false;
         }
         if (!askForSample(r.detail) || !useSampleLogbook()) return false;

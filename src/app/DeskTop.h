@@ -80,6 +80,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool openFiles();
     bool firstActivation();
     void everyActivation();
+    void cannotStart(const QString& problem);
     bool askForSample(const QString& problem);
     bool useSampleLogbook();
     void loadMainWindow();
