@@ -4,8 +4,8 @@
 // the rows on screen.
 #include "LargeLogbook.h"
 
-#include "app/AppState.h"
-#include "app/DesktopApi.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/ListQuery.h"

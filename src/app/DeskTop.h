@@ -5,7 +5,7 @@
 // every later activation.
 #pragma once
 
-#include "app/DesktopApi.h"
+#include "ui/DesktopApi.h"
 #include "app/Screens.h"
 #include "app/ShowRuns.h"
 #include "help/Splash.h"

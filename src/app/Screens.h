@@ -3,7 +3,7 @@
 // disabled.
 #pragma once
 
-#include "app/DesktopApi.h"
+#include "ui/DesktopApi.h"
 
 #include <functional>
 #include <map>

@@ -1,9 +1,9 @@
 #include "app/ShowRuns.h"
 
-#include "app/AppState.h"
-#include "app/MessageBox.h"
-#include "app/Product.h"
-#include "app/SystemActions.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+#include "ui/SystemActions.h"
 #include "app/Upgrade.h"
 #include "browse/DataTab.h"
 #include "logbook/Clock.h"

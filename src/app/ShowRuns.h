@@ -4,7 +4,7 @@
 // DesktopApi.
 #pragma once
 
-#include "app/DesktopApi.h"
+#include "ui/DesktopApi.h"
 
 #include <QDate>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 // watch, calendars). The desktop window asks the user where a file fails.
 #pragma once
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "logbook/Rows.h"
 
 #include <QDate>

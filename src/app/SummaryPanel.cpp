@@ -1,6 +1,6 @@
 #include "app/SummaryPanel.h"
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,8 +1,8 @@
 #include "app/Upgrade.h"
 
-#include "app/MessageBox.h"
-#include "app/Product.h"
-#include "app/SystemActions.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+#include "ui/SystemActions.h"
 
 #include <QDir>
 #include <QFileInfo>

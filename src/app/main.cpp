@@ -1,4 +1,4 @@
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "app/DeskTop.h"
 #include "help/ProductPicture.h"
 

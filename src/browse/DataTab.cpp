@@ -1,6 +1,6 @@
 #include "browse/DataTab.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"

@@ -4,8 +4,8 @@
 // the header menu, the charts and the reports read it.
 #pragma once
 
-#include "app/AppState.h"
-#include "app/DesktopApi.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
 #include "logbook/ListQuery.h"
 
 #include <QWidget>

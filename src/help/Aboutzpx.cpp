@@ -1,6 +1,6 @@
 #include "help/Aboutzpx.h"
 
-#include "app/Product.h"
+#include "ui/Product.h"
 #include "ui_Aboutzpx.h"
 
 namespace kestrun {

@@ -1,6 +1,6 @@
 #include "help/Help.h"
 
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
 

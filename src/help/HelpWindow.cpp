@@ -1,6 +1,6 @@
 #include "help/HelpWindow.h"
 
-#include "app/SystemActions.h"
+#include "ui/SystemActions.h"
 
 #include <QCursor>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #include "help/ProductPicture.h"
 
-#include "app/Product.h"
+#include "ui/Product.h"
 
 #include <QLinearGradient>
 #include <QPainter>

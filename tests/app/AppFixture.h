@@ -2,10 +2,10 @@
 // actions recorded instead of carried out and the message boxes answered.
 #pragma once
 
-#include "app/AppState.h"
+#include "ui/AppState.h"
 #include "app/DeskTop.h"
-#include "app/MessageBox.h"
-#include "app/SystemActions.h"
+#include "ui/MessageBox.h"
+#include "ui/SystemActions.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
 #include "support/ProgramFolder.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/Product.h"
+#include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Upgrade.h"
 #include "help/Aboutzpx.h"

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/EnterAsTab.h"
+#include "ui/EnterAsTab.h"
 #include "app/ShowRuns.h"
 #include "app/SummaryPanel.h"
 

@@ -2,9 +2,9 @@
 // desktop that records what the Data tab asks of it.
 #pragma once
 
-#include "app/AppState.h"
-#include "app/DesktopApi.h"
-#include "app/MessageBox.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"

@@ -1,4 +1,4 @@
-#include "app/MessageBox.h"
+#include "ui/MessageBox.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/HelpTopics.h"

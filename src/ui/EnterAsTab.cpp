@@ -1,4 +1,4 @@
-#include "app/EnterAsTab.h"
+#include "ui/EnterAsTab.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "app/SystemActions.h"
+#include "ui/SystemActions.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
