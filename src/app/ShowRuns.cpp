@@ -5,6 +5,7 @@
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
 #include "app/Upgrade.h"
+#include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "logbook/Clock.h"
 #include "logbook/Values.h"
@@ -23,7 +24,13 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
     dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
-    ui_->monthLayout->setStretch(1, 1);
+    monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
+                               ui_->cmbDisplay, ui_->monthLayout, this);
+    yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
+    connect(monthPage_, &MonthPage::periodShown, this, &ShowRuns::periodShown);
+    connect(yearPage_, &YearPage::periodShown, this, &ShowRuns::periodShown);
+    // Opening a day's run or event clears that day on the year calendar.
+    connect(monthPage_, &MonthPage::dayOpened, yearPage_, &YearPage::clearDay);
     ui_->chartLayout->setStretch(1, 1);
     connectMenus();
     updateCommands();
@@ -88,6 +95,7 @@ void ShowRuns::updateCommands() {
         {ui_->How, Screen::HelpContents},
     };
     for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
+    monthPage_->updateCommands();
 }
 
 void ShowRuns::addRun() {
@@ -123,6 +131,7 @@ void ShowRuns::load() {
                                  QStringLiteral("Other (no distance)"),
                                  QStringLiteral("Both (no dist/pace)")});
     ui_->ChartOptions->setCurrentIndex(0);
+    BuildTypeColors();
 
     dataTab_->DisplayRuns();
     selectTab(state_.StartTab);
@@ -139,6 +148,8 @@ void ShowRuns::readRunner() {
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
                 dataTab_->setOptionalColumns(*runner);
+                monthPage_->applyRunner(*runner);
+                yearPage_->applyRunner(*runner);
             }
         }
     } catch (const DbError& e) {
@@ -222,10 +233,26 @@ void ShowRuns::setCalendarDates(const QDate& monthDate, const QDate& yearDate) {
     yearCalendarDate_ = yearDate;
 }
 
-// The pages' contents come with their own screens; until then the
-// refreshes have nothing to draw.
-void ShowRuns::SetMon() {}
-void ShowRuns::SetYr() {}
+void ShowRuns::SetMon() {
+    monthPage_->SetMon(state_.MonthDate.isValid() ? state_.MonthDate : monthCalendarDate_);
+}
+
+void ShowRuns::SetYr() {
+    const QDate date = state_.YearDate.isValid() ? state_.YearDate : yearCalendarDate_;
+    if (date.isValid()) yearPage_->SetYr(date.year());
+}
+
+void ShowRuns::BuildTypeColors() {
+    if (!state_.LogDb) return;
+    try {
+        calendar::BuildTypeColors(*state_.LogDb, typeColors_);
+    } catch (const DbError& e) {
+        MessageBox::warning(this, product::kName, e.message());
+    }
+    yearPage_->applyStyles(typeColors_);
+}
+
+// The chart comes with its own page.
 void ShowRuns::setruns() {
     dataTab_->setruns();
 }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "ui/DesktopApi.h"
+#include "logbook/Calendar.h"
+#include "logbook/Periods.h"
 
 #include <QDate>
 #include <QMainWindow>
@@ -23,6 +25,8 @@ namespace kestrun {
 
 struct AppState;
 class DataTab;
+class MonthPage;
+class YearPage;
 
 class ShowRuns : public QMainWindow {
     Q_OBJECT
@@ -53,6 +57,10 @@ class ShowRuns : public QMainWindow {
     void SetYr();
     void setruns();
     void DisplayChart();
+    // The calendar colours of the types and event kinds.
+    void BuildTypeColors();
+    MonthPage* monthPage() const { return monthPage_; }
+    YearPage* yearPage() const { return yearPage_; }
 
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
@@ -66,6 +74,8 @@ class ShowRuns : public QMainWindow {
   signals:
     // Load finished: the splash may go.
     void loaded();
+    // A calendar filled the period rows of the summary panel.
+    void periodShown(const kestrun::PeriodPanel& panel);
 
   private:
     void connectMenus();
@@ -78,6 +88,9 @@ class ShowRuns : public QMainWindow {
     DesktopApi& desktop_;
     std::unique_ptr<Ui::showruns> ui_;
     DataTab* dataTab_ = nullptr;
+    MonthPage* monthPage_ = nullptr;
+    YearPage* yearPage_ = nullptr;
+    calendar::TypeColors typeColors_;
     int previousTab_ = 0;
     QDate monthCalendarDate_;
     QDate yearCalendarDate_;
