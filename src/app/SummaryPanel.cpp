@@ -142,6 +142,7 @@ void SummaryPanel::buildPeriodPanel() {
     }
     const int totalRow = head + kPeriodRows + 1;
     auto* line = new QFrame(pic_);
+    line->setObjectName(QStringLiteral("TotalLine"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, totalRow, 0, 1, 5);
@@ -233,6 +234,7 @@ void SummaryPanel::showPeriod(const PeriodPanel& period) {
         put(QStringLiteral("PeriodAve_") + n, row.pace, row.visible);
     }
     const bool total = period.totalVisible;
+    pic_->findChild<QFrame*>(QStringLiteral("TotalLine"))->setVisible(total);
     put(QStringLiteral("LblTotal"), QStringLiteral("Total"), total);
     put(QStringLiteral("NoTotal"), period.total.count, total);
     put(QStringLiteral("PerTotal"), period.total.distance, total);

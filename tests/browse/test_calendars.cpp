@@ -319,3 +319,30 @@ TEST_F(CalendarPagesTest, YearCalendarStaysInItsRange) {
     EXPECT_EQ(yearCalendar()->selectedDate(), QDate(1949, 12, 31));
     EXPECT_EQ(yearCalendar()->year(), 1949);
 }
+
+TEST_F(CalendarPagesTest, ADatabaseFailureIsToldAndTheCalendarsStay) {
+    addRun(QDate(2001, 3, 3), 5, 40, 0);
+    build();
+    state.LogDb->db().exec(QStringLiteral("DROP TABLE runs"));
+    month->SetMon(QDate(2001, 3, 1));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().icon, QMessageBox::Warning);
+    EXPECT_FALSE(monthCalendar()->day(3).hasText());
+    year->SetYr(2001);
+    EXPECT_EQ(MessageBox::shown().size(), 2u);
+    EXPECT_TRUE(panels.empty());
+    EXPECT_EQ(yearCalendar()->year(), 2001);
+}
+
+TEST_F(CalendarPagesTest, WeeksStartOnTheRunnersDay) {
+    build();
+    for (int monday : {0, 1}) {
+        state.WeekStartsMonday = monday;
+        month->SetMon(QDate(2001, 3, 1));  // 1 March 2001 is a Thursday
+        MonthCalendar* cal = monthCalendar();
+        const int firstColumn = cal->dayRect(monday ? 5 : 4).left();  // Monday 5, Sunday 4
+        for (int d = 1; d <= 31; ++d) EXPECT_GE(cal->dayRect(d).left(), firstColumn) << d;
+        EXPECT_EQ(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(monday ? 11 : 10).left());
+        EXPECT_GT(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(1).left());
+    }
+}
