@@ -73,6 +73,14 @@ UpgradeDesktop::UpgradeDesktop(const QString& programDir, OldFileOpener opener, 
 
 UpgradeDesktop::~UpgradeDesktop() = default;
 
+UpgradeStart* UpgradeDesktop::startForm() const {
+    return start_.data();
+}
+
+UpgradeStatus* UpgradeDesktop::statusForm() const {
+    return status_.data();
+}
+
 QMdiSubWindow* UpgradeDesktop::addForm(QWidget* form) {
     QMdiSubWindow* sub =
         mdi_->addSubWindow(form, Qt::SubWindow | Qt::WindowTitleHint | Qt::CustomizeWindowHint);

@@ -32,8 +32,8 @@ class UpgradeDesktop : public QMainWindow {
 
     UpgradeState& state() { return state_; }
     SummaryPanel* summaryPanel() const { return panel_; }
-    UpgradeStart* startForm() const { return start_; }
-    UpgradeStatus* statusForm() const { return status_; }
+    UpgradeStart* startForm() const;
+    UpgradeStatus* statusForm() const;
 
     void showStart();
     void showStatus();

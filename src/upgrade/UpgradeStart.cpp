@@ -79,9 +79,13 @@ void UpgradeStart::lookup() {
         SystemActions::current().quit();
         return;
     }
-    state_.UpgradeRunner = runnerNameFromStored(rows.front().text(QStringLiteral("UserName")));
-    ui_->RunnerName->setText(state_.UpgradeRunner);
-    ui_->FileName->setText(suggestedShortName(state_.UpgradeRunner));
+    const QString runner = runnerNameFromStored(rows.front().text(QStringLiteral("UserName")));
+    // The suggestion is offered for a runner newly found; a short name the
+    // user typed for the runner already shown stays as typed.
+    if (runner == state_.UpgradeRunner && ui_->RunnerName->text() == runner) return;
+    state_.UpgradeRunner = runner;
+    ui_->RunnerName->setText(runner);
+    ui_->FileName->setText(suggestedShortName(runner));
 }
 
 void UpgradeStart::browse() {
