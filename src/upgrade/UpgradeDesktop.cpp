@@ -62,6 +62,8 @@ UpgradeDesktop::UpgradeDesktop(const QString& programDir, OldFileOpener opener, 
     pic_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     pic_->setMargin(8);
     layout->addWidget(pic_, 1);
+    // As narrow as the lifetime frame: the forms need the room.
+    side->setMaximumWidth(panel_->sizeHint().width() + 20);
     dock->setWidget(side);
     addDockWidget(Qt::RightDockWidgetArea, dock);
 
