@@ -1,6 +1,6 @@
 #include "upgrade/UpgradeDesktop.h"
 
-#include "logbook/Values.h"
+#include "logbook/LifetimeTotals.h"
 #include "ui/SummaryPanel.h"
 #include "ui/SystemActions.h"
 #include "upgrade/UpgradeStart.h"
@@ -119,23 +119,15 @@ void UpgradeDesktop::showStatus() {
 
 void UpgradeDesktop::showTotals(const std::optional<TotalsRow>& totals) {
     if (!totals) return;
-    using values::formatMask;
-    using values::leadingNumber;
-    auto set = [this](const char* name, const QString& text) {
-        panel_->label(QString::fromLatin1(name))->setText(text);
-    };
-    panel_->frame()->setTitle(QStringLiteral("Totals for: All Records"));
-    set("totmiles", formatMask(leadingNumber(QString(totals->totalMiles).remove(u',')),
-                               QStringLiteral("###,###,###.##")));
-    set("totruns", formatMask(leadingNumber(QString(totals->noRuns).remove(u',')),
-                              QStringLiteral("###,###,###")));
-    set("runtime", totals->totalTime);
-    set("PaceAve", totals->paceAverage);
-    set("PaceBest", totals->paceBest);
-    set("PaceWorst", totals->paceWorst);
-    set("DistAve", formatMask(leadingNumber(totals->distAverage), QStringLiteral("##0.00")));
-    set("DistBest", formatMask(leadingNumber(totals->distBest), QStringLiteral("##0.00")));
-    set("DistWorst", formatMask(leadingNumber(totals->distWorst), QStringLiteral("##0.00")));
+    // Shown as the main program shows a cached row, without watch or weight.
+    const LifetimeFigures f = cachedFigures(*totals, LifetimeSettings{});
+    panel_->frame()->setTitle(f.caption);
+    const std::pair<const char*, const QString*> values[] = {
+        {"totmiles", &f.totmiles}, {"totruns", &f.totruns},   {"runtime", &f.runtime},
+        {"PaceAve", &f.paceAve},   {"PaceBest", &f.paceBest}, {"PaceWorst", &f.paceWorst},
+        {"DistAve", &f.distAve},   {"DistBest", &f.distBest}, {"DistWorst", &f.distWorst}};
+    for (const auto& [name, text] : values)
+        panel_->label(QString::fromLatin1(name))->setText(*text);
 }
 
 void UpgradeDesktop::placePic() {
