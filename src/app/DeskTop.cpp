@@ -5,7 +5,7 @@
 #include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
