@@ -6,6 +6,8 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace kestrun {
 
 void setupDropGrid(QComboBox* box, const std::vector<GridColumn>& columns) {
@@ -37,7 +39,10 @@ void setupDropGrid(QComboBox* box, const std::vector<GridColumn>& columns) {
                                            : Qt::AlignLeft | Qt::AlignVCenter);
         model->setHorizontalHeaderItem(c, header);
         view->setColumnHidden(c, col.hidden);
-        const int pixels = col.twips * dpi / 1440;
+        // Never narrower than the caption.
+        const int pixels =
+            std::max(col.twips * dpi / 1440,
+                     view->header()->fontMetrics().horizontalAdvance(col.caption) + 16);
         view->setColumnWidth(c, pixels);
         if (!col.hidden) width += pixels;
     }

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace kestrun {
 
 namespace {
@@ -210,10 +212,15 @@ void Search_Table::fill() {
     grid->setColumnWidth(0, 500 * dpi / 1440);
     for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
         headers << columns[c].caption;
-        grid->setColumnWidth(c + 1, columns[c].twips * dpi / 1440);
+        grid->setColumnWidth(
+            c + 1,
+            std::max(columns[c].twips * dpi / 1440,
+                     grid->horizontalHeader()->fontMetrics().horizontalAdvance(columns[c].caption) +
+                         16));
         grid->setColumnHidden(c + 1, columns[c].hidden);
     }
     grid->setHorizontalHeaderLabels(headers);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     for (int r = 0; r < static_cast<int>(items.size()); ++r) {
         auto* tick = new QTableWidgetItem;
         tick->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);

@@ -62,6 +62,9 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
         auto* list = child<QComboBox>(d, "RList");
         EXPECT_EQ(list->count(), 4);
         shoot(d, QStringLiteral("search_table_one"));
+        list->showPopup();
+        shoot(list->view()->window(), QStringLiteral("search_table_list"));
+        list->hidePopup();
         list->setEditText(QStringLiteral("o'b"));
         click(d, "Search2");
         click(d, "cmdSearch");
