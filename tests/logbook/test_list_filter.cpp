@@ -2,6 +2,7 @@
 // condition, their captions, the menu flags, the pickers' texts, and the
 // runs the merged conditions find.
 #include "logbook/ListFilter.h"
+#include "logbook/Reports.h"
 
 #include "SearchFixture.h"
 
@@ -276,4 +277,29 @@ TEST(ListFilter, FlagsClearWithTheListState) {
     cleartots(state);
     const HeaderMenuEntries entries = ShowPopUp(state, 35);
     EXPECT_TRUE(entries.sortAscending && entries.sortDescending && entries.filter);
+}
+
+TEST(ListFilter, MergedConditionsReadAsReportSelections) {
+    // The reports turn the same texts into their selection formulas.
+    SearchLogbook log;
+    ListState state = shownRunsList();
+    choose(state, 6, QStringLiteral("Course"), menu::Filter,
+           itemFilterPart(QStringLiteral("Course"), "=",
+                          pickedItemsValue(QStringLiteral("Course"), "=", {"Park", "Track"})));
+    choose(
+        state, 8, QStringLiteral("comments"), menu::Filter,
+        anyFilterPart(QStringLiteral("comments"), anySearchText("rain", anyop::Equal, kind::Text)));
+    const auto range = dateFilterPart(QStringLiteral("date"), QDate(2002, 12, 31),
+                                      QLatin1Char('B') + rangeStartText(QDate(2001, 1, 1)));
+    choose(state, 2, QStringLiteral("date"), menu::Filter, range->where);
+    const QString formula =
+        reportSelectionFormula(state.SearchWhere, range->formula, QStringLiteral("Runs"));
+    const BoundSql where = translateReportFormula(formula, logbookTable(QStringLiteral("runs")));
+    Statement st = prepareBound(
+        log.book.db(),
+        {"SELECT RunNo FROM runs WHERE " + where.sql + " ORDER BY RunNo", where.params});
+    QStringList found;
+    while (st.step()) found << QString::number(st.integer(0));
+    EXPECT_EQ(found, (QStringList{"1", "5"})) << formula.toStdString();
+    EXPECT_EQ(log.runNos(state), (QStringList{"1", "5"}));
 }
