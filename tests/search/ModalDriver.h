@@ -24,6 +24,9 @@ inline void whenShown(const QString& name, std::function<void(QWidget*)> act) {
         if (!w || w->objectName() != name || !w->isVisible()) return;
         timer->stop();
         timer->deleteLater();
+        // Keys go to the focused control only in the active window.
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
         act(w);
     });
     timer->start();
