@@ -184,18 +184,4 @@ void searchTheRunsList(ListState& list, QString& listMode, int& listKind) {
     list.HeaderMenuFlags.clear();
 }
 
-ChartQuery chartRunsQuery(const ListState& list, const RunSearch& search) {
-    if (list.SearchActive == 0)
-        return {QStringLiteral("SELECT * FROM [Runs] ORDER BY [Date] ASC"), {}};
-    if (list.SearchActive == 2)
-        return {QStringLiteral("SELECT * FROM [runs]  WHERE [") + search.SearchField +
-                    QStringLiteral("] ") + searchOperatorText(search.SearchOperator) +
-                    QLatin1Char(' ') + search.SearchValue.trimmed() +
-                    QStringLiteral(" ORDER BY [Date] ASC"),
-                QLatin1Char('(') + search.SearchFieldCaption + QLatin1Char(')')};
-    return {QStringLiteral("SELECT * FROM [runs]  WHERE ") + list.SearchWhere +
-                QStringLiteral(" ORDER BY [Date] ASC"),
-            QLatin1Char('(') + list.SearchCaption.left(75) + QLatin1Char(')')};
-}
-
 }  // namespace kestrun

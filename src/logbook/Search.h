@@ -89,11 +89,4 @@ OtherFieldResult searchOtherField(ListState& list, RunSearch& search, const QStr
 // list's order and menu flags are not applied to the runs.
 void searchTheRunsList(ListState& list, QString& listMode, int& listKind);
 
-// The chart's statement and subtitle for the current search state.
-struct ChartQuery {
-    QString sql;
-    QString subtitle;
-};
-ChartQuery chartRunsQuery(const ListState& list, const RunSearch& search);
-
 }  // namespace kestrun

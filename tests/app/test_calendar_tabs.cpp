@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 

@@ -2,9 +2,11 @@
 // them a course with apostrophes in its name.
 #pragma once
 
+#include "logbook/ChartSeries.h"
 #include "logbook/Condition.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "logbook/Search.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -29,6 +31,24 @@ inline Run fixtureRun(int runNo, QDate date, const QString& course, const QStrin
     r.comments = comments;
     r.temp = 40 + runNo;
     return r;
+}
+
+// The chart's statement and subtitle for a search state, as the Chart tab
+// hands it over.
+struct ChartQuery {
+    QString sql;
+    QString subtitle;
+};
+inline ChartQuery chartRunsQuery(const ListState& list, const RunSearch& search) {
+    ChartRequest r;
+    r.searchActive = list.SearchActive;
+    r.searchWhere = list.SearchWhere;
+    r.searchCaption = list.SearchCaption;
+    r.searchField = search.SearchField;
+    r.searchOperator = search.SearchOperator;
+    r.searchValue = search.SearchValue;
+    r.searchFieldCaption = search.SearchFieldCaption;
+    return {chartQueryText(r), chartBottomTitle(r)};
 }
 
 class SearchLogbook {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace kestrun;
+using kestrun::test::ChartQuery;
 using kestrun::test::SearchLogbook;
+using kestrun::test::chartRunsQuery;
 
 namespace {
 
