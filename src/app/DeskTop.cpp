@@ -10,6 +10,7 @@
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/Splash.h"
+#include "search/HeaderMenu.h"
 #include "logbook/Clock.h"
 #include "ui_DeskTop.h"
 
@@ -47,6 +48,10 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
         QAction* entry = listPopUp_->addAction(entries[i]);
         entry->setObjectName(QStringLiteral("ListPop_") + QString::number(i));
     }
+
+    headerMenu_ = [this](const HeaderClick& click) {
+        runHeaderMenu(state_, *listPopUp_, this, click);
+    };
 
     openers_ = programScreens();
     openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*) { openAbout(); };

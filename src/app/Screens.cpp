@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "reports/PrintOpt.h"
+#include "search/Run_Search.h"
 
 namespace kestrun {
 
@@ -10,6 +11,7 @@ ScreenOpeners programScreens() {
         PrintOpt dialog(s, d, p);
         dialog.exec();
     };
+    screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p) { Run_Search::run(s, p); };
     return screens;
 }
 

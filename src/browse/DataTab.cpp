@@ -1,11 +1,11 @@
 #include "browse/DataTab.h"
 
-#include "ui/MessageBox.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
+#include "ui/MessageBox.h"
 #include "ui_DataTab.h"
 
 #include <QEvent>
@@ -182,6 +182,12 @@ void DataTab::resizeEvent(QResizeEvent* event) {
 
 void DataTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A search made elsewhere may have made the runs list the current one.
+    const ListId current = listIdForMode(app_.ListMode);
+    if (current != shown_) {
+        showOnly(current);
+        setList(current);
+    }
     updateCommands();
 }
 
@@ -222,7 +228,13 @@ void DataTab::DisplayEvents() {
 void DataTab::setList(ListId list) {
     QTableView* grid = grids_[slot(list)];
     ListModel* model = models_[slot(list)];
-    const ListQueryText query = prepareListQuery(list, app_);
+    // The list state belongs to the current list. The runs list, refreshed
+    // while a catalog list is current, starts from its own defaults instead
+    // of taking the catalog's condition and order.
+    ListState runsOwn;
+    const bool foreign = list == ListId::Runs && listIdForMode(app_.ListMode) != ListId::Runs;
+    ListState& state = foreign ? runsOwn : static_cast<ListState&>(app_);
+    const ListQueryText query = prepareListQuery(list, state);
     if (list == ListId::Runs) app_.RunsSql = query.sql;
 
     ListRows rows;
@@ -252,7 +264,7 @@ void DataTab::setList(ListId list) {
                                         : QAbstractItemView::EnsureVisible);
     }
 
-    if (list == ListId::Runs && app_.SearchActive == 1) desktop_.lifetimeTotals();
+    if (list == ListId::Runs && !foreign && app_.SearchActive == 1) desktop_.lifetimeTotals();
 }
 
 void DataTab::setruns() {

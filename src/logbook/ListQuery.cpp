@@ -298,7 +298,9 @@ ListQueryText prepareListQuery(ListId id, ListState& state) {
     QString sql = QStringLiteral("SELECT * FROM ") + info.table + QStringLiteral("  ");
     if (!isBlank(state.SearchWhere)) {
         sql += QStringLiteral("WHERE ") + state.SearchWhere;
-        state.SearchActive = 1;
+        // Only the runs list's condition is a search that the calendars, the
+        // totals and the chart follow; a catalog's filter stays with its list.
+        if (id == ListId::Runs) state.SearchActive = 1;
     }
     if (!isBlank(state.SortOrder)) sql += QStringLiteral(" order by ") + state.SortOrder;
     return {sql, gridCaption(state.SearchCaption, state.SortColumns)};

@@ -103,8 +103,8 @@ struct ListQueryText {
 };
 
 // Applies the list's defaults when SortOrder is exactly empty, builds the
-// query text and the caption, and sets SearchActive to 1 when a condition is
-// in force (the runs list first resets it to 0).
+// query text and the caption; for the runs list, SearchActive becomes 1 when a
+// condition is in force and 0 otherwise.
 ListQueryText prepareListQuery(ListId id, ListState& state);
 QString gridCaption(const QString& searchCaption, const QString& sortColumns);
 
