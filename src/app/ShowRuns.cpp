@@ -1,17 +1,21 @@
 #include "app/ShowRuns.h"
 
+#include "app/Upgrade.h"
+#include "browse/CalendarPages.h"
+#include "browse/DataTab.h"
+#include "charts/ChartTab.h"
+#include "charts/ChartWidget.h"
+#include "logbook/Clock.h"
+#include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
-#include "app/Upgrade.h"
-#include "browse/DataTab.h"
-#include "logbook/Clock.h"
-#include "logbook/Values.h"
 #include "ui_ShowRuns.h"
 
 #include <QComboBox>
 #include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrun {
@@ -23,8 +27,16 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
     dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
-    ui_->monthLayout->setStretch(1, 1);
-    ui_->chartLayout->setStretch(1, 1);
+    ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
+    ui_->chartLayout->addWidget(chartTab_);
+    monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
+                               ui_->cmbDisplay, ui_->monthLayout, this);
+    yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
+    connect(monthPage_, &MonthPage::periodShown, this, &ShowRuns::periodShown);
+    connect(yearPage_, &YearPage::periodShown, this, &ShowRuns::periodShown);
+    // Opening a day's run or event clears that day on the year calendar.
+    connect(monthPage_, &MonthPage::dayOpened, yearPage_, &YearPage::clearDay);
     connectMenus();
     updateCommands();
     connect(ui_->rTab, &QTabWidget::currentChanged, this, [this](int index) {
@@ -88,6 +100,8 @@ void ShowRuns::updateCommands() {
         {ui_->How, Screen::HelpContents},
     };
     for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
+    if (chartTab_) chartTab_->updateCommands();
+    monthPage_->updateCommands();
 }
 
 void ShowRuns::addRun() {
@@ -118,11 +132,7 @@ void ShowRuns::load() {
     ui_->cmbDisplay->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
                                QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
     ui_->cmbDisplay->setCurrentIndex(0);
-    ui_->ChartOptions->clear();
-    ui_->ChartOptions->addItems({QStringLiteral("Runs (distance)"),
-                                 QStringLiteral("Other (no distance)"),
-                                 QStringLiteral("Both (no dist/pace)")});
-    ui_->ChartOptions->setCurrentIndex(0);
+    BuildTypeColors();
 
     dataTab_->DisplayRuns();
     selectTab(state_.StartTab);
@@ -131,6 +141,7 @@ void ShowRuns::load() {
 
 void ShowRuns::readRunner() {
     QString logName;
+    bool chartLoaded = false;
     try {
         if (state_.RunnersDb) {
             if (const auto runner = state_.RunnersDb->runner(state_.CurrentRunnerId)) {
@@ -139,11 +150,16 @@ void ShowRuns::readRunner() {
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
                 dataTab_->setOptionalColumns(*runner);
+                chartTab_->load(&*runner);
+                chartLoaded = true;
+                monthPage_->applyRunner(*runner);
+                yearPage_->applyRunner(*runner);
             }
         }
     } catch (const DbError& e) {
         MessageBox::warning(this, product::kName, e.message());
     }
+    if (!chartLoaded) chartTab_->load(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
                    logName + QLatin1Char(')'));
 }
@@ -208,6 +224,10 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
 void ShowRuns::focusCurrentPage() {
     QWidget* current = page(currentTab());
     if (!current || !current->isVisible()) return;
+    if (currentTab() == Chart) {
+        if (chartTab_->chart()->isVisible()) chartTab_->runsButton()->setFocus();
+        return;
+    }
     // The page's first control that takes the focus is its main one.
     for (QWidget* w : current->findChildren<QWidget*>()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
@@ -222,14 +242,32 @@ void ShowRuns::setCalendarDates(const QDate& monthDate, const QDate& yearDate) {
     yearCalendarDate_ = yearDate;
 }
 
-// The pages' contents come with their own screens; until then the
-// refreshes have nothing to draw.
-void ShowRuns::SetMon() {}
-void ShowRuns::SetYr() {}
+void ShowRuns::SetMon() {
+    monthPage_->SetMon(state_.MonthDate.isValid() ? state_.MonthDate : monthCalendarDate_);
+}
+
+void ShowRuns::SetYr() {
+    const QDate date = state_.YearDate.isValid() ? state_.YearDate : yearCalendarDate_;
+    if (date.isValid()) yearPage_->SetYr(date.year());
+}
+
+void ShowRuns::BuildTypeColors() {
+    if (!state_.LogDb) return;
+    try {
+        calendar::BuildTypeColors(*state_.LogDb, typeColors_);
+    } catch (const DbError& e) {
+        MessageBox::warning(this, product::kName, e.message());
+    }
+    yearPage_->applyStyles(typeColors_);
+}
+
+// The chart comes with its own page.
 void ShowRuns::setruns() {
     dataTab_->setruns();
 }
-void ShowRuns::DisplayChart() {}
+void ShowRuns::DisplayChart() {
+    chartTab_->DisplayChart();
+}
 
 QWidget* ShowRuns::page(int tab) const {
     switch (tab) {
@@ -255,7 +293,7 @@ QComboBox* ShowRuns::displayFilter() const {
 }
 
 QComboBox* ShowRuns::chartOptions() const {
-    return ui_->ChartOptions;
+    return chartTab_->chartOptions();
 }
 
 }  // namespace kestrun
