@@ -78,6 +78,12 @@ Startup::Result Startup::openLogbook(AppState& state) {
                                    "table \"%2\").")
                         .arg(state.CurrentLogFile, missing)};
         }
+        if (const auto lacking = log->missingField()) {
+            return {Problem::Logbook,
+                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (its table \"%2\" "
+                                   "has no field \"%3\").")
+                        .arg(state.CurrentLogFile, lacking->table, lacking->field)};
+        }
         log->runCount();
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);

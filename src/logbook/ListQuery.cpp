@@ -314,7 +314,7 @@ qint64 ListRows::integer(int row, int column) const {
         case Type::Integer:
             return c.i;
         case Type::Real:
-            return static_cast<qint64>(c.d);
+            return saturatingInt64(c.d);
         case Type::Text:
             return text(row, column).toLongLong();
         case Type::Null:

@@ -5,6 +5,8 @@
 #include "ui/SummaryPanel.h"
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
+#include "logbook/Sealed.h"
+#include "support/RawSqlite.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -156,9 +158,9 @@ TEST_F(AppFixture, WithoutDefaultLastTheCalendarsOpenAtToday) {
 TEST_F(AppFixture, AnEmptyDefaultsTableStartsOnTheSampleLogbook) {
     useEmptyLogbook();  // the defaults now name another logbook...
     {
-        Database db(folder.file(QStringLiteral("defaults.zpx")), Database::Mode::ReadWrite,
-                    DefaultsFile::key());
-        db.exec(QStringLiteral("DELETE FROM Preferences"));  // ...and then none at all
+        DefaultsFile defaults(folder.file(QStringLiteral("defaults.zpx")));
+        defaults.db().exec(QStringLiteral("DELETE FROM Preferences"));  // ...and then none at all
+        defaults.save();
     }
     ASSERT_TRUE(start());
     EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));
@@ -203,6 +205,18 @@ TEST_F(AppFixture, AnUnreadableLogbookIsExplained) {
              db.exec(QStringLiteral("CREATE TABLE other (a)"));
          },
          "is not a Kestrun logbook"},
+        {"malformed schema entry",
+         [this](const QString& p) {
+             QFile::copy(folder.file(QStringLiteral("runlog.mdb")), p);
+             test::breakSchema(p);
+         },
+         "is damaged"},
+        {"renamed field",
+         [this](const QString& p) {
+             QFile::copy(folder.file(QStringLiteral("runlog.mdb")), p);
+             test::RawSqlite(p).exec("ALTER TABLE runs RENAME COLUMN Date TO Datum");
+         },
+         "its table \"runs\" has no field \"Date\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,18 +241,20 @@ TEST_F(AppFixture, ADefaultsFileThatCannotBeOpenedOffersTheSample) {
     struct Case {
         const char* what;
         std::function<void(const QString&)> make;
+        const char* says;
     };
     const Case cases[] = {
-        {"missing", [](const QString& p) { QFile::remove(p); }},
-        {"damaged", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }},
+        {"missing", [](const QString& p) { QFile::remove(p); }, "does not exist"},
+        {"damaged", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }, "is damaged"},
         {"wrong key",
          [](const QString& p) {
-             QFile::remove(p);
-             Database db(p, Database::Mode::Create, QByteArrayLiteral("not-the-key"));
+             Database db = Database::fromImage(p, {});
              db.exec(
                  QStringLiteral("CREATE TABLE Preferences (defaultfile TEXT, "
                                 "DefaultRunner INTEGER)"));
-         }},
+             writeFile(p, sealed::seal(db.image(), QByteArrayLiteral("not-the-key")));
+         },
+         "another password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +269,7 @@ TEST_F(AppFixture, ADefaultsFileThatCannotBeOpenedOffersTheSample) {
         const QString text = MessageBox::shown().front().text;
         EXPECT_TRUE(text.contains(QStringLiteral("defaults file"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("defaults.zpx"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.says))) << text.toStdString();
         EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));
         EXPECT_EQ(state.CurrentRunnerId, 1);
         EXPECT_NE(desk->mainWindow(), nullptr);
