@@ -60,6 +60,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void SetYr() override;
     void setruns() override;
     void showMainWindow(bool visible) override;
+    // The calendar of the current tab again (month, or year on the Year tab).
+    void showCurrentCalendar() { periodModeChanged(); }
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();

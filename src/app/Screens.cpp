@@ -1,11 +1,36 @@
 #include "app/Screens.h"
 
+#include "app/DeskTop.h"
+#include "runentry/RunLog.h"
+
+#include <QDockWidget>
+
 namespace kestrun {
+
+namespace {
+
+// The run entry screen: the summary panel is hidden while it is open, and
+// the calendar of the current tab moves to the run's date when it closes.
+void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
+    QDockWidget* panel =
+        parent ? parent->findChild<QDockWidget*>(QStringLiteral("RightPanel")) : nullptr;
+    if (panel) panel->hide();
+    auto* screen = new RunLog(state, desktop, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(screen, &QDialog::finished, screen, [panel, &desktop] {
+        if (panel) panel->show();
+        if (auto* desk = dynamic_cast<DeskTop*>(&desktop)) desk->showCurrentCalendar();
+    });
+    screen->openRun();
+}
+
+}  // namespace
 
 ScreenOpeners programScreens() {
     ScreenOpeners screens;
-    // Each screen adds itself here as it is built, for example:
-    // screens[Screen::Calculator] = [](AppState& s, DesktopApi& d, QWidget* p) { ... };
+    // Each screen adds itself here as it is built.
+    screens[Screen::RunEntry] = openRunEntry;
     return screens;
 }
 
