@@ -1,6 +1,7 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
+#include "browse/ResetTotals.h"
 #include "runentry/RunLog.h"
 
 #include <QDockWidget>
@@ -31,6 +32,9 @@ ScreenOpeners programScreens() {
     ScreenOpeners screens;
     // Each screen adds itself here as it is built.
     screens[Screen::RunEntry] = openRunEntry;
+    screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        ResetTotals::open(s, d, p);
+    };
     return screens;
 }
 
