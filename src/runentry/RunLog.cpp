@@ -1,7 +1,9 @@
 #include "runentry/RunLog.h"
 
 #include "logbook/Clock.h"
+#include "logbook/Database.h"
 #include "logbook/MultiLine.h"
+#include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
@@ -56,6 +58,8 @@ RunLog::~RunLog() = default;
 void RunLog::openRun() {
     loadScreen();
     if (state_.CurrentRunId != 0) editrun(state_.CurrentRunId);
+    // Only a stored run can be deleted.
+    ui_->cmdDelete->setEnabled(state_.CurrentRunId != 0);
     show();
 }
 
@@ -102,7 +106,7 @@ void RunLog::loadScreen() {
         nextRunNo_ = state_.LogDb->highestRunNo() + 1;
     }
     setUnitCaptions();
-    showTotals();
+    f.TotalLaps->setText(QString::number(laps_.lapCount()));
 }
 
 void RunLog::applyRunnerFlags() {
@@ -328,13 +332,11 @@ void RunLog::connectHandlers() {
     connect(f.Command1, &QPushButton::clicked, this,
             [this] { desktop_.openScreen(Screen::Calculator); });
 
-    // Saving and deleting write through the save step; until it exists they
-    // stay disabled, and so do the moves, which save before they move.
-    for (QPushButton* b : {f.cmdSave, f.cmdDelete, f.cmdPrev, f.cmdNext})
-        b->setEnabled(saveStepAvailable());
+    // A check that fails keeps the screen open with everything typed.
     connect(f.cmdSave, &QPushButton::clicked, this, [this] {
         if (saveRun()) accept();
     });
+    connect(f.cmdDelete, &QPushButton::clicked, this, [this] { deleteShownRun(); });
     connect(f.cmdPrev, &QPushButton::clicked, this, [this] { moveBy(-1); });
     connect(f.cmdNext, &QPushButton::clicked, this, [this] { moveBy(1); });
     connect(f.Exit, &QPushButton::clicked, this, &QDialog::reject);
@@ -395,7 +397,8 @@ RunOnScreen RunLog::collectRun() const {
     r.mintot = totals.time.minutes;
     r.sectot = totals.time.seconds;
     r.totalTime = values::runTimeText(r.hrstot, r.mintot, r.sectot);
-    r.paceTot = values::padPaceText(totals.paceText);
+    // The pace as the totals row shows it: empty until the laps were first computed.
+    r.paceTot = values::padPaceText(f.TotalPace->text());
     if (!r.milestone.isEmpty()) {
         r.msHrs = values::roundToInt(leadingNumber(f.MsTimeHr->text()));
         r.msMins = values::roundToInt(leadingNumber(f.MsTimeMin->text()));
@@ -423,13 +426,70 @@ RunOnScreen RunLog::collectRun() const {
 
 // ------------------------------------------------------------------ leaving
 
-bool RunLog::saveStepAvailable() const {
-    return false;
+bool RunLog::saveRun() {
+    const RunOnScreen shown = collectRun();
+    if (!canSave(shown.run)) {
+        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        return false;
+    }
+    RunSave save;
+    save.run = shown.run;
+    save.laps = shown.laps;
+    save.atLoad = {loadedNames_[0], loadedNames_[1], loadedNames_[2], loadedNames_[3]};
+    if (state_.RunnersDb) {
+        save.runnersFile = state_.RunnersDb->path();
+        save.runnerId = state_.CurrentRunnerId;
+    }
+    const Form& f = *ui_;
+    save.last = {f.Weight->text(), f.Pulse->text(), f.txtTime->text(), f.txtTemp->text()};
+    SaveResult result;
+    try {
+        result = kestrun::saveRun(*state_.LogDb, save);
+    } catch (const DbError& error) {
+        MessageBox::critical(this, QStringLiteral("Kestrun"),
+                             QStringLiteral("The run could not be saved; nothing was written.\n") +
+                                 QString::fromUtf8(error.what()));
+        return false;
+    }
+    if (result.refused) {
+        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        return false;
+    }
+    state_.CurrentRunId = result.run;
+    loadedRunNo_ = result.runNo;
+    // Saved again from here, the items count as the run's own.
+    for (int k = 0; k < 4; ++k) {
+        const QString name = pickerText(CatalogKind(k));
+        loadedNames_[size_t(k)] = name.isEmpty() ? QStringLiteral(" ") : name;
+    }
+    state_.ListKind = result.resetChoice;
+    if (result.resetChoice != 0 && desktop_.hasScreen(Screen::ResetTotals)) {
+        desktop_.openScreen(Screen::ResetTotals);
+    } else {
+        desktop_.lifetimeTotals();
+    }
+    return true;
 }
 
-bool RunLog::saveRun() {
-    // The one place that writes the run on screen; not part of the program yet.
-    return false;
+void RunLog::deleteShownRun() {
+    const qint64 id = state_.CurrentRunId;
+    if (id == 0) return;  // the button is disabled for a new run
+    try {
+        deleteRun(*state_.LogDb, id);
+    } catch (const DbError& error) {
+        MessageBox::critical(
+            this, QStringLiteral("Kestrun"),
+            QStringLiteral("The run could not be deleted; nothing was changed.\n") +
+                QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+    // The statistics are brought up to date by Reset Totals only.
+    if (desktop_.hasScreen(Screen::ResetTotals)) {
+        desktop_.openScreen(Screen::ResetTotals);
+    } else {
+        desktop_.lifetimeTotals();
+    }
 }
 
 void RunLog::moveBy(int step) {
@@ -439,9 +499,23 @@ void RunLog::moveBy(int step) {
         accept();
         return;
     }
+    clearScreen();
+    editrun(id);
+}
+
+void RunLog::clearScreen() {
+    Form& f = *ui_;
     laps_.clear();
     setlaps(0);
-    editrun(id);
+    for (QLabel* l : {f.WhereDist, f.CourseNo, f.WhereBest, f.WhereWorst, f.MilestoneNo, f.MSBest,
+                      f.MSWorst, f.TypesNo, f.ShoeDist, f.calories})
+        l->clear();
+    for (QLineEdit* e : {f.MsDist, f.MsTimeHr, f.MsTimeMin, f.MsTimeSec, f.Weight, f.Pulse,
+                         f.Pedometer, f.PedDist, f.OptFld2, f.OptFld3, f.OptionalText})
+        e->clear();
+    f.MsDist->setPalette(QPalette());
+    f.txtComments->clear();
+    state_.EditEventId.clear();
 }
 
 void RunLog::closeEvent(QCloseEvent* event) {

@@ -118,9 +118,10 @@ class RunLog : public QDialog {
     void setPicture(int number);
     void paintColour();
 
-    // Leaving the screen; the save step is the one place that writes the run.
-    bool saveStepAvailable() const;
+    // The save step: the one place that writes the run on screen (also
+    // before a move). False when nothing was saved; the screen then stays.
     bool saveRun();
+    void deleteShownRun();
     void moveBy(int step);
     void unload();
 

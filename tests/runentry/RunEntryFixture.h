@@ -35,6 +35,7 @@ class RecordingDesktop : public DesktopApi {
     std::vector<Screen> opened;
     std::vector<bool> mainWindow;
     int listRefreshes = 0;
+    int lifetime = 0;
     std::function<void(Screen)> onOpen;
 
     bool hasScreen(Screen s) const override { return present.count(s) > 0; }
@@ -44,7 +45,7 @@ class RecordingDesktop : public DesktopApi {
     }
     bool hasHeaderMenu() const override { return false; }
     void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {}
+    void lifetimeTotals() override { ++lifetime; }
     void SetMon() override {}
     void SetYr() override {}
     void setruns() override { ++listRefreshes; }

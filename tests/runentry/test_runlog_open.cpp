@@ -286,8 +286,8 @@ TEST_F(Opening, PictureChooserSetsTheRunsPicture) {
 
 TEST_F(Opening, CommandsWithoutTheirScreensAreDisabled) {
     open();
-    for (const char* name : {"cmdSave", "cmdDelete", "cmdPrev", "cmdNext", "cmdRoute",
-                             "cmdMilestone", "cmdTypes", "cmdShoes", "Command1", "cmdEvent"})
+    for (const char* name :
+         {"cmdDelete", "cmdRoute", "cmdMilestone", "cmdTypes", "cmdShoes", "Command1", "cmdEvent"})
         EXPECT_FALSE(w(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(w(QStringLiteral("Exit"))->isEnabled());
     screen.reset();
