@@ -2,6 +2,7 @@
 
 #include "app/DeskTop.h"
 #include "browse/ResetTotals.h"
+#include "reports/PrintOpt.h"
 #include "runentry/RunLog.h"
 
 #include <QDockWidget>
@@ -34,6 +35,10 @@ ScreenOpeners programScreens() {
     screens[Screen::RunEntry] = openRunEntry;
     screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p) {
         ResetTotals::open(s, d, p);
+    };
+    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        PrintOpt dialog(s, d, p);
+        dialog.exec();
     };
     return screens;
 }
