@@ -1,7 +1,10 @@
 #include "generator/Generator.h"
 
+#include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
+#include "logbook/ResetTotals.h"
 #include "logbook/Runners.h"
+#include "logbook/Values.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,6 +67,29 @@ void makeMap(const QString& path) {
     if (!img.save(path, "BMP")) throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+Runner sampleRunner() {
+    Runner r;
+    r.runner = sampleRunnerName();
+    r.logName = QStringLiteral("sample.mdb");
+    r.starttab = 1;
+    r.stride = 2.8;
+    r.currentWeight = QStringLiteral("152");
+    r.avePulse = QStringLiteral("62");
+    r.lastTemp = QStringLiteral("58");
+    r.lastTime = QStringLiteral("06:30:00");
+    r.useWeight = true;
+    r.useWatch = true;
+    r.watchDate = QDate(2025, 9, 1);
+    r.watchDesc = QStringLiteral("Since the new trail shoes");
+    r.defaultLast = true;
+    r.defaultToday = false;
+    r.use1 = true;
+    r.field1 = QStringLiteral("Pulse");
+    r.useText = true;
+    r.optionalText = QStringLiteral("Person ran with");
+    return r;
+}
+
 }  // namespace
 
 QString sampleRunnerName() {
@@ -86,6 +112,17 @@ void makeProgramData(const QString& folder) {
         const QString tmp = fresh(sample);
         Logbook::create(tmp);
         fillSampleLogbook(tmp);
+        // The statistics and lifetime totals are made the way the program
+        // makes them: by Reset Totals, then the totals for the sample runner.
+        resetTotals(tmp, ResetChoice::All);
+        {
+            const Runner runner = sampleRunner();
+            Logbook book(tmp);
+            lifetimeTotals(book,
+                           LifetimeSettings{runner.useWeight,
+                                            runner.watchDate.toString(QStringLiteral("yyyyMMdd")),
+                                            values::shortDateText(runner.watchDate)});
+        }
         publish(tmp, sample);
     }
 
@@ -93,25 +130,7 @@ void makeProgramData(const QString& folder) {
     {
         const QString tmp = fresh(runners);
         RunnersFile file = RunnersFile::create(tmp);
-        Runner r;
-        r.runner = sampleRunnerName();
-        r.logName = QStringLiteral("sample.mdb");
-        r.starttab = 1;
-        r.stride = 2.8;
-        r.currentWeight = QStringLiteral("152");
-        r.avePulse = QStringLiteral("62");
-        r.lastTemp = QStringLiteral("58");
-        r.lastTime = QStringLiteral("06:30:00");
-        r.useWeight = true;
-        r.useWatch = true;
-        r.watchDate = QDate(2025, 9, 1);
-        r.watchDesc = QStringLiteral("Since the new trail shoes");
-        r.defaultLast = true;
-        r.defaultToday = false;
-        r.use1 = true;
-        r.field1 = QStringLiteral("Pulse");
-        r.useText = true;
-        r.optionalText = QStringLiteral("Person ran with");
+        const Runner r = sampleRunner();
         file.insertRunner(r);
         file.copyRunnerToLogbook(r.runner, sample);
         publish(tmp, runners);

@@ -6,11 +6,15 @@
 #include "logbook/Database.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <cstdio>
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    // Texts stored in the sample (the watch date of its cached totals) take
+    // the shapes of the program's home locale, whatever the build machine's.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     if (argc != 2) {
         std::fprintf(stderr, "usage: kestrun_makedata PROGRAM-FOLDER\n");
         return 2;

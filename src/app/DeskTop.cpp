@@ -1,10 +1,8 @@
 #include "app/DeskTop.h"
 
-#include "ui/AppState.h"
-#include "ui/MessageBox.h"
-#include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
+#include "browse/DataTab.h"
 #include "ui/SummaryPanel.h"
 #include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
@@ -12,6 +10,11 @@
 #include "help/Splash.h"
 #include "search/HeaderMenu.h"
 #include "logbook/Clock.h"
+#include "logbook/Condition.h"
+#include "logbook/LifetimeTotals.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
 #include "ui_DeskTop.h"
 
 #include <QDir>
@@ -372,9 +375,31 @@ void DeskTop::showHeaderMenu(const HeaderClick& click) {
 // --------------------------------------------------------------- refreshes
 
 void DeskTop::lifetimeTotals() {
-    // The lifetime figures are written into the panel by the totals
-    // computation; the watch and weight lines follow the runner's flags.
     panel_->applyRunnerFlags();
+    if (!state_.LogDb) return;
+    const LifetimeSettings settings{state_.TrackWeight == 1, state_.WatchDateKey,
+                                    state_.WatchDateText};
+    QString problem;
+    try {
+        panel_->showLifetime(
+            state_.SearchActive == 1
+                ? searchTotals(*state_.LogDb, settings, state_.RunsSql, state_.SearchCaption)
+                : kestrun::lifetimeTotals(*state_.LogDb, settings));
+    } catch (const DbError& e) {
+        problem = e.message();
+    } catch (const ConditionError& e) {
+        problem = e.message();
+    }
+    // Called at every activation: the same failure is told once, not each
+    // time the message box hands the focus back.
+    if (!problem.isEmpty() && problem != lastTotalsError_) {
+        lastTotalsError_ = problem;
+        MessageBox::warning(
+            this, product::kName,
+            QStringLiteral("The lifetime totals could not be computed.\n\n") + problem);
+    } else if (problem.isEmpty()) {
+        lastTotalsError_.clear();
+    }
 }
 
 void DeskTop::SetMon() {
@@ -387,6 +412,10 @@ void DeskTop::SetYr() {
 
 void DeskTop::setruns() {
     if (main_) main_->setruns();
+}
+
+void DeskTop::refreshList() {
+    if (main_) main_->dataTab()->setList(listIdForMode(state_.ListMode));
 }
 
 void DeskTop::periodModeChanged() {

@@ -1,5 +1,6 @@
 #include "ui/SummaryPanel.h"
 
+#include "logbook/LifetimeTotals.h"
 #include "ui/AppState.h"
 
 #include <QFontMetrics>
@@ -211,6 +212,22 @@ void SummaryPanel::applyRunnerFlags() {
     const bool weight = state_.TrackWeight == 1;
     for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
         label(QString::fromLatin1(name))->setVisible(weight);
+    }
+}
+
+void SummaryPanel::showLifetime(const LifetimeFigures& f) {
+    frame_->setTitle(f.caption);
+    const std::pair<const char*, const QString*> values[] = {
+        {"totruns", &f.totruns}, {"totmiles", &f.totmiles},           {"runtime", &f.runtime},
+        {"DistAve", &f.distAve}, {"DistBest", &f.distBest},           {"DistWorst", &f.distWorst},
+        {"PaceAve", &f.paceAve}, {"PaceBest", &f.paceBest},           {"PaceWorst", &f.paceWorst},
+        {"weight", &f.weight},   {"TotalCalories", &f.totalCalories}, {"Shoes", &f.watchDist}};
+    for (const auto& [name, text] : values) label(QString::fromLatin1(name))->setText(*text);
+    label(QStringLiteral("Label4"))->setText(f.watchCaption);
+    label(QStringLiteral("Label4"))->setVisible(f.showWatch);
+    label(QStringLiteral("Shoes"))->setVisible(f.showWatch);
+    for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
+        label(QString::fromLatin1(name))->setVisible(f.showWeight);
     }
 }
 

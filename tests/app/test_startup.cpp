@@ -316,6 +316,9 @@ TEST_F(AppFixture, WatchAndWeightLinesFollowTheRunner) {
             r.watchDate = QDate(2001, 3, 1);
             r.useWeight = c.weight;
         });
+        // The cached totals keep the watch date they were made with; new
+        // settings show once the totals are computed again.
+        Logbook(folder.file(QStringLiteral("sample.mdb"))).markLifetimeStale();
         ASSERT_TRUE(start());
         SummaryPanel* panel = desk->summaryPanel();
         EXPECT_EQ(panel->label(QStringLiteral("Label4"))->isVisible(), c.watch);
