@@ -1,13 +1,16 @@
 #include "app/Screens.h"
 
 #include "browse/ResetTotals.h"
+#include "reports/PrintOpt.h"
 
 namespace kestrun {
 
 ScreenOpeners programScreens() {
     ScreenOpeners screens;
-    // Each screen adds itself here as it is built, for example:
-    // screens[Screen::Calculator] = [](AppState& s, DesktopApi& d, QWidget* p) { ... };
+    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        PrintOpt dialog(s, d, p);
+        dialog.exec();
+    };
     screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p) {
         ResetTotals::open(s, d, p);
     };
