@@ -61,6 +61,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void setruns() override;
     void refreshList() override;
     void showMainWindow(bool visible) override;
+    // The calendar of the current tab again (month, or year on the Year tab).
+    void showCurrentCalendar() { periodModeChanged(); }
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();
