@@ -51,7 +51,9 @@ RunLog::RunLog(AppState& state, DesktopApi& desktop, QWidget* parent)
     EnterAsTab::install(this);
 }
 
-RunLog::~RunLog() = default;
+RunLog::~RunLog() {
+    dropFocusHandlers(this);
+}
 
 // ------------------------------------------------------------------ opening
 
@@ -531,6 +533,7 @@ void RunLog::done(int result) {
 void RunLog::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    dropFocusHandlers(this);
     hide();
     laps_.clear();
     state_.CurrentRunId = 0;

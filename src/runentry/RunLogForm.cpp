@@ -19,7 +19,9 @@ namespace {
 class FocusHook : public QObject {
   public:
     FocusHook(QWidget* w, std::function<void()> in, std::function<void()> out)
-        : QObject(w), in_(std::move(in)), out_(std::move(out)) {}
+        : QObject(w), in_(std::move(in)), out_(std::move(out)) {
+        setObjectName(QStringLiteral("focusHook"));
+    }
     bool eventFilter(QObject*, QEvent* event) override {
         const auto reason = [event] { return static_cast<QFocusEvent*>(event)->reason(); };
         if (event->type() == QEvent::FocusIn && in_) {
@@ -107,6 +109,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& text,
 }
 
 }  // namespace
+
+void dropFocusHandlers(QWidget* screen) {
+    // Found by name: the hooks have no meta-object of their own to cast to.
+    qDeleteAll(screen->findChildren<QObject*>(QStringLiteral("focusHook")));
+}
 
 void onFocus(QWidget* widget, std::function<void()> gotFocus, std::function<void()> lostFocus) {
     widget->installEventFilter(new FocusHook(widget, std::move(gotFocus), std::move(lostFocus)));

@@ -113,5 +113,7 @@ struct RunLog::Form {
 // Calls the handlers when a widget gets or loses the keyboard focus (a lost
 // focus to the widget's own drop-down list does not count).
 void onFocus(QWidget* widget, std::function<void()> gotFocus, std::function<void()> lostFocus);
+// Removes them all: a screen that is closing answers no focus changes.
+void dropFocusHandlers(QWidget* screen);
 
 }  // namespace kestrun

@@ -395,3 +395,20 @@ TEST_F(Opening, AFourteenLapRunShowsItsFirstLapsAndTotals) {
         s.grab().save(folder + QStringLiteral("/runlog-images.png"));
     }
 }
+
+TEST_F(Opening, EnterMovesOnExceptInTheComments) {
+    open();
+    QLineEdit* temp = box(QStringLiteral("txtTemp"));
+    temp->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(temp, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(temp->hasFocus());
+    auto* comments = w<QPlainTextEdit>(QStringLiteral("txtComments"));
+    comments->setFocus();
+    QTest::keyClicks(comments, QStringLiteral("one"));
+    QTest::keyClick(comments, Qt::Key_Return);
+    QTest::keyClicks(comments, QStringLiteral("two"));
+    EXPECT_TRUE(comments->hasFocus());
+    EXPECT_EQ(comments->toPlainText(), QStringLiteral("one\ntwo"));
+}
