@@ -359,8 +359,8 @@ void RunLog::recomputeCalories() {
 }
 
 void RunLog::setPicture(int number) {
-    picture_ = (number >= 0 && number <= pictures::kPictureCount) ? number : 0;
-    ui_->Image1->setPixmap(pictures::calendarPicture(picture_, 32));
+    picture_ = (number >= 0 && number <= kCalendarPictures) ? number : 0;
+    ui_->Image1->setPixmap(calendarPicture(picture_, 32));
     if (picture_ == 0) ui_->Image1->clear();
 }
 

@@ -457,7 +457,7 @@ void RunLog::buildPictureChooser() {
         if (i == 0) {
             b->setText(QStringLiteral("None"));
         } else {
-            b->setIcon(QIcon(pictures::calendarPicture(i, 28)));
+            b->setIcon(QIcon(calendarPicture(i, 28)));
             b->setIconSize(QSize(28, 28));
         }
         f.Pic[size_t(i)] = b;

@@ -1,60 +1,44 @@
 #include "ui/Pictures.h"
 
 #include <QFont>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 
-namespace kestrun::pictures {
+namespace kestrun {
 
 namespace {
 
-// Running, weather, places, seasons, feelings: pictures a runner puts on a
-// day. The order is the numbering; never reorder (runs store the number).
-constexpr char32_t kGlyphs[kPictureCount] = {
-    U'\U0001F3C3', U'\U0001F45F', U'\U00002600', U'\U000026C5', U'\U0001F327', U'\U00002744',
-    U'\U0001F308', U'\U000026F0', U'\U0001F332', U'\U0001F3D6', U'\U0001F3BD', U'\U0001F3C6',
-    U'\U0001F947', U'\U0001F948', U'\U0001F949', U'\U00002764', U'\U00002B50', U'\U0001F389',
-    U'\U0001F382', U'\U0001F384', U'\U0001F383', U'\U0001F319', U'\U000026A1', U'\U0001F32C',
-    U'\U0001F30A', U'\U0001F6B4', U'\U0001F3CA', U'\U0001F9D8', U'\U0001F3CB', U'\U0001F9E2',
-    U'\U0001F415', U'\U0001F338', U'\U0001F342', U'\U0001F33B', U'\U0001F34E', U'\U0001F4A7',
-    U'\U0001F525', U'\U0001F600', U'\U0001F613', U'\U0001F915', U'\U0001F4AA', U'\U0001F34C',
-    U'\U0001F3D9', U'\U0001F309', U'\U0001F6A9', U'\U0001F4CD', U'\U00002615'};
+// Glyphs of the colour emoji font: running, weather, places, moods, awards.
+const char32_t kGlyphs[kCalendarPictures] = {
+    0x1F3C3, 0x1F45F, 0x2600,  0x1F324, 0x26C5,  0x1F327, 0x26C8,  0x2744,  0x1F32C, 0x1F321,
+    0x1F332, 0x26F0,  0x1F3D6, 0x1F3D9, 0x1F309, 0x1F6E4, 0x1F3C1, 0x1F3C6, 0x1F947, 0x1F948,
+    0x1F949, 0x1F3C5, 0x23F1,  0x1F4AA, 0x1F60A, 0x1F613, 0x1F634, 0x1F922, 0x1F915, 0x2764,
+    0x1F382, 0x1F384, 0x1F383, 0x1F389, 0x2B50,  0x1F525, 0x1F4A7, 0x1F415, 0x1F6B4, 0x1F3CA,
+    0x1F3CB, 0x1F9D8, 0x26BD,  0x1F3BE, 0x1F6B6, 0x1F697, 0x2708,
+};
 
 }  // namespace
 
-QString pictureGlyph(int number) {
-    if (number < 1 || number > kPictureCount) return {};
-    const char32_t code = kGlyphs[number - 1];
-    QString glyph = QString::fromUcs4(&code, 1);
-    // Asks for the colour form of symbols that also have a text form.
-    glyph += QChar(0xFE0F);
-    return glyph;
-}
-
 QPixmap calendarPicture(int number, int size) {
-    if (number < 1 || number > kPictureCount || size <= 0) return {};
+    if (number < 1 || number > kCalendarPictures || size <= 0) return {};
     static QHash<quint64, QPixmap> cache;
-    const quint64 key = (quint64(number) << 32) | quint32(size);
-    const auto found = cache.constFind(key);
-    if (found != cache.constEnd()) return *found;
+    const quint64 key = (quint64(size) << 8) | quint64(number);
+    if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
 
-    // Drawn at a fixed ratio of 2 so the pictures look the same offscreen,
-    // in tests and on any screen.
-    const qreal ratio = 2.0;
-    QPixmap picture(QSize(size, size) * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
-                           QPainter::SmoothPixmapTransform);
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The family is named: font fallback would pick black-and-white glyphs.
     QFont font(QStringLiteral("Noto Color Emoji"));
-    font.setPixelSize(qMax(1, size * 4 / 5));
+    font.setPixelSize(qMax(4, size * 3 / 4));
     painter.setFont(font);
-    painter.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, pictureGlyph(number));
+    const char32_t glyph = kGlyphs[number - 1];
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString::fromUcs4(&glyph, 1));
     painter.end();
-    cache.insert(key, picture);
-    return picture;
+    cache.insert(key, pixmap);
+    return pixmap;
 }
 
-}  // namespace kestrun::pictures
+}  // namespace kestrun

@@ -1,6 +1,6 @@
 #include "AppFixture.h"
 
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "logbook/Condition.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
