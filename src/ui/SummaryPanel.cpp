@@ -86,6 +86,14 @@ void SummaryPanel::buildFrame() {
                                   QString::fromLatin1(line.tip), Qt::AlignRight);
         caption->setHidden(line.hidden);
         value->setHidden(line.hidden);
+        // Wide enough for decades of figures from the start, so the panel
+        // does not have to grow (or cut them) when they arrive.
+        const QFontMetrics fm = value->fontMetrics();
+        int room = 0;
+        for (const char* sample : {"99,999:59:59", "999.9 / 999.9", "9,999,999.00"}) {
+            room = qMax(room, fm.horizontalAdvance(QString::fromLatin1(sample)));
+        }
+        value->setMinimumWidth(room + 4);
         grid->addWidget(caption, row, 0);
         grid->addWidget(value, row, 1);
         ++row;

@@ -5,6 +5,7 @@
 #include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 
@@ -35,7 +36,11 @@ TEST_F(AppFixture, PanelShowsTheSampleTotalsFromTheCache) {
         EXPECT_TRUE(panel->label(QString::fromLatin1(name))->isVisible()) << name;
     }
     EXPECT_EQ(text(panel, "Label4"), QStringLiteral(" Watch:") + row.watchDate);
-    desk->grab().save(QStringLiteral("/tmp/kestrun-desk.png"));
+    // The panel widens to its figures: none is cut.
+    QApplication::processEvents();
+    for (QLabel* label : panel->frame()->findChildren<QLabel*>()) {
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+    }
 }
 
 TEST_F(AppFixture, PanelFollowsASearchWithoutWritingTheCache) {

@@ -80,7 +80,6 @@ TEST_F(ResetWindowTest, OpensOnTheChoiceOfTheListShown) {
     EXPECT_EQ(child<QRadioButton>("Option4")->text(), QStringLiteral("Types of Runs"));
     EXPECT_EQ(child<QPushButton>("Proceed")->toolTip(),
               QStringLiteral("Proceed with resetting totals"));
-    window->grab().save(QStringLiteral("/tmp/kestrun-reset.png"));
 }
 
 TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
