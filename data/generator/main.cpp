@@ -8,15 +8,17 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestrun_makedata PROGRAM-FOLDER\n");
+    const bool replace = argc == 3 && std::strcmp(argv[1], "--replace") == 0;
+    if (argc != 2 && !replace) {
+        std::fprintf(stderr, "usage: kestrun_makedata [--replace] PROGRAM-FOLDER\n");
         return 2;
     }
     try {
-        kestrun::generator::makeProgramData(QString::fromLocal8Bit(argv[1]));
+        kestrun::generator::makeProgramData(QString::fromLocal8Bit(argv[argc - 1]), replace);
     } catch (const kestrun::DbError& e) {
         std::fprintf(stderr, "kestrun_makedata: %s\n", e.what());
         return 1;

@@ -1,5 +1,7 @@
 #include "logbook/Database.h"
 
+#include "logbook/Wildcard.h"
+
 #include <sqlite3.h>
 
 #include <QFile>
@@ -235,6 +237,12 @@ Database::Database(const QString& path, Mode mode, const QByteArray& key) : path
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Like conditions call our own matcher on every file the program opens.
+    if (!registerWildcardFunction(db_)) {
+        const QString msg = sqliteMessage(db_, SQLITE_ERROR);
+        close();
+        throw DbError(QStringLiteral("open the file"), path, msg, SQLITE_ERROR);
+    }
     try {
         if (!key.isEmpty()) exec(QStringLiteral("PRAGMA key = %1").arg(keyPragmaLiteral(key)));
         // Touch the schema so a wrong key or a file that is no database shows now.
