@@ -5,10 +5,10 @@
 // every later activation.
 #pragma once
 
-#include "ui/DesktopApi.h"
 #include "app/Screens.h"
 #include "app/ShowRuns.h"
 #include "help/Splash.h"
+#include "ui/DesktopApi.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -97,6 +97,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     QPointer<ShowRuns> main_;
     QPointer<QMdiSubWindow> mainSub_;
     QPointer<Splash> splash_;
+    QPointer<QWidget> about_;
     ScreenOpeners openers_;
     std::function<void(const HeaderClick&)> headerMenu_;
     bool started_ = false;

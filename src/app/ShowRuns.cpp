@@ -1,13 +1,13 @@
 #include "app/ShowRuns.h"
 
-#include "ui/AppState.h"
-#include "ui/MessageBox.h"
-#include "ui/Product.h"
-#include "ui/SystemActions.h"
 #include "app/Upgrade.h"
 #include "browse/DataTab.h"
 #include "logbook/Clock.h"
 #include "logbook/Values.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+#include "ui/SystemActions.h"
 #include "ui_ShowRuns.h"
 
 #include <QComboBox>
@@ -130,7 +130,8 @@ void ShowRuns::load() {
 }
 
 void ShowRuns::readRunner() {
-    QString logName;
+    // Without a runner's row (the sample shown on its own) the file is the name.
+    QString logName = state_.CurrentLogFile;
     try {
         if (state_.RunnersDb) {
             if (const auto runner = state_.RunnersDb->runner(state_.CurrentRunnerId)) {
@@ -208,6 +209,12 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
 void ShowRuns::focusCurrentPage() {
     QWidget* current = page(currentTab());
     if (!current || !current->isVisible()) return;
+    // On the Data tab the list takes the keys, not the toolbar's first button
+    // (Space would clear the search).
+    if (currentTab() == Data) {
+        dataTab_->focusList();
+        return;
+    }
     // The page's first control that takes the focus is its main one.
     for (QWidget* w : current->findChildren<QWidget*>()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
