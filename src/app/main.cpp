@@ -1,6 +1,6 @@
+#include "ui/AppState.h"
 #include "app/DeskTop.h"
 #include "help/ProductPicture.h"
-#include "ui/AppState.h"
 
 #include <QApplication>
 #include <QDir>

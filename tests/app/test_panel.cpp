@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
+#include "ui/EnterAsTab.h"
 #include "app/ShowRuns.h"
 #include "app/SummaryPanel.h"
-#include "ui/EnterAsTab.h"
 
 #include <QFrame>
 #include <QGroupBox>
