@@ -1,11 +1,15 @@
 #include "app/Screens.h"
 
+#include "reports/PrintOpt.h"
+
 namespace kestrun {
 
 ScreenOpeners programScreens() {
     ScreenOpeners screens;
-    // Each screen adds itself here as it is built, for example:
-    // screens[Screen::Calculator] = [](AppState& s, DesktopApi& d, QWidget* p) { ... };
+    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        PrintOpt dialog(s, d, p);
+        dialog.exec();
+    };
     return screens;
 }
 
