@@ -1,3 +1,4 @@
+#include "logbook/LifetimeTotals.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/Progress.h"
@@ -113,4 +114,20 @@ TEST_F(WatchedReads, AFailureThatIsNoCancelStaysItself) {
         ADD_FAILURE() << "a refused condition is not a cancel";
     } catch (...) {
     }
+}
+
+// The totals of a search are read the same way.
+TEST_F(WatchedReads, SearchTotalsCanBeCancelled) {
+    const QString sql = "SELECT * FROM [runs]  WHERE [Comments] Like '*rain*'";
+    const QByteArray hash = fileHash();
+    EXPECT_THROW(searchTotals(*book_, {}, sql, "Rain", [](qint64) { return false; }),
+                 QueryCancelled);
+    EXPECT_EQ(fileHash(), hash);
+    int calls = 0;
+    const LifetimeFigures figures = searchTotals(*book_, {}, sql, "Rain", [&](qint64) {
+        ++calls;
+        return true;
+    });
+    EXPECT_GT(calls, 0);
+    EXPECT_EQ(figures.totruns.trimmed(), "3,000");
 }
