@@ -4,7 +4,6 @@
 #include "app/Startup.h"
 #include "browse/DataTab.h"
 #include "ui/SummaryPanel.h"
-#include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/Splash.h"
@@ -15,6 +14,7 @@
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/SystemActions.h"
 #include "ui_DeskTop.h"
 
 #include <QDir>
@@ -189,6 +189,7 @@ bool DeskTop::activate() {
 bool DeskTop::firstActivation() {
     Runner runner;
     bool listOffered = false;
+    bool onSample = false;
     for (;;) {
         const Startup::Result r = Startup::findRunner(state_, &runner);
         if (r.ok()) break;
@@ -202,15 +203,14 @@ bool DeskTop::firstActivation() {
             openScreen(Screen::LogbookList);
             continue;
         }
-        const bool onSample =
-            state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0 &&
-            state_.CurrentRunnerId == kSampleRunnerId;
         if (onSample) {
             cannotStart(r.detail);
             return false;
         }
         if (!askForSample(r.detail) || !useSampleLogbook()) return false;
+        onSample = true;
     }
+    if (state_.CurrentRunnerId == kNoRunner) state_.RunnerName = runner.runner;
 
     const RunnerStart start = runnerStart(runner);
     Startup::applyRunner(state_, start);
@@ -354,7 +354,14 @@ void DeskTop::openScreen(Screen screen) {
 }
 
 void DeskTop::openAbout() {
+    // One About box at a time: a second request brings the open one forward.
+    if (about_) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
     auto* box = new Aboutzpx(this);
+    about_ = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Centred over the area left of the summary frame.
     const int left = (width() - panel_->frame()->width() - box->width()) / 2 - 8;

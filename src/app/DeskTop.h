@@ -100,6 +100,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     QPointer<ShowRuns> main_;
     QPointer<QMdiSubWindow> mainSub_;
     QPointer<Splash> splash_;
+    QPointer<QWidget> about_;
     ScreenOpeners openers_;
     std::function<void(const HeaderClick&)> headerMenu_;
     bool started_ = false;

@@ -1,5 +1,7 @@
 #include "logbook/Database.h"
 
+#include "logbook/Wildcard.h"
+
 #include <sqlite3.h>
 
 #include "logbook/FileReplace.h"
@@ -337,6 +339,12 @@ void Database::configure() {
     // A double-quoted name the file lacks must fail, not become a text.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Like conditions call our own matcher on every file the program opens.
+    if (!registerWildcardFunction(db_)) {
+        const QString msg = sqliteMessage(db_, SQLITE_ERROR);
+        close();
+        throw DbError(QStringLiteral("open the file"), path_, msg, SQLITE_ERROR);
+    }
 }
 
 void Database::probe() {

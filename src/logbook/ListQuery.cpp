@@ -433,13 +433,23 @@ ListRows readListRows(const Database& db, const QString& sql, const QVariantList
     return rows;
 }
 
-ListRows readList(const Database& db, ListId id, const QString& sqlText) {
+ListRows readList(const Database& db, ListId id, const QString& sqlText,
+                  const QueryProgress& progress) {
     // The kept text is only ever read by the condition translator, which
     // binds every value and admits only the table's own columns.
     const BoundSql query = translateSelect(sqlText);
     QStringList fields;
     for (const ListColumn& c : listInfo(id).columns) fields << c.field;
-    return readListRows(db, query.sql, query.params, fields);
+    return watched(db, progress, [&] { return readListRows(db, query.sql, query.params, fields); });
+}
+
+ListRead queryList(const Database& db, ListId id, ListState& state, const QueryProgress& progress) {
+    ListState next = state;
+    ListRead read;
+    read.text = prepareListQuery(id, next);
+    read.rows = readList(db, id, read.text.sql, progress);
+    state = std::move(next);
+    return read;
 }
 
 }  // namespace kestrun

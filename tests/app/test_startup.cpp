@@ -8,6 +8,7 @@
 #include "logbook/Sealed.h"
 #include "support/RawSqlite.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -356,4 +357,71 @@ TEST_F(AppFixture, LaterActivationsDoNotRepeatTheFirstOne) {
     EXPECT_EQ(desk->mainWindow(), first);
     EXPECT_EQ(first->currentTab(), ShowRuns::Year);
     EXPECT_EQ(state.MonthDate, QDate(2011, 5, 5));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The fallback opens the sample with the runner whose logbook it is, never
+// with runner 1 whoever that is.
+TEST_F(AppFixture, TheSampleFallbackTakesTheSampleLogbooksRunner) {
+    ASSERT_TRUE(QFile::copy(folder.file("runlog.mdb"), folder.file("alice.mdb")));
+    editRunner(1, [](Runner& r) {
+        r.runner = "Alice";
+        r.logName = "alice.mdb";
+    });
+    {
+        RunnersFile runners(folder.file(kRunnersFileName));
+        Runner sampler;
+        sampler.runner = "Sampler";
+        sampler.logName = "Sample.mdb";
+        sampler.starttab = 2;
+        runners.insertRunner(sampler);
+    }
+    setDefaults("gone.mdb", 1);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
+    EXPECT_EQ(state.CurrentRunnerId, 2);
+    EXPECT_EQ(state.StartTab, 2);
+    EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sampler (Sample.mdb)");
+}
+
+// Without such a runner the sample is shown on its own, and the runners file
+// stays exactly as it was.
+TEST_F(AppFixture, WithoutASampleRunnerTheSampleIsShownAlone) {
+    ASSERT_TRUE(QFile::copy(folder.file("runlog.mdb"), folder.file("alice.mdb")));
+    editRunner(1, [](Runner& r) {
+        r.runner = "Alice";
+        r.logName = "alice.mdb";
+    });
+    const QByteArray runners = fileBytes(folder.file(kRunnersFileName));
+    for (const bool damagedDefaults : {false, true}) {
+        SCOPED_TRACE(damagedDefaults);
+        desk.reset();
+        state = AppState();
+        state.ProgramDir = folder.path();
+        if (damagedDefaults) {
+            QFile f(folder.file(kDefaultsFileName));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        } else {
+            setDefaults("gone.mdb", 1);
+        }
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
+        EXPECT_EQ(state.CurrentRunnerId, kNoRunner);
+        EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sample (sample.mdb)");
+        EXPECT_NE(state.RunnerName, "Alice");
+        desk.reset();
+        state = AppState();
+        EXPECT_EQ(fileBytes(folder.file(kRunnersFileName)), runners);
+    }
 }
