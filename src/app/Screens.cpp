@@ -1,8 +1,14 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
+#include "app/SummaryPanel.h"
+#include "app/Upgrade.h"
 #include "calculator/Calculator.h"
+#include "logbooks/List_Logs.h"
+#include "logbooks/Preference.h"
+#include "ui/AppState.h"
 
+#include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -49,6 +55,19 @@ bool raiseChildWindow(QWidget* window) {
     return true;
 }
 
+// Centred over the area left of the desktop's summary frame; extraTop moves
+// it down.
+QPoint besideSummary(QWidget* parent, QWidget* screen, int extraTop, bool global) {
+    auto* desk = qobject_cast<DeskTop*>(parent);
+    if (!desk) return screen->pos();
+    const QSize size = screen->frameGeometry().size().expandedTo(screen->sizeHint());
+    const int left =
+        (desk->width() - desk->summaryPanel()->frame()->width() - size.width()) / 2 - 8;
+    const int top = (desk->summaryPanel()->height() - size.height()) / 2 + extraTop;
+    const QPoint at(qMax(0, left), qMax(0, top));
+    return global ? desk->mapToGlobal(at) : at;
+}
+
 }  // namespace
 
 ScreenOpeners programScreens() {
@@ -61,6 +80,43 @@ ScreenOpeners programScreens() {
         if (raiseChildWindow(*open)) return;
         // 2000 twips from the left, 3000 from the top.
         *open = showChildWindow(parent, new Calculator(state), QPoint(133, 200));
+    };
+
+    // Modal; picking a runner leaves StartupDone at 0, and the desktop then
+    // sets itself up again as at start-up for the logbook picked.
+    screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent) {
+        auto* desk = qobject_cast<DeskTop*>(parent);
+        const bool running = state.StartupDone == 1;
+        if (running) desktop.showMainWindow(false);
+        List_Logs list(state, desktop, parent);
+        list.setUpgrade(
+            [&state](QWidget* from) { return startUpgradeTool(state.ProgramDir, from); });
+        list.move(besideSummary(parent, &list, 24, true));
+        list.exec();
+        if (!running || !desk) return;  // start-up goes on by itself
+        if (state.StartupDone == 0) {
+            desk->unloadMainWindow();
+            desk->activate();
+        } else if (desk->mainSubWindow()) {
+            desktop.showMainWindow(true);
+        }
+    };
+
+    // A child window of the desktop; at start-up, before the main window
+    // exists, it is modal so the start-up waits for the new runner.
+    screens[Screen::Preferences] = [open = std::make_shared<QPointer<QWidget>>()](
+                                       AppState& state, DesktopApi& desktop, QWidget* parent) {
+        if (raiseChildWindow(*open)) return;
+        auto* screen = new Preference(state, desktop);
+        if (state.StartupDone == 0) {
+            screen->setParent(parent, Qt::Dialog);
+            screen->setAttribute(Qt::WA_DeleteOnClose);
+            screen->move(besideSummary(parent, screen, 0, true));
+            screen->exec();
+            return;
+        }
+        screen->adjustSize();
+        *open = showChildWindow(parent, screen, besideSummary(parent, screen, 0, false));
     };
     return screens;
 }

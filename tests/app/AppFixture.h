@@ -2,18 +2,21 @@
 // actions recorded instead of carried out and the message boxes answered.
 #pragma once
 
-#include "ui/AppState.h"
 #include "app/DeskTop.h"
-#include "ui/MessageBox.h"
-#include "ui/SystemActions.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
 #include "support/ProgramFolder.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/SystemActions.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -49,6 +52,21 @@ class AppFixture : public ::testing::Test {
         // A box nobody answers would block the test: answer with the default.
         MessageBox::setAutoAnswer(true);
         state.ProgramDir = folder.path();
+        // The modal list of logbooks is answered by listAction, or left
+        // with its exit button, so no test waits on it.
+        modalWatch.setInterval(5);
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!list || list->objectName() != QLatin1String("List_Logs")) return;
+            ++listsShown;
+            if (listAction) {
+                auto action = std::move(listAction);
+                listAction = nullptr;
+                action(*list);
+            }
+            if (list->isVisible()) list->reject();
+        });
+        modalWatch.start();
     }
     void TearDown() override {
         desk.reset();
@@ -84,6 +102,9 @@ class AppFixture : public ::testing::Test {
     }
 
     ProgramFolder folder;
+    QTimer modalWatch;
+    int listsShown = 0;
+    std::function<void(QDialog&)> listAction;
     AppState state;
     RecordingActions actions;
     std::unique_ptr<DeskTop> desk;
