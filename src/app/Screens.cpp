@@ -6,6 +6,7 @@
 #include "calculator/Calculator.h"
 #include "logbooks/List_Logs.h"
 #include "logbooks/Preference.h"
+#include "reports/PrintOpt.h"
 #include "ui/AppState.h"
 
 #include <QGroupBox>
@@ -73,6 +74,10 @@ QPoint besideSummary(QWidget* parent, QWidget* screen, int extraTop, bool global
 ScreenOpeners programScreens() {
     ScreenOpeners screens;
     // Each screen adds itself here as it is built.
+    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        PrintOpt dialog(s, d, p);
+        dialog.exec();
+    };
 
     // One calculator at a time, not modal: opening it again brings it to the front.
     screens[Screen::Calculator] = [open = std::make_shared<QPointer<QWidget>>()](

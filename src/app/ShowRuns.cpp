@@ -1,17 +1,20 @@
 #include "app/ShowRuns.h"
 
+#include "app/Upgrade.h"
+#include "browse/DataTab.h"
+#include "charts/ChartTab.h"
+#include "charts/ChartWidget.h"
+#include "logbook/Clock.h"
+#include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
-#include "app/Upgrade.h"
-#include "browse/DataTab.h"
-#include "logbook/Clock.h"
-#include "logbook/Values.h"
 #include "ui_ShowRuns.h"
 
 #include <QComboBox>
 #include <QLocale>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrun {
@@ -24,7 +27,9 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
     ui_->monthLayout->setStretch(1, 1);
-    ui_->chartLayout->setStretch(1, 1);
+    ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
+    ui_->chartLayout->addWidget(chartTab_);
     connectMenus();
     updateCommands();
     connect(ui_->rTab, &QTabWidget::currentChanged, this, [this](int index) {
@@ -88,6 +93,7 @@ void ShowRuns::updateCommands() {
         {ui_->How, Screen::HelpContents},
     };
     for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
+    if (chartTab_) chartTab_->updateCommands();
 }
 
 void ShowRuns::addRun() {
@@ -118,11 +124,6 @@ void ShowRuns::load() {
     ui_->cmbDisplay->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
                                QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
     ui_->cmbDisplay->setCurrentIndex(0);
-    ui_->ChartOptions->clear();
-    ui_->ChartOptions->addItems({QStringLiteral("Runs (distance)"),
-                                 QStringLiteral("Other (no distance)"),
-                                 QStringLiteral("Both (no dist/pace)")});
-    ui_->ChartOptions->setCurrentIndex(0);
 
     dataTab_->DisplayRuns();
     selectTab(state_.StartTab);
@@ -131,6 +132,7 @@ void ShowRuns::load() {
 
 void ShowRuns::readRunner() {
     QString logName;
+    bool chartLoaded = false;
     try {
         if (state_.RunnersDb) {
             if (const auto runner = state_.RunnersDb->runner(state_.CurrentRunnerId)) {
@@ -139,11 +141,14 @@ void ShowRuns::readRunner() {
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
                 dataTab_->setOptionalColumns(*runner);
+                chartTab_->load(&*runner);
+                chartLoaded = true;
             }
         }
     } catch (const DbError& e) {
         MessageBox::warning(this, product::kName, e.message());
     }
+    if (!chartLoaded) chartTab_->load(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
                    logName + QLatin1Char(')'));
 }
@@ -208,6 +213,10 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
 void ShowRuns::focusCurrentPage() {
     QWidget* current = page(currentTab());
     if (!current || !current->isVisible()) return;
+    if (currentTab() == Chart) {
+        if (chartTab_->chart()->isVisible()) chartTab_->runsButton()->setFocus();
+        return;
+    }
     // The page's first control that takes the focus is its main one.
     for (QWidget* w : current->findChildren<QWidget*>()) {
         if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
@@ -229,7 +238,9 @@ void ShowRuns::SetYr() {}
 void ShowRuns::setruns() {
     dataTab_->setruns();
 }
-void ShowRuns::DisplayChart() {}
+void ShowRuns::DisplayChart() {
+    chartTab_->DisplayChart();
+}
 
 QWidget* ShowRuns::page(int tab) const {
     switch (tab) {
@@ -255,7 +266,7 @@ QComboBox* ShowRuns::displayFilter() const {
 }
 
 QComboBox* ShowRuns::chartOptions() const {
-    return ui_->ChartOptions;
+    return chartTab_->chartOptions();
 }
 
 }  // namespace kestrun

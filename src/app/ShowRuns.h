@@ -23,6 +23,7 @@ namespace kestrun {
 
 struct AppState;
 class DataTab;
+class ChartTab;
 
 class ShowRuns : public QMainWindow {
     Q_OBJECT
@@ -57,6 +58,7 @@ class ShowRuns : public QMainWindow {
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
     DataTab* dataTab() const { return dataTab_; }
+    ChartTab* chartTab() const { return chartTab_; }
     QComboBox* displayFilter() const;
     QComboBox* chartOptions() const;
 
@@ -78,6 +80,7 @@ class ShowRuns : public QMainWindow {
     DesktopApi& desktop_;
     std::unique_ptr<Ui::showruns> ui_;
     DataTab* dataTab_ = nullptr;
+    ChartTab* chartTab_ = nullptr;
     int previousTab_ = 0;
     QDate monthCalendarDate_;
     QDate yearCalendarDate_;

@@ -1,0 +1,69 @@
+// The Chart tab of the main window: what is charted (quantity, sum, period,
+// style, dimensions, statistic lines, activities, date range), the search
+// that restricts it, and printing and copying the chart. The series itself
+// is computed by the core (DisplayChart in logbook/ChartSeries.h).
+#pragma once
+
+#include <QPrinter>
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QPushButton;
+
+namespace Ui {
+class ChartTab;
+}
+
+namespace kestrun {
+
+struct AppState;
+struct Runner;
+class DesktopApi;
+class ChartWidget;
+
+class ChartTab : public QWidget {
+    Q_OBJECT
+  public:
+    ChartTab(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~ChartTab() override;
+
+    // The chart part of the main window's load: defaults, the runner's
+    // optional buttons and OptionalFieldNames, the activity list.
+    void load(const Runner* runner);
+    // Recomputes the series and redraws.
+    void DisplayChart();
+    // Enables the buttons whose screens exist.
+    void updateCommands();
+
+    ChartWidget* chart() const { return chart_; }
+    QComboBox* chartOptions() const;
+    QPushButton* runsButton() const;
+    // The printer "Print" sends the chart to; tests point it at a PDF file.
+    QPrinter& printer() { return printer_; }
+
+  private:
+    void connectButtons();
+    void chooseQuantity(QPushButton* button, const QString& field, int labelEntry, int then);
+    void chooseSum(const QString& sum);
+    void chooseGroup(const std::vector<QPushButton*>& group, QPushButton* chosen);
+    void chooseDims(int dims);
+    void toggleStatLines();
+    void chooseActivities(int item);
+    void stepYear(int by);
+    void yearChanged();
+    void dateChanged(bool startChanged);
+    void redraw();
+    void paint(QPushButton* button, bool selected, bool quantity);
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::ChartTab> ui_;
+    ChartWidget* chart_;
+    QString fieldLabel_;  // ChartFieldLabel
+    int quiet_ = 0;       // date changes made here do not redraw
+    QPrinter printer_{QPrinter::HighResolution};
+};
+
+}  // namespace kestrun

@@ -1,0 +1,258 @@
+#include "logbook/ChartSeries.h"
+
+#include "logbook/Condition.h"
+#include "logbook/Logbook.h"
+#include "logbook/Values.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace kestrun {
+
+namespace {
+
+bool is(const QString& a, const char* b) {
+    return a == QLatin1String(b);
+}
+
+// Axis bounds kept as the chart's values are met: the largest, and the
+// smallest above zero.
+struct Range {
+    std::optional<double> hi;
+    std::optional<double> lo;
+    void meet(double v) {
+        if (!hi || v > *hi) hi = v;
+        if (v > 0 && (!lo || v < *lo)) lo = v;
+        if (!lo || *lo == 0) lo = v;
+    }
+};
+
+double oneDecimal(double v) {
+    return values::roundHalfAway(v, 1);
+}
+double twoDecimals(double v) {
+    return values::roundHalfAway(v, 2);
+}
+
+// The value one run gives the quantity; empty when its field has no value.
+double runValue(const Run& run, const QString& field) {
+    if (is(field, "Runs")) return 1;
+    if (is(field, "Dist")) return run.disttot;
+    if (is(field, "Pace") || is(field, "Time"))
+        return run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    if (is(field, "Temp")) return run.temp;
+    if (is(field, "Weight")) return run.weight;
+    if (is(field, "Optional1")) return run.pulse;
+    if (is(field, "Optional3")) return run.steps;
+    if (is(field, "Optional4")) return run.pedDist;
+    if (is(field, "Optional5")) return run.calories;
+    return 0;
+}
+
+}  // namespace
+
+int chartTypeCode(const QString& style, int dims) {
+    if (dims == 3) {
+        if (is(style, "Pie")) return 2;
+        if (is(style, "Lines")) return 14;
+        return 4;
+    }
+    if (is(style, "Pie")) return 1;
+    if (is(style, "Lines")) return 6;
+    return 3;
+}
+
+QString chartTitle(const ChartRequest& r) {
+    if (is(r.field, "Runs"))
+        return r.runsCaption + QStringLiteral(" vs. ") + r.period + QStringLiteral(" ran");
+    if (is(r.field, "Dist")) return r.sum + QStringLiteral(" Distance by ") + r.period;
+    return r.sum + QLatin1Char(' ') + r.fieldLabel + QStringLiteral(" by ") + r.period;
+}
+
+QString chartBottomTitle(const ChartRequest& r) {
+    if (r.searchActive == 2) return QLatin1Char('(') + r.searchFieldCaption + QLatin1Char(')');
+    if (r.searchActive > 0) return QLatin1Char('(') + r.searchCaption.left(75) + QLatin1Char(')');
+    return {};
+}
+
+QString chartQueryText(const ChartRequest& r) {
+    if (r.searchActive == 2) {
+        static const char* const ops[] = {"=", "<>", ">", "<="};
+        const int op = qBound(1, r.searchOperator, 4) - 1;
+        // The value of a numeric search is a number; reading it as one keeps
+        // anything else typed there out of the statement.
+        const QString value =
+            values::plainNumberText(values::leadingNumber(r.searchValue.trimmed()));
+        return QStringLiteral("SELECT * FROM [runs]  WHERE [") + r.searchField +
+               QStringLiteral("] ") + QLatin1String(ops[op]) + QLatin1Char(' ') + value +
+               QStringLiteral(" ORDER BY [Date] ASC");
+    }
+    if (r.searchActive > 0)
+        return QStringLiteral("SELECT * FROM [runs]  WHERE ") + r.searchWhere +
+               QStringLiteral(" ORDER BY [Date] ASC");
+    return QStringLiteral("SELECT * FROM [Runs] ORDER BY [Date] ASC");
+}
+
+QString chartPeriodKey(const QDate& date, const QString& period, bool weekStartsMonday) {
+    const QString yy = QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
+    if (is(period, "Years")) return QString::number(date.year());
+    if (is(period, "Weeks")) {
+        const QDate first(date.year(), 1, 1);
+        // Days of the first week before 1 January.
+        const int lead = weekStartsMonday ? first.dayOfWeek() - 1 : first.dayOfWeek() % 7;
+        const int week = (date.dayOfYear() - 1 + lead) / 7 + 1;
+        return yy + QLatin1Char(' ') + QString::number(week);
+    }
+    return yy + QLatin1Char(' ') + QLocale().monthName(date.month(), QLocale::ShortFormat);
+}
+
+ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
+    ChartSeries series;
+    series.chartType = chartTypeCode(r.style, r.dims);
+    series.bottomTitle = chartBottomTitle(r);
+    series.title = chartTitle(r);
+
+    const bool runs = is(r.field, "Runs");
+    const bool pace = is(r.field, "Pace");
+    const bool time = is(r.field, "Time");
+    const bool total = is(r.sum, "Total");
+    const bool years = is(r.period, "Years");
+
+    std::vector<QString> keys;
+    std::vector<double> counts;  // for Pace: the distance
+    std::vector<double> sums;
+    Range range;
+    QString currentKey;
+
+    Statement st = prepareBound(logbook.db(), translateSelect(chartQueryText(r)));
+    while (st.step()) {
+        const Run run = Logbook::readRun(st);
+        if (!run.date.isValid()) continue;
+        if (!years && (run.date < r.start || run.date > r.end)) continue;
+        if (r.activities == 0 && run.disttot == 0) continue;
+        if (r.activities == 1 && run.disttot != 0) continue;
+        const QString key = chartPeriodKey(run.date, r.period, r.weekStartsMonday);
+        const double v = runValue(run, r.field);
+        if ((time || pace) && v <= 0) continue;
+
+        if (!keys.empty() && key == currentKey) {
+            if (runs) {
+                counts.back() += 1;
+            } else if (v > 0) {
+                counts.back() += pace ? run.disttot : 1;
+                sums.back() += v;
+            }
+        } else {
+            if (!runs && v <= 0) continue;
+            keys.push_back(key);
+            currentKey = key;
+            counts.push_back(runs ? 1 : (pace ? run.disttot : 1));
+            sums.push_back(runs ? 0 : v);
+        }
+        if (runs) continue;
+        if (total) {
+            range.meet(sums.back());
+        } else if (v > 0) {
+            // The axis of an average spans the single runs.
+            const auto runPace = pace ? values::paceSeconds(v, run.disttot) : std::nullopt;
+            if (!pace)
+                range.meet(v);
+            else if (runPace)
+                range.meet(oneDecimal(*runPace / 60));
+        }
+    }
+
+    const std::size_t n = keys.size();
+    if (n == 0) {
+        series.noDataCaption = QStringLiteral("no data to display (change search or date)");
+        return series;
+    }
+
+    if (runs) {
+        double largest = 0;
+        for (double c : counts) largest = std::max(largest, c);
+        series.axisMax = largest;
+        series.axisMin = 0;
+    } else {
+        series.axisMax = range.hi.value_or(0);
+        series.axisMin = range.lo && *range.lo > 0 ? *range.lo : 0;
+    }
+    Range hours;  // Time is ranged again over its points, in hours
+
+    series.points.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        ChartPoint p;
+        const double a = counts[i];
+        const double s = sums[i];
+        if (runs) {
+            p.value = a;
+            p.valueText = QString::number(a);
+        } else if (time) {
+            const double seconds = total ? s : s / a;
+            p.value = twoDecimals(seconds / 3600);
+            p.valueText = values::clockText(seconds);
+            hours.meet(p.value);
+        } else if (pace && !total) {
+            const double paceSeconds = s / a;
+            p.value = oneDecimal(paceSeconds / 60);
+            p.valueText = values::periodPaceText(paceSeconds);
+        } else {
+            p.value = oneDecimal(total ? s : s / a);
+            p.valueText = values::formatMask(p.value, QStringLiteral("00.0"));
+        }
+        if (is(r.style, "Pie")) {
+            p.label = runs ? QString::number(a) : values::formatMask(s / a, QStringLiteral("00.0"));
+            p.legend = keys[i];
+        } else {
+            p.label = keys[i];
+        }
+        series.points.push_back(p);
+    }
+    if (time) {
+        series.axisMax = hours.hi.value_or(0);
+        series.axisMin = std::floor(hours.lo.value_or(0));
+    }
+    return series;
+}
+
+StatLines statLines(const std::vector<double>& values) {
+    StatLines s;
+    if (values.empty()) return s;
+    const double n = double(values.size());
+    double sum = 0;
+    s.min = s.max = values.front();
+    for (double v : values) {
+        sum += v;
+        s.min = std::min(s.min, v);
+        s.max = std::max(s.max, v);
+    }
+    s.mean = sum / n;
+    double squares = 0;
+    double sxy = 0;
+    double sxx = 0;
+    const double meanX = (n - 1) / 2;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        squares += (values[i] - s.mean) * (values[i] - s.mean);
+        sxy += (double(i) - meanX) * (values[i] - s.mean);
+        sxx += (double(i) - meanX) * (double(i) - meanX);
+    }
+    s.deviation = std::sqrt(squares / n);
+    const double slope = sxx > 0 ? sxy / sxx : 0;
+    s.fitStart = s.mean - slope * meanX;
+    s.fitEnd = s.mean + slope * meanX;
+    return s;
+}
+
+int statLinesSetting(int step) {
+    static const int settings[] = {0, 1, 2, 16, 12, 31};
+    return settings[qBound(0, step, 5)];
+}
+
+QString statLinesCaption(int step) {
+    static const char* const captions[] = {"Stat Lines Off", "Mean Line",     "Min/Max Lines",
+                                           "Best Fit Curve", "Std Deviation", "All Stat Lines"};
+    return QString::fromLatin1(captions[qBound(0, step, 5)]);
+}
+
+}  // namespace kestrun

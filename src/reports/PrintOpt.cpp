@@ -1,0 +1,74 @@
+#include "reports/PrintOpt.h"
+
+#include "logbook/Reports.h"
+#include "reports/ReportEngine.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
+#include "ui_PrintOpt.h"
+
+#include <QDir>
+#include <QRadioButton>
+
+namespace kestrun {
+
+PrintOpt::PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      desktop_(desktop),
+      ui_(std::make_unique<Ui::PrintOpt>()),
+      report_(new ReportEngine(this)) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    if (const ReportInfo* preselected = reportForListMode(state_.ListMode)) {
+        if (auto* option = findChild<QRadioButton*>(preselected->option)) option->setChecked(true);
+    }
+    connect(ui_->Print_List, &QPushButton::clicked, this,
+            [this] { runReport(ReportEngine::Printer); });
+    connect(ui_->PreView, &QPushButton::clicked, this, [this] { runReport(ReportEngine::Window); });
+    connect(ui_->ChgPrinter, &QPushButton::clicked, this, [this] { report_->choosePrinter(this); });
+    connect(ui_->Exit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+PrintOpt::~PrintOpt() = default;
+
+const ReportInfo* PrintOpt::chosenReport() const {
+    for (const ReportInfo& info : reportInfos()) {
+        const auto* option = findChild<QRadioButton*>(info.option);
+        if (option && option->isChecked()) return &info;
+    }
+    return nullptr;
+}
+
+bool PrintOpt::prepareReport() {
+    const ReportInfo* chosen = chosenReport();
+    if (!chosen) {
+        MessageBox::information(this, windowTitle(), QStringLiteral("Pick the report to print."));
+        return false;
+    }
+    report_->dataFile = QDir(state_.ProgramDir).filePath(state_.CurrentLogFile);
+    report_->reportFileName = QDir(state_.ProgramDir).filePath(chosen->templateFile);
+    report_->table = chosen->table;
+    report_->title = chosen->title;
+    const ReportSelection selection = prepareReportSelection(
+        *chosen, state_.ListMode, state_.SearchWhere, state_.SortCaption, state_.SearchDateFormula);
+    report_->selectionFormula = selection.formula;
+    report_->sortFields = selection.sortFields;
+    // The runs list shown under a search it no longer has is read again.
+    if (selection.clearedSearch && state_.ListMode == QLatin1String("Runs")) desktop_.setruns();
+    return true;
+}
+
+void PrintOpt::runReport(int destination) {
+    if (!prepareReport()) return;
+    report_->destination = static_cast<ReportEngine::Destination>(destination);
+    try {
+        report_->run(this);
+    } catch (const ReportError& e) {
+        MessageBox::warning(this, windowTitle(), e.message());
+    }
+}
+
+}  // namespace kestrun

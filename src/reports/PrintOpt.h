@@ -1,0 +1,41 @@
+// "Report Options": prints or previews one of the six reports of the current
+// logbook, following the Data tab's search and sort.
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class PrintOpt;
+}
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+class ReportEngine;
+struct ReportInfo;
+
+class PrintOpt : public QDialog {
+    Q_OBJECT
+  public:
+    PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~PrintOpt() override;
+
+    ReportEngine& report() { return *report_; }
+
+  private:
+    const ReportInfo* chosenReport() const;
+    // Points the report component at the chosen report and the current
+    // search; false when no report is chosen.
+    bool prepareReport();
+    void runReport(int destination);
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::PrintOpt> ui_;
+    ReportEngine* report_;
+};
+
+}  // namespace kestrun

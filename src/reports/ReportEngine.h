@@ -1,0 +1,47 @@
+// The report component of the printing screen: given a template, the logbook
+// file, a selection formula and signed sort fields, it prints the report to
+// the chosen printer or shows it in a preview window.
+#pragma once
+
+#include <QObject>
+#include <QPrinter>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace kestrun {
+
+class ReportEngine : public QObject {
+    Q_OBJECT
+  public:
+    enum Destination { Window = 0, Printer = 1 };
+
+    explicit ReportEngine(QObject* parent = nullptr);
+
+    QString reportFileName;  // the template, full path
+    QString dataFile;        // the logbook, full path
+    QString table;           // the table the formula and sort fields name
+    QString title;           // heading of every page
+    QString selectionFormula = QStringLiteral(" ");
+    QStringList sortFields;
+    Destination destination = Window;
+
+    // The printer the reports go to; tests point it at a PDF file.
+    QPrinter& printer() { return printer_; }
+
+    // Runs the report. Throws ReportError with a sentence for the user.
+    // Returns the number of pages printed (0 for a preview).
+    int run(QWidget* window);
+    // The printer selection dialog; true when the user accepted it.
+    bool choosePrinter(QWidget* parent);
+
+  signals:
+    // A preview window is about to be shown (tests close it).
+    void previewOpened(QWidget* preview);
+
+  private:
+    QPrinter printer_{QPrinter::HighResolution};
+};
+
+}  // namespace kestrun

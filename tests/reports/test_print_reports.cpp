@@ -1,0 +1,218 @@
+// The reports printed to PDF through the real screen and read back.
+#include "ReportFixture.h"
+
+#include "logbook/Reports.h"
+
+#include "reports/PrintOpt.h"
+#include "reports/ReportEngine.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace kestrun::test {
+namespace {
+
+class ListDesktop : public DesktopApi {
+  public:
+    int requeries = 0;
+    bool hasScreen(Screen) const override { return true; }
+    void openScreen(Screen) override {}
+    bool hasHeaderMenu() const override { return false; }
+    void showHeaderMenu(const HeaderClick&) override {}
+    void lifetimeTotals() override {}
+    void SetMon() override {}
+    void SetYr() override {}
+    void setruns() override { ++requeries; }
+    void showMainWindow(bool) override {}
+};
+
+class PrintReports : public ReportTest {
+  protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        MessageBox::setAutoAnswer(true);
+        MessageBox::clearShown();
+        app.ProgramDir = folder.path();
+        app.CurrentLogFile = QStringLiteral("log.mdb");
+        app.ListMode = QStringLiteral("Runs");
+        app.SortCaption = QStringLiteral("Date (d)");
+    }
+    void TearDown() override { MessageBox::setAutoAnswer(false); }
+
+    // Chooses the report on the screen, prints it to a PDF and reads it.
+    QString print(const QString& option) {
+        PrintOpt screen(app, desktop);
+        auto* button = screen.findChild<QRadioButton*>(option);
+        EXPECT_TRUE(button) << option.toStdString();
+        if (!button) return {};
+        button->setChecked(true);
+        const QString pdf = folder.file(option + QStringLiteral(".pdf"));
+        screen.report().printer().setOutputFormat(QPrinter::PdfFormat);
+        screen.report().printer().setOutputFileName(pdf);
+        QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Print_List")),
+                          Qt::LeftButton);
+        return pdfText(pdf);
+    }
+
+    AppState app;
+    ListDesktop desktop;
+};
+
+TEST_F(PrintReports, ScreenOffersTheSixReportsAndPreselectsTheList) {
+    PrintOpt screen(app, desktop);
+    EXPECT_EQ(screen.windowTitle(), QStringLiteral("Report Options"));
+    const std::pair<const char*, const char*> options[] = {
+        {"Option1", "Full Log Book"}, {"Option6", "List of Runs"},  {"Option2", "Courses"},
+        {"Option3", "Milestones"},    {"Option4", "Types of Runs"}, {"Option5", "Shoes"}};
+    for (const auto& [name, caption] : options) {
+        auto* option = screen.findChild<QRadioButton*>(QString::fromUtf8(name));
+        ASSERT_TRUE(option) << name;
+        EXPECT_EQ(option->text().toStdString(), caption);
+        EXPECT_EQ(option->isChecked(), QString::fromUtf8(name) == QStringLiteral("Option6"));
+    }
+    for (const auto& [name, caption] : {std::pair{"Print_List", "&Print to Selected Printer"},
+                                        {"PreView", "Preview on &Screen"},
+                                        {"ChgPrinter", "&Change Printer"},
+                                        {"Exit", "E&xit"}}) {
+        auto* b = screen.findChild<QPushButton*>(QString::fromUtf8(name));
+        ASSERT_TRUE(b) << name;
+        EXPECT_EQ(b->text().toStdString(), caption);
+    }
+    app.ListMode = QStringLiteral("Events");
+    PrintOpt none(app, desktop);
+    for (auto* option : none.findChildren<QRadioButton*>()) EXPECT_FALSE(option->isChecked());
+}
+
+TEST_F(PrintReports, CourseFilterPrintsOnlyThatCoursesRunsInBothRunReports) {
+    app.SearchWhere = QStringLiteral("[Course]= 'Park Loop' ");
+    for (const QString& option : {QStringLiteral("Option6"), QStringLiteral("Option1")}) {
+        const QString text = print(option);
+        EXPECT_TRUE(text.contains(QStringLiteral("Park Loop"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("O'Malley"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("River Path"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2 runs"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Pat O'Brien")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1")));
+    }
+    EXPECT_EQ(app.SearchWhere, QStringLiteral("[Course]= 'Park Loop' "));
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+TEST_F(PrintReports, RunsFollowTheSortOfTheList) {
+    const QString newestFirst = print(QStringLiteral("Option6"));
+    EXPECT_LT(newestFirst.indexOf(QStringLiteral("River Path")),
+              newestFirst.indexOf(QStringLiteral("O'Malley")));
+    app.SortCaption = QStringLiteral(" Course, date(d)");
+    const QString byCourse = print(QStringLiteral("Option6"));
+    const qsizetype hill = byCourse.indexOf(QStringLiteral("O'Malley"));
+    const qsizetype park = byCourse.indexOf(QStringLiteral("Park Loop"));
+    const qsizetype river = byCourse.indexOf(QStringLiteral("River Path"));
+    EXPECT_LT(hill, park);
+    EXPECT_LT(park, river);
+    // Park Loop's later run first: the second sort field is descending.
+    const QRegularExpression order(
+        QStringLiteral("3 +\\S+ +Park Loop[^\\n]*\\n *1 +\\S+ +Park Loop"));
+    EXPECT_TRUE(order.match(byCourse).hasMatch()) << byCourse.toStdString();
+}
+
+TEST_F(PrintReports, FullLogBookPrintsLapsCommentsAndTotals) {
+    const QString text = print(QStringLiteral("Option1"));
+    EXPECT_TRUE(text.contains(QStringLiteral("Windy start")));
+    EXPECT_TRUE(text.contains(QStringLiteral("12:30")));  // a lap time
+    EXPECT_TRUE(text.contains(QStringLiteral("8:04")));   // its pace
+    EXPECT_TRUE(text.contains(QStringLiteral("4 runs")));
+    EXPECT_TRUE(text.contains(QStringLiteral("17.40")));  // total distance
+    EXPECT_TRUE(text.contains(QStringLiteral("Full Log Book")));
+}
+
+TEST_F(PrintReports, CatalogReportPrintsAllAndClearsTheRunsFilter) {
+    app.SearchWhere = QStringLiteral("[Course]= 'Park Loop' ");
+    const QString text = print(QStringLiteral("Option2"));
+    for (const char* course : {"Park Loop", "O'Malley's Hill", "River Path"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(course))) << course;
+    EXPECT_TRUE(text.contains(QStringLiteral("3 courses")));
+    EXPECT_TRUE(app.SearchWhere.isEmpty());
+    EXPECT_TRUE(app.SortCaption.isEmpty());
+    EXPECT_EQ(desktop.requeries, 1);
+}
+
+TEST_F(PrintReports, EveryTemplatePrints) {
+    for (const QString& option :
+         {QStringLiteral("Option3"), QStringLiteral("Option4"), QStringLiteral("Option5")}) {
+        app.ListMode = QStringLiteral("Runs");
+        const QString text = print(option);
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of 1"))) << option.toStdString();
+    }
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+TEST_F(PrintReports, BrokenTemplateOrFormulaIsToldNotPrinted) {
+    QFile::remove(folder.file(QStringLiteral("runlist.rpt")));
+    print(QStringLiteral("Option6"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("runlist.rpt")));
+
+    QFile broken(folder.file(QStringLiteral("Course.rpt")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<html>{{#items}}unclosed</html>");
+    broken.close();
+    app.ListMode = QStringLiteral("Courses");
+    MessageBox::clearShown();
+    print(QStringLiteral("Option2"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("damaged")));
+
+    app.ListMode = QStringLiteral("Runs");
+    app.SearchWhere = QStringLiteral("[Nonsense]= 1");
+    MessageBox::clearShown();
+    print(QStringLiteral("Option1"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("Nonsense")));
+}
+
+TEST_F(PrintReports, PreviewOpensMaximised) {
+    PrintOpt screen(app, desktop);
+    bool maximised = false;
+    QObject::connect(&screen.report(), &ReportEngine::previewOpened, [&](QWidget* preview) {
+        maximised = preview->windowState() & Qt::WindowMaximized;
+        QTimer::singleShot(0, preview, &QWidget::close);
+    });
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("PreView")), Qt::LeftButton);
+    EXPECT_TRUE(maximised);
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+}  // namespace
+}  // namespace kestrun::test
+
+namespace kestrun::test {
+namespace {
+
+// The demonstration logbook prints every report; set KESTRUN_KEEP_REPORTS to a
+// folder to keep the PDFs for a look.
+TEST_F(PrintReports, SampleLogbookPrintsEveryReport) {
+    app.CurrentLogFile = QStringLiteral("sample.mdb");
+    const QString keep = qEnvironmentVariable("KESTRUN_KEEP_REPORTS");
+    for (const ReportInfo& info : reportInfos()) {
+        app.ListMode = info.table;
+        app.SortCaption.clear();
+        const QString text = print(info.option);
+        EXPECT_TRUE(text.contains(QStringLiteral("Page 1 of"))) << info.caption.toStdString();
+        EXPECT_TRUE(text.contains(info.title)) << info.caption.toStdString();
+        if (!keep.isEmpty())
+            QFile::copy(folder.file(info.option + QStringLiteral(".pdf")),
+                        QDir(keep).filePath(info.templateFile + QStringLiteral(".pdf")));
+    }
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+}  // namespace
+}  // namespace kestrun::test
