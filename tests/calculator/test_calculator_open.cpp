@@ -60,6 +60,15 @@ TEST_F(AppFixture, CalculatorOpensFromTheMenuAndTheDataTabAsOneWindow) {
     EXPECT_EQ(calculatorWindows(*desk), open);
     EXPECT_EQ(desk->mdiArea()->activeSubWindow(), sub);
 
+    // The Chart tab's button brings the same window.
+    auto* chartButton = desk->mainWindow()->findChild<QPushButton*>(QStringLiteral("cmdCalc"));
+    ASSERT_NE(chartButton, nullptr);
+    EXPECT_TRUE(chartButton->isEnabled());
+    desk->mdiArea()->setActiveSubWindow(desk->mainSubWindow());
+    chartButton->click();
+    EXPECT_EQ(calculatorWindows(*desk), open);
+    EXPECT_EQ(desk->mdiArea()->activeSubWindow(), sub);
+
     // Cancel closes it; the next choice opens a new one.
     QPointer<QMdiSubWindow> closed = sub;
     QTest::mouseClick(calc->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
