@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -52,19 +53,36 @@ class AppFixture : public ::testing::Test {
         // A box nobody answers would block the test: answer with the default.
         MessageBox::setAutoAnswer(true);
         state.ProgramDir = folder.path();
-        // The modal list of logbooks is answered by listAction, or left
-        // with its exit button, so no test waits on it.
+        // The modal list of logbooks (and the preferences screen it opens at
+        // start-up) is answered by its action, or closed, so no test waits.
         modalWatch.setInterval(5);
         QObject::connect(&modalWatch, &QTimer::timeout, [this] {
-            auto* list = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!list || list->objectName() != QLatin1String("List_Logs")) return;
-            ++listsShown;
-            if (listAction) {
-                auto action = std::move(listAction);
-                listAction = nullptr;
-                action(*list);
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            std::function<void(QDialog&)>* action = nullptr;
+            if (dialog->objectName() == QLatin1String("List_Logs")) {
+                ++listsShown;
+                action = &listAction;
+            } else if (dialog->objectName() == QLatin1String("Preference")) {
+                action = &preferenceAction;
+            } else {
+                return;
             }
-            if (list->isVisible()) list->reject();
+            if (dialog == acting) return;
+            if (!*action) {
+                dialog->reject();
+                return;
+            }
+            // Acted on from the dialog's own loop, so a dialog the action
+            // opens is watched too.
+            acting = dialog;
+            auto act = std::move(*action);
+            *action = nullptr;
+            QTimer::singleShot(0, dialog, [this, act, d = QPointer<QDialog>(dialog)] {
+                act(*d);
+                if (d && d->isVisible()) d->reject();
+                acting = nullptr;
+            });
         });
         modalWatch.start();
     }
@@ -105,6 +123,8 @@ class AppFixture : public ::testing::Test {
     QTimer modalWatch;
     int listsShown = 0;
     std::function<void(QDialog&)> listAction;
+    std::function<void(QDialog&)> preferenceAction;  // the modal one of start-up
+    QPointer<QDialog> acting;
     AppState state;
     RecordingActions actions;
     std::unique_ptr<DeskTop> desk;

@@ -6,6 +6,7 @@
 #include "logbooks/List_Logs.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -159,6 +160,27 @@ TEST_F(ListTest, AMissingRunnerAtStartIsChosenFromTheList) {
     EXPECT_EQ(state.CurrentLogFile, "O'Brien.mdb");
     EXPECT_TRUE(MessageBox::shown().empty());
     EXPECT_EQ(DefaultsFile(folder.file("defaults.zpx")).row()->defaultRunner, obrien.id);
+}
+
+TEST_F(ListTest, AtStartANewRunnerCanBeAddedFromTheList) {
+    setDefaults(QStringLiteral("sample.mdb"), 42);
+    listAction = [](QDialog& d) { click(static_cast<List_Logs&>(d), "NewLog"); };
+    preferenceAction = [](QDialog& d) {
+        auto* name = d.findChild<QLineEdit*>(QStringLiteral("RunnerName"));
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Ann O'Neil"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    };
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(state.CurrentLogFile, "Ann_O'Neil.mdb");
+    const auto ann = RunnersFile(folder.file("preferences.mdb")).runnerByName("Ann O'Neil");
+    ASSERT_TRUE(ann.has_value());
+    EXPECT_EQ(state.CurrentRunnerId, ann->id);
+    ASSERT_NE(desk->mainWindow(), nullptr);
+    EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Ann O'Neil (Ann_O'Neil.mdb)");
+    EXPECT_EQ(Logbook(folder.file("Ann_O'Neil.mdb")).runCount(), 0);
 }
 
 }  // namespace
