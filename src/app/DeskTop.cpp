@@ -5,7 +5,7 @@
 #include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
@@ -257,6 +257,7 @@ void DeskTop::loadMainWindow() {
     const QDate date = state_.MonthDate.isValid() ? state_.MonthDate : Clock::today();
     main_->setCalendarDates(date, state_.YearDate.isValid() ? state_.YearDate : date);
     connect(main_, &ShowRuns::loaded, this, &DeskTop::closeSplash);
+    connect(main_, &ShowRuns::periodShown, panel_, &SummaryPanel::showPeriod);
     mainSub_ = ui_->mdiArea->addSubWindow(main_);
     mainSub_->setObjectName(QStringLiteral("showrunsWindow"));
     mainSub_->installEventFilter(this);

@@ -1,6 +1,7 @@
 #include "app/ShowRuns.h"
 
 #include "app/Upgrade.h"
+#include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "charts/ChartTab.h"
 #include "charts/ChartWidget.h"
@@ -26,10 +27,16 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
     dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
-    ui_->monthLayout->setStretch(1, 1);
     ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
     chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
     ui_->chartLayout->addWidget(chartTab_);
+    monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
+                               ui_->cmbDisplay, ui_->monthLayout, this);
+    yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
+    connect(monthPage_, &MonthPage::periodShown, this, &ShowRuns::periodShown);
+    connect(yearPage_, &YearPage::periodShown, this, &ShowRuns::periodShown);
+    // Opening a day's run or event clears that day on the year calendar.
+    connect(monthPage_, &MonthPage::dayOpened, yearPage_, &YearPage::clearDay);
     connectMenus();
     updateCommands();
     connect(ui_->rTab, &QTabWidget::currentChanged, this, [this](int index) {
@@ -94,6 +101,7 @@ void ShowRuns::updateCommands() {
     };
     for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
     if (chartTab_) chartTab_->updateCommands();
+    monthPage_->updateCommands();
 }
 
 void ShowRuns::addRun() {
@@ -124,6 +132,7 @@ void ShowRuns::load() {
     ui_->cmbDisplay->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
                                QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
     ui_->cmbDisplay->setCurrentIndex(0);
+    BuildTypeColors();
 
     dataTab_->DisplayRuns();
     selectTab(state_.StartTab);
@@ -143,6 +152,8 @@ void ShowRuns::readRunner() {
                 dataTab_->setOptionalColumns(*runner);
                 chartTab_->load(&*runner);
                 chartLoaded = true;
+                monthPage_->applyRunner(*runner);
+                yearPage_->applyRunner(*runner);
             }
         }
     } catch (const DbError& e) {
@@ -231,10 +242,26 @@ void ShowRuns::setCalendarDates(const QDate& monthDate, const QDate& yearDate) {
     yearCalendarDate_ = yearDate;
 }
 
-// The pages' contents come with their own screens; until then the
-// refreshes have nothing to draw.
-void ShowRuns::SetMon() {}
-void ShowRuns::SetYr() {}
+void ShowRuns::SetMon() {
+    monthPage_->SetMon(state_.MonthDate.isValid() ? state_.MonthDate : monthCalendarDate_);
+}
+
+void ShowRuns::SetYr() {
+    const QDate date = state_.YearDate.isValid() ? state_.YearDate : yearCalendarDate_;
+    if (date.isValid()) yearPage_->SetYr(date.year());
+}
+
+void ShowRuns::BuildTypeColors() {
+    if (!state_.LogDb) return;
+    try {
+        calendar::BuildTypeColors(*state_.LogDb, typeColors_);
+    } catch (const DbError& e) {
+        MessageBox::warning(this, product::kName, e.message());
+    }
+    yearPage_->applyStyles(typeColors_);
+}
+
+// The chart comes with its own page.
 void ShowRuns::setruns() {
     dataTab_->setruns();
 }

@@ -4,6 +4,8 @@
 // DesktopApi.
 #pragma once
 
+#include "logbook/Calendar.h"
+#include "logbook/Periods.h"
 #include "ui/DesktopApi.h"
 
 #include <QDate>
@@ -24,6 +26,8 @@ namespace kestrun {
 struct AppState;
 class DataTab;
 class ChartTab;
+class MonthPage;
+class YearPage;
 
 class ShowRuns : public QMainWindow {
     Q_OBJECT
@@ -54,6 +58,10 @@ class ShowRuns : public QMainWindow {
     void SetYr();
     void setruns();
     void DisplayChart();
+    // The calendar colours of the types and event kinds.
+    void BuildTypeColors();
+    MonthPage* monthPage() const { return monthPage_; }
+    YearPage* yearPage() const { return yearPage_; }
 
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
@@ -68,6 +76,8 @@ class ShowRuns : public QMainWindow {
   signals:
     // Load finished: the splash may go.
     void loaded();
+    // A calendar filled the period rows of the summary panel.
+    void periodShown(const kestrun::PeriodPanel& panel);
 
   private:
     void connectMenus();
@@ -81,6 +91,9 @@ class ShowRuns : public QMainWindow {
     std::unique_ptr<Ui::showruns> ui_;
     DataTab* dataTab_ = nullptr;
     ChartTab* chartTab_ = nullptr;
+    MonthPage* monthPage_ = nullptr;
+    YearPage* yearPage_ = nullptr;
+    calendar::TypeColors typeColors_;
     int previousTab_ = 0;
     QDate monthCalendarDate_;
     QDate yearCalendarDate_;

@@ -1,7 +1,8 @@
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 
 #include "ui/AppState.h"
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,18 +100,32 @@ void SummaryPanel::buildPeriodPanel() {
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(1);
     const Qt::Alignment right = Qt::AlignRight;
-    grid->addWidget(makeLabel(pic_, QStringLiteral("LblWeek"), QStringLiteral(" Wk")), 0, 0);
+    // The caption names the period shown ("Weekly Totals: 'March2001'").
+    auto* caption = makeLabel(pic_, QStringLiteral("PicCaption"), QString());
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setWordWrap(true);
+    grid->addWidget(caption, 0, 0, 1, 5);
+    const int head = 1;
+    // Columns wide enough for their longest texts, so the panel keeps its
+    // width whichever period it shows.
+    const QFontMetrics metrics(pic_->font());
+    const char* const widest[] = {"wks ", "Runs ", "00000.0 ", "000:00:00 ", "00:00"};
+    for (int c = 0; c < 5; ++c)
+        grid->setColumnMinimumWidth(c, metrics.horizontalAdvance(QString::fromLatin1(widest[c])));
+    grid->addWidget(makeLabel(pic_, QStringLiteral("LblWeek"), QStringLiteral(" Wk")), head, 0);
     grid->addWidget(makeLabel(pic_, QStringLiteral("LblRuns"), QStringLiteral("Runs"), {}, right),
-                    0, 1);
+                    head, 1);
     grid->addWidget(makeLabel(pic_, QStringLiteral("Distance"), QStringLiteral("Miles"), {}, right),
-                    0, 2);
+                    head, 2);
     grid->addWidget(makeLabel(pic_, QStringLiteral("LblTime"), QStringLiteral("Time"), {}, right),
-                    0, 3);
+                    head, 3);
     grid->addWidget(makeLabel(pic_, QStringLiteral("AvePace"), QStringLiteral("Pace"), {}, right),
-                    0, 4);
+                    head, 4);
     for (int i = 0; i < kPeriodRows; ++i) {
         const QString n = QString::number(i);
-        const int row = i + 1;
+        const int row = head + i + 1;
         grid->addWidget(makeLabel(pic_, QStringLiteral("Period_") + n, {}), row, 0);
         grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodNo_") + n, {},
                                   QStringLiteral("# runs in period"), right),
@@ -125,8 +140,9 @@ void SummaryPanel::buildPeriodPanel() {
                                   QStringLiteral("average pace for period"), right),
                         row, 4);
     }
-    const int totalRow = kPeriodRows + 1;
+    const int totalRow = head + kPeriodRows + 1;
     auto* line = new QFrame(pic_);
+    line->setObjectName(QStringLiteral("TotalLine"));
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, totalRow, 0, 1, 5);
@@ -196,6 +212,34 @@ void SummaryPanel::applyRunnerFlags() {
     for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
         label(QString::fromLatin1(name))->setVisible(weight);
     }
+}
+
+void SummaryPanel::showPeriod(const PeriodPanel& period) {
+    label(QStringLiteral("PicCaption"))->setText(period.caption);
+    label(QStringLiteral("Distance"))->setText(period.distanceHeader);
+    label(QStringLiteral("TltDistLbl"))->setText(period.totalDistCaption);
+    label(QStringLiteral("LblWeek"))->setVisible(period.weekColumn);
+    auto put = [this](const QString& name, const QString& text, bool visible) {
+        QLabel* l = label(name);
+        l->setText(text);
+        l->setVisible(visible);
+    };
+    for (int i = 0; i < kPeriodRows; ++i) {
+        const PeriodRow& row = period.rows[size_t(i)];
+        const QString n = QString::number(i);
+        put(QStringLiteral("Period_") + n, row.period, row.visible);
+        put(QStringLiteral("PeriodNo_") + n, row.count, row.visible);
+        put(QStringLiteral("PeriodTlt_") + n, row.distance, row.visible);
+        put(QStringLiteral("PeriodHrs_") + n, row.time, row.visible);
+        put(QStringLiteral("PeriodAve_") + n, row.pace, row.visible);
+    }
+    const bool total = period.totalVisible;
+    pic_->findChild<QFrame*>(QStringLiteral("TotalLine"))->setVisible(total);
+    put(QStringLiteral("LblTotal"), QStringLiteral("Total"), total);
+    put(QStringLiteral("NoTotal"), period.total.count, total);
+    put(QStringLiteral("PerTotal"), period.total.distance, total);
+    put(QStringLiteral("HrsTotal"), period.total.time, total);
+    put(QStringLiteral("AveTotal"), period.total.pace, total);
 }
 
 QLabel* SummaryPanel::label(const QString& objectName) const {

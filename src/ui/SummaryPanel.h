@@ -5,6 +5,8 @@
 // switch.
 #pragma once
 
+#include "logbook/Periods.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -41,6 +43,9 @@ class SummaryPanel : public QWidget {
     QGroupBox* frame() const { return frame_; }
     QFrame* periodPanel() const { return pic_; }
     QLabel* label(const QString& objectName) const;
+
+    // The period rows, captions and units of the month or year shown.
+    void showPeriod(const kestrun::PeriodPanel& period);
 
   signals:
     // SummaryMode changed by the Totals/Average buttons.

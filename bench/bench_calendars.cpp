@@ -1,0 +1,120 @@
+// The month and year calendars of a 20,000-run logbook: each reads only the
+// runs and events of its period through the date index, so drawing a
+// month or a year costs about what SQLite needs to read that period's rows
+// and stays the same however many years the logbook holds.
+#include "LargeLogbook.h"
+
+#include "browse/CalendarPages.h"
+#include "browse/MonthCalendar.h"
+#include "browse/YearCalendar.h"
+#include "logbook/Calendar.h"
+#include "logbook/Logbook.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QVBoxLayout>
+
+using namespace kestrun;
+
+namespace {
+
+const QDate kMonth(2000, 6, 1);
+
+// The floor: the period's runs read with the C API, every column touched.
+void readWithSqlite(const Database& db, const char* first, const char* last) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), "SELECT * FROM runs WHERE Date BETWEEN ? AND ?", -1, &st,
+                       nullptr);
+    sqlite3_bind_text(st, 1, first, -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, last, -1, SQLITE_STATIC);
+    qint64 bytes = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += sqlite3_column_bytes(st, c);
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(bytes);
+}
+
+class NoDesktop : public DesktopApi {
+  public:
+    bool hasScreen(Screen) const override { return true; }
+    void openScreen(Screen) override {}
+    bool hasHeaderMenu() const override { return false; }
+    void showHeaderMenu(const HeaderClick&) override {}
+    void lifetimeTotals() override {}
+    void SetMon() override {}
+    void SetYr() override {}
+    void setruns() override {}
+    void showMainWindow(bool) override {}
+};
+
+}  // namespace
+
+static void BM_Month_SqliteRead(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    for (auto _ : state) readWithSqlite(book.db(), "2000-06-01", "2000-06-30");
+}
+BENCHMARK(BM_Month_SqliteRead)->Unit(benchmark::kMicrosecond);
+
+static void BM_Month_SetMon(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    calendar::TypeColors colors;
+    calendar::BuildTypeColors(book, colors);
+    for (auto _ : state) benchmark::DoNotOptimize(calendar::SetMon(book, kMonth, colors, {}));
+}
+BENCHMARK(BM_Month_SetMon)->Unit(benchmark::kMicrosecond);
+
+static void BM_Year_SqliteRead(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    for (auto _ : state) readWithSqlite(book.db(), "2000-01-01", "2000-12-31");
+}
+BENCHMARK(BM_Year_SqliteRead)->Unit(benchmark::kMicrosecond);
+
+static void BM_Year_SetYr(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    for (auto _ : state) benchmark::DoNotOptimize(calendar::SetYr(book, 2000, {}));
+}
+BENCHMARK(BM_Year_SetYr)->Unit(benchmark::kMicrosecond);
+
+// Both pages drawn and painted once, as a tab change does.
+static void BM_CalendarPages_Painted(benchmark::State& state) {
+    AppState app;
+    app.LogDb = std::make_unique<Logbook>(bench::largeLogbook(), Database::Mode::ReadOnly);
+    NoDesktop desktop;
+    calendar::TypeColors colors;
+    calendar::BuildTypeColors(*app.LogDb, colors);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new QHBoxLayout;
+    auto* display = new QComboBox(&window);
+    display->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
+                       QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
+    bar->addWidget(display);
+    layout->addLayout(bar);
+    auto* page = new QVBoxLayout;
+    layout->addLayout(page);
+    MonthPage month(app, desktop, colors, bar, display, page, nullptr);
+    YearPage year(app, desktop, page, nullptr);
+    year.applyStyles(colors);
+    window.resize(1200, 1400);
+    window.show();
+    for (auto _ : state) {
+        month.SetMon(kMonth);
+        year.SetYr(2000);
+        benchmark::DoNotOptimize(month.calendar()->grab());
+        benchmark::DoNotOptimize(year.calendar()->grab());
+    }
+}
+BENCHMARK(BM_CalendarPages_Painted)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,286 @@
+#include "browse/CalendarPages.h"
+
+#include "browse/MonthCalendar.h"
+#include "browse/YearCalendar.h"
+#include "logbook/Values.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+namespace kestrun {
+
+namespace {
+
+QPushButton* toolButton(QWidget* parent, const char* name, const QString& caption,
+                        const QString& tip) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setToolTip(tip);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// A command whose screen is not built yet says so instead of doing nothing.
+bool screenReady(DesktopApi& desktop, Screen screen, QWidget* parent) {
+    if (desktop.hasScreen(screen)) return true;
+    const QString what = screen == Screen::RunEntry ? QStringLiteral("The run entry screen")
+                         : screen == Screen::EventEditor
+                             ? QStringLiteral("The special events editor")
+                             : QStringLiteral("This screen");
+    MessageBox::information(parent, product::kName,
+                            what + QStringLiteral(" is not available in this version yet."));
+    return false;
+}
+
+bool openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 runId) {
+    if (!screenReady(desktop, Screen::RunEntry, parent)) return false;
+    state.CurrentRunId = runId;
+    desktop.showMainWindow(false);
+    desktop.openScreen(Screen::RunEntry);
+    return true;
+}
+
+// Not modal: the editor stays beside the calendars.
+bool openEventEditor(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 eventId) {
+    if (!screenReady(desktop, Screen::EventEditor, parent)) return false;
+    state.EditEventId = QString::number(eventId);
+    state.ListMode = QStringLiteral("Events");
+    desktop.openScreen(Screen::EventEditor);
+    return true;
+}
+
+// Deleting from the calendars comes with the deletion of records.
+void deletingNotReady(QWidget* parent) {
+    MessageBox::information(
+        parent, product::kName,
+        QStringLiteral("Deleting runs and events from the calendars is not available in this "
+                       "version yet."));
+}
+
+// The day's run, event or yearly event; a database failure is told and
+// gives nothing to open.
+std::optional<calendar::DayItem> lookUpDay(AppState& state, QWidget* parent, const QDate& date) {
+    if (!state.LogDb) return calendar::DayItem{};
+    try {
+        return calendar::findDayItem(*state.LogDb, date);
+    } catch (const DbError& e) {
+        MessageBox::warning(parent, product::kName, e.message());
+        return std::nullopt;
+    }
+}
+
+QFont runnerFont(const Runner& runner, const QFont& fallback) {
+    QFont font = fallback;
+    if (runner.font.trimmed().isEmpty()) return font;
+    font.setFamily(runner.font.trimmed());
+    if (runner.fontSize > 0) font.setPointSizeF(runner.fontSize);
+    return font;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ month
+
+MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeColors& colors,
+                     QBoxLayout* toolbar, QComboBox* display, QBoxLayout* page, QObject* parent)
+    : QObject(parent), state_(state), desktop_(desktop), colors_(colors), display_(display) {
+    QWidget* bar = toolbar->parentWidget();
+    btNewRun_ = toolButton(bar, "btNewRun", QStringLiteral("Ne&w Run"),
+                           QStringLiteral("Add a new record to this list"));
+    btDelRun_ = toolButton(bar, "btDelRun", QStringLiteral("Delete Run"),
+                           QStringLiteral("Delete currently selected record"));
+    btAddEvent_ = toolButton(bar, "btAddEvent", QStringLiteral("New E&vent"),
+                             QStringLiteral("Add a new record to this list"));
+    btPrtCal_ = toolButton(bar, "btPrtCal", QStringLiteral("Print Month"),
+                           QStringLiteral("Print one of the 5 lists of records"));
+    bt1Calc_ =
+        toolButton(bar, "bt1Calc", QStringLiteral("&Calculator"), QStringLiteral("List all runs"));
+    int at = toolbar->indexOf(display);
+    for (QPushButton* b : {btNewRun_, btDelRun_, btAddEvent_, btPrtCal_})
+        toolbar->insertWidget(at++, b);
+    toolbar->insertWidget(at + 1, bt1Calc_);
+
+    calendar_ = new MonthCalendar(page->parentWidget());
+    page->addWidget(calendar_, 1);
+
+    connect(btNewRun_, &QPushButton::clicked, this, [this] { newRun(calendar_->selectedDate()); });
+    connect(btAddEvent_, &QPushButton::clicked, this, &MonthPage::addEvent);
+    connect(btPrtCal_, &QPushButton::clicked, this, &MonthPage::print);
+    connect(bt1Calc_, &QPushButton::clicked, this,
+            [this] { desktop_.openScreen(Screen::Calculator); });
+    connect(display_, &QComboBox::currentIndexChanged, this, [this] {
+        // Filling the list at load is no change of the filter.
+        if (drawn_ && display_->currentIndex() >= 0) SetMon(calendar_->selectedDate());
+    });
+    connect(calendar_, &MonthCalendar::monthChanged, this, &MonthPage::monthChanged);
+    connect(calendar_, &MonthCalendar::dayActivated, this, &MonthPage::openDay);
+    connect(calendar_, &MonthCalendar::deletePressed, this,
+            [this] { deletingNotReady(calendar_); });
+    updateCommands();
+}
+
+void MonthPage::applyRunner(const Runner& runner) {
+    calendar_->setMondayFirst(runner.calStart);
+    if (runner.font.trimmed().isEmpty()) return;
+    calendar_->setDayLayout(runnerFont(runner, calendar_->font()), qRound(runner.textTop),
+                            qRound(runner.pictX), qRound(runner.pictY));
+}
+
+void MonthPage::updateCommands() {
+    btNewRun_->setEnabled(desktop_.hasScreen(Screen::RunEntry));
+    btDelRun_->setEnabled(false);  // comes with deleting records
+    btAddEvent_->setEnabled(desktop_.hasScreen(Screen::EventEditor));
+    bt1Calc_->setEnabled(desktop_.hasScreen(Screen::Calculator));
+}
+
+void MonthPage::SetMon(const QDate& date) {
+    if (!date.isValid()) return;
+    calendar::MonthOptions options;
+    options.kilometres = state_.UseKilometres == 1;
+    options.mondayFirst = state_.WeekStartsMonday == 1;
+    options.average = state_.SummaryMode == QLatin1String("Ave");
+    options.filter = static_cast<calendar::DisplayFilter>(qBound(0, display_->currentIndex(), 3));
+    calendar_->setMondayFirst(options.mondayFirst);
+    calendar_->clearDays();
+    calendar_->setMonth(date.year(), date.month(), date.day());
+    drawn_ = true;
+    if (!state_.LogDb) return;
+    try {
+        const calendar::MonthView view = calendar::SetMon(*state_.LogDb, date, colors_, options);
+        calendar_->setDays(view.days);
+        emit periodShown(view.panel);
+    } catch (const DbError& e) {
+        MessageBox::warning(calendar_, product::kName, e.message());
+    }
+}
+
+void MonthPage::monthChanged(int year, int month) {
+    const bool otherMonth = !state_.MonthDate.isValid() || month != state_.MonthDate.month();
+    const int selected = otherMonth ? 1 : calendar_->selectedDay();
+    const QDate first(year, month, 1);
+    SetMon(first);
+    calendar_->setSelectedDay(selected);
+    state_.MonthDate = first;
+}
+
+void MonthPage::openDay(int day) {
+    if (day == 0) return;
+    const QDate date(calendar_->year(), calendar_->month(), day);
+    state_.EditMode.clear();
+    state_.EditEventId.clear();
+    state_.NewRunDate = values::shortDateText(date);
+    // An empty day opens a new run without reading the logbook.
+    if (calendar_->day(day).hasText()) {
+        const auto item = lookUpDay(state_, calendar_, date);
+        if (!item) return;
+        if (item->kind == calendar::DayItem::Run) {
+            if (openRunEntry(state_, desktop_, calendar_, item->id)) emit dayOpened(date);
+            return;
+        }
+        if (item->kind == calendar::DayItem::Event) {
+            if (openEventEditor(state_, desktop_, calendar_, item->id)) emit dayOpened(date);
+            return;
+        }
+    }
+    openRunEntry(state_, desktop_, calendar_, 0);
+}
+
+void MonthPage::newRun(const QDate& date) {
+    state_.NewRunDate = values::shortDateText(date);
+    openRunEntry(state_, desktop_, calendar_, 0);
+}
+
+void MonthPage::addEvent() {
+    state_.EditMode = QStringLiteral("Add");
+    state_.ListMode = QStringLiteral("Events");
+    // The event editor starts on the date of the request, as the run entry does.
+    state_.NewRunDate = values::shortDateText(calendar_->selectedDate());
+    desktop_.openScreen(Screen::EventEditor);
+}
+
+void MonthPage::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, calendar_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    printMonth(printer);
+}
+
+void MonthPage::printMonth(QPrinter& printer) const {
+    calendar_->print(printer, state_.RunnerName);
+}
+
+// ------------------------------------------------------------------- year
+
+YearPage::YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObject* parent)
+    : QObject(parent), state_(state), desktop_(desktop) {
+    calendar_ = new YearCalendar(page->parentWidget());
+    page->addWidget(calendar_, 1);
+    connect(calendar_, &YearCalendar::yearShown, this, [this](int year) {
+        SetYr(year);
+        state_.YearDate = QDate(year, 1, 1);
+    });
+    connect(calendar_, &YearCalendar::dayActivated, this, &YearPage::openDay);
+    connect(calendar_, &YearCalendar::deletePressed, this, [this] { deletingNotReady(calendar_); });
+}
+
+void YearPage::applyRunner(const Runner& runner) {
+    calendar_->setMondayFirst(runner.calStart);
+}
+
+void YearPage::applyStyles(const calendar::TypeColors& colors) {
+    for (const auto& [name, rgb] : colors.yearStyles) {
+        calendar_->setStyleColour(
+            name, rgb == calendar::kNoColour ? QColor() : QColor::fromRgb(QRgb(rgb | 0xFF000000u)));
+    }
+}
+
+void YearPage::SetYr(int year) {
+    calendar_->setMondayFirst(state_.WeekStartsMonday == 1);
+    calendar_->showYear(year);
+    if (!state_.LogDb) return;
+    calendar::YearOptions options;
+    options.kilometres = state_.UseKilometres == 1;
+    options.average = state_.SummaryMode == QLatin1String("Ave");
+    try {
+        const calendar::YearView view = calendar::SetYr(*state_.LogDb, calendar_->year(), options);
+        for (const auto& [date, style] : view.styles) calendar_->setDayStyle(date, style);
+        emit periodShown(view.panel);
+    } catch (const DbError& e) {
+        MessageBox::warning(calendar_, product::kName, e.message());
+    }
+}
+
+void YearPage::openDay(const QDate& date) {
+    if (!date.isValid()) return;
+    state_.EditMode.clear();
+    state_.EditEventId.clear();
+    state_.NewRunDate = values::shortDateText(date);
+    // An unpainted day opens a new run without reading the logbook.
+    if (!calendar_->dayStyle(date).isEmpty()) {
+        const auto item = lookUpDay(state_, calendar_, date);
+        if (!item) return;
+        if (item->kind == calendar::DayItem::Run) {
+            if (openRunEntry(state_, desktop_, calendar_, item->id)) clearDay(date);
+            return;
+        }
+        if (item->kind == calendar::DayItem::Event) {
+            if (openEventEditor(state_, desktop_, calendar_, item->id)) clearDay(date);
+            return;
+        }
+    }
+    openRunEntry(state_, desktop_, calendar_, 0);
+}
+
+void YearPage::clearDay(const QDate& date) {
+    calendar_->clearDayStyle(date);
+}
+
+}  // namespace kestrun

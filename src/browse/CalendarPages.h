@@ -1,0 +1,93 @@
+// The Month and Year pages of the main window: the two calendars, the month
+// toolbar, and what their days open. The main window owns them and asks
+// them to draw (SetMon, SetYr); they hand the period rows on to the
+// summary panel through periodShown.
+#pragma once
+
+#include "logbook/Calendar.h"
+#include "logbook/Periods.h"
+
+#include <QDate>
+#include <QObject>
+
+class QBoxLayout;
+class QComboBox;
+class QPrinter;
+class QPushButton;
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+class MonthCalendar;
+class YearCalendar;
+struct Runner;
+
+class MonthPage : public QObject {
+    Q_OBJECT
+  public:
+    // Adds its buttons around `display` in `toolbar` and its calendar to `page`.
+    MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeColors& colors,
+              QBoxLayout* toolbar, QComboBox* display, QBoxLayout* page, QObject* parent);
+
+    MonthCalendar* calendar() const { return calendar_; }
+    // The runner's week start, font and picture layout.
+    void applyRunner(const Runner& runner);
+    void updateCommands();
+
+    // Draws the month holding the date and fills the weekly rows.
+    void SetMon(const QDate& date);
+    // Double-click or Enter on a day of the month shown.
+    void openDay(int day);
+    void printMonth(QPrinter& printer) const;
+
+  signals:
+    void periodShown(const kestrun::PeriodPanel& panel);
+    // A day's run or event was opened for editing.
+    void dayOpened(const QDate& date);
+
+  private:
+    void monthChanged(int year, int month);
+    void newRun(const QDate& date);
+    void addEvent();
+    void print();
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    const calendar::TypeColors& colors_;
+    QComboBox* display_;
+    MonthCalendar* calendar_;
+    QPushButton* btNewRun_;
+    QPushButton* btDelRun_;
+    QPushButton* btAddEvent_;
+    QPushButton* btPrtCal_;
+    QPushButton* bt1Calc_;
+    bool drawn_ = false;
+};
+
+class YearPage : public QObject {
+    Q_OBJECT
+  public:
+    YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObject* parent);
+
+    YearCalendar* calendar() const { return calendar_; }
+    void applyRunner(const Runner& runner);
+    // The style sets of the event kinds and the types.
+    void applyStyles(const calendar::TypeColors& colors);
+
+    // Paints the year and fills the monthly rows.
+    void SetYr(int year);
+    // Double-click or Enter on a date.
+    void openDay(const QDate& date);
+    void clearDay(const QDate& date);
+
+  signals:
+    void periodShown(const kestrun::PeriodPanel& panel);
+
+  private:
+    AppState& state_;
+    DesktopApi& desktop_;
+    YearCalendar* calendar_;
+};
+
+}  // namespace kestrun

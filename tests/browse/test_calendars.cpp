@@ -1,0 +1,348 @@
+#include "BrowseFixture.h"
+
+#include "browse/CalendarPages.h"
+#include "browse/MonthCalendar.h"
+#include "browse/YearCalendar.h"
+#include "logbook/Values.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QFile>
+#include <QFrame>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace kestrun;
+using kestrun::test::RecordingDesktop;
+
+namespace {
+
+// The two calendar pages on a plain window, as the main window holds them.
+class CalendarPagesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MessageBox::setAutoAnswer(true);
+        MessageBox::clearShown();
+        path = dir.filePath(QStringLiteral("log.mdb"));
+        Logbook::create(path);
+        state.LogDb = std::make_unique<Logbook>(path);
+        state.RunnerName = QStringLiteral("Pat O'Neill");
+        easy = addType(QStringLiteral("Easy"), QStringLiteral("Green"));
+
+        auto* layout = new QVBoxLayout(&window);
+        auto* bar = new QFrame(&window);
+        auto* barLayout = new QHBoxLayout(bar);
+        display = new QComboBox(bar);
+        display->addItems({QStringLiteral("Runs, Events, Other"), QStringLiteral("Runs Only"),
+                           QStringLiteral("Events Only"), QStringLiteral("Non-Running Only")});
+        barLayout->addWidget(display);
+        barLayout->addStretch(1);
+        layout->addWidget(bar);
+        auto* monthHost = new QWidget(&window);
+        auto* monthLayout = new QVBoxLayout(monthHost);
+        layout->addWidget(monthHost, 1);
+        auto* yearHost = new QWidget(&window);
+        auto* yearLayout = new QVBoxLayout(yearHost);
+        layout->addWidget(yearHost, 1);
+        month = new MonthPage(state, desktop, colors, barLayout, display, monthLayout, &window);
+        year = new YearPage(state, desktop, yearLayout, &window);
+        QObject::connect(month, &MonthPage::dayOpened, year, &YearPage::clearDay);
+        QObject::connect(month, &MonthPage::periodShown,
+                         [this](const PeriodPanel& p) { panels.push_back(p); });
+        QObject::connect(year, &YearPage::periodShown,
+                         [this](const PeriodPanel& p) { panels.push_back(p); });
+        window.resize(900, 1100);
+        window.show();
+    }
+    void TearDown() override { MessageBox::setAutoAnswer(false); }
+
+    qint64 addType(const QString& name, const QString& display) {
+        CatalogItem item = CatalogItem::blank(CatalogKind::Type, name);
+        item.display = display;
+        return state.LogDb->insertCatalogItem(item);
+    }
+    qint64 addRun(const QDate& date, double dist, int minutes, int seconds) {
+        kestrun::Run r;
+        r.runNo = ++runNo;
+        r.date = date;
+        r.disttot = dist;
+        r.mintot = minutes;
+        r.sectot = seconds;
+        r.totalTime =
+            QStringLiteral("   %1:%2").arg(minutes, 2).arg(seconds, 2, 10, QLatin1Char('0'));
+        r.type = QStringLiteral("Easy");
+        r.typeId = easy;
+        r.imageNo = 1;
+        return state.LogDb->insertRun(r);
+    }
+    qint64 addEvent(const QDate& date, const QString& line1, bool repeat = false) {
+        SpecialEvent e;
+        e.date = date;
+        e.month = date.month();
+        e.repeat = repeat;
+        e.specialEvent = line1;
+        e.display = QStringLiteral("Calendar");
+        e.color = 1;
+        e.line1 = line1;
+        return state.LogDb->insertEvent(e);
+    }
+    void build() {
+        calendar::BuildTypeColors(*state.LogDb, colors);
+        year->applyStyles(colors);
+    }
+    MonthCalendar* monthCalendar() const {
+        return window.findChild<MonthCalendar*>(QStringLiteral("ctMonth1"));
+    }
+    YearCalendar* yearCalendar() const {
+        return window.findChild<YearCalendar*>(QStringLiteral("SSYear1"));
+    }
+    void doubleClickDay(int day) {
+        QTest::mouseDClick(monthCalendar(), Qt::LeftButton, {},
+                           monthCalendar()->dayRect(day).center());
+    }
+    void doubleClickDate(const QDate& date) {
+        QTest::mouseDClick(yearCalendar(), Qt::LeftButton, {},
+                           yearCalendar()->dayRect(date).center());
+    }
+
+    QTemporaryDir dir;
+    QString path;
+    AppState state;
+    RecordingDesktop desktop;
+    calendar::TypeColors colors;
+    QWidget window;
+    QComboBox* display = nullptr;
+    MonthPage* month = nullptr;
+    YearPage* year = nullptr;
+    std::vector<PeriodPanel> panels;
+    qint64 easy = 0;
+    int runNo = 0;
+};
+
+}  // namespace
+
+TEST_F(CalendarPagesTest, MonthDaysAreReadAloudDayByDay) {
+    addRun(QDate(2001, 3, 3), 5.5, 45, 30);
+    addEvent(QDate(2001, 3, 17), QStringLiteral("St Patrick"));
+    build();
+    month->SetMon(QDate(2001, 3, 17));
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.back().caption, QStringLiteral("Weekly Totals: 'March2001'"));
+
+    QAccessibleInterface* cal = QAccessible::queryAccessibleInterface(monthCalendar());
+    ASSERT_NE(cal, nullptr);
+    ASSERT_EQ(cal->childCount(), 31);
+    QAccessibleInterface* third = cal->child(2);
+    EXPECT_EQ(third->role(), QAccessible::Cell);
+    EXPECT_TRUE(third->text(QAccessible::Name).contains(QStringLiteral("March 3, 2001")));
+    EXPECT_EQ(third->text(QAccessible::Description),
+              QStringLiteral("Easy\n 5.5 mi @ 08:16 \nTime: 45:30"));
+    EXPECT_FALSE(third->state().selected);
+    EXPECT_TRUE(cal->child(16)->state().selected);
+    EXPECT_EQ(cal->child(16)->text(QAccessible::Description), QStringLiteral("St Patrick"));
+    EXPECT_EQ(cal->child(17)->text(QAccessible::Description), QString());
+    EXPECT_TRUE(cal->child(2)->rect().intersects(
+        QRect(monthCalendar()->mapToGlobal(monthCalendar()->dayRect(3).center()), QSize(1, 1))));
+
+    // Another month, another number of days.
+    month->SetMon(QDate(2001, 2, 1));
+    EXPECT_EQ(cal->childCount(), 28);
+}
+
+TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
+    const qint64 run = addRun(QDate(2001, 3, 3), 5, 40, 0);
+    const qint64 event = addEvent(QDate(2001, 3, 17), QStringLiteral("Party"));
+    const qint64 yearly = addEvent(QDate(1990, 3, 20), QStringLiteral("Birthday"), true);
+    build();
+    year->SetYr(2001);
+    month->SetMon(QDate(2001, 3, 1));
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2001, 3, 3)), QString::number(easy));
+
+    doubleClickDay(3);
+    ASSERT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
+    EXPECT_EQ(state.CurrentRunId, run);
+    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 3, 3)));
+    EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
+    // Opening the run clears its day on the year calendar.
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2001, 3, 3)), QString());
+
+    // The event editor is not there: the user is told, nothing opens.
+    desktop.missing.insert(Screen::EventEditor);
+    doubleClickDay(17);
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("not available")));
+    desktop.missing.clear();
+    doubleClickDay(17);
+    EXPECT_EQ(desktop.opened.back(), Screen::EventEditor);
+    EXPECT_EQ(state.EditEventId, QString::number(event));
+    EXPECT_EQ(state.ListMode, QStringLiteral("Events"));
+    QTest::keyClick(monthCalendar(), Qt::Key_Right);
+    QTest::keyClick(monthCalendar(), Qt::Key_Right);
+    QTest::keyClick(monthCalendar(), Qt::Key_Right);
+    QTest::keyClick(monthCalendar(), Qt::Key_Return);
+    EXPECT_EQ(state.EditEventId, QString::number(yearly));
+
+    // An empty day starts a new run there without reading the logbook: a
+    // run added after the drawing is not found.
+    addRun(QDate(2001, 3, 25), 3, 30, 0);
+    state.CurrentRunId = 99;
+    doubleClickDay(25);
+    EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
+    EXPECT_EQ(state.CurrentRunId, 0);
+    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 3, 25)));
+    EXPECT_TRUE(state.EditMode.isEmpty());
+}
+
+TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
+    addRun(QDate(2001, 4, 10), 4, 36, 0);
+    addEvent(QDate(2001, 4, 11), QStringLiteral("Dentist"));
+    build();
+    state.MonthDate = QDate(2001, 3, 15);
+    month->SetMon(state.MonthDate);
+    monthCalendar()->setFocus();
+    QTest::keyClick(monthCalendar(), Qt::Key_PageDown);
+    EXPECT_EQ(state.MonthDate, QDate(2001, 4, 1));
+    EXPECT_EQ(monthCalendar()->selectedDay(), 1);
+    EXPECT_EQ(panels.back().caption, QStringLiteral("Weekly Totals: 'April2001'"));
+    EXPECT_EQ(monthCalendar()->day(10).line1, QStringLiteral("Easy"));
+
+    display->setCurrentIndex(2);  // Events Only
+    EXPECT_FALSE(monthCalendar()->day(10).hasText());
+    EXPECT_EQ(monthCalendar()->day(11).line1, QStringLiteral("Dentist"));
+    EXPECT_EQ(panels.back().rows[1].count, QStringLiteral("1 "));
+    display->setCurrentIndex(1);  // Runs Only
+    EXPECT_FALSE(monthCalendar()->day(11).hasText());
+    EXPECT_TRUE(monthCalendar()->day(10).hasText());
+
+    auto* newRun = window.findChild<QPushButton*>(QStringLiteral("btNewRun"));
+    auto* delRun = window.findChild<QPushButton*>(QStringLiteral("btDelRun"));
+    auto* addEvent = window.findChild<QPushButton*>(QStringLiteral("btAddEvent"));
+    auto* calc = window.findChild<QPushButton*>(QStringLiteral("bt1Calc"));
+    ASSERT_TRUE(newRun && delRun && addEvent && calc);
+    EXPECT_EQ(newRun->text(), QStringLiteral("Ne&w Run"));
+    EXPECT_FALSE(delRun->isEnabled());
+    desktop.missing = {Screen::EventEditor, Screen::Calculator};
+    month->updateCommands();
+    EXPECT_FALSE(addEvent->isEnabled());
+    EXPECT_FALSE(calc->isEnabled());
+    EXPECT_TRUE(newRun->isEnabled());
+    monthCalendar()->setSelectedDay(20);
+    QTest::mouseClick(newRun, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
+    EXPECT_EQ(state.CurrentRunId, 0);
+    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 4, 20)));
+
+    // Delete is not there yet, and says so.
+    QTest::keyClick(monthCalendar(), Qt::Key_Delete);
+    ASSERT_FALSE(MessageBox::shown().empty());
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("not available")));
+}
+
+TEST_F(CalendarPagesTest, PrintedMonthCarriesTheRunnersNameAndTheDays) {
+    addRun(QDate(2001, 3, 3), 5.5, 45, 30);
+    addEvent(QDate(2001, 3, 17), QStringLiteral("St Patrick"));
+    build();
+    month->SetMon(QDate(2001, 3, 1));
+    const QString pdf = dir.filePath(QStringLiteral("month.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    month->printMonth(printer);
+    // A copy for a person to look at, when asked for.
+    if (const QString shots = qEnvironmentVariable("KESTRUN_SHOTS"); !shots.isEmpty())
+        QFile::copy(pdf, shots + QStringLiteral("/month.pdf"));
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("Pat O'Neill - March 2001"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("5.5 mi @ 08:16")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Time: 45:30")));
+    EXPECT_TRUE(out.contains(QStringLiteral("St Patrick")));
+    EXPECT_TRUE(out.contains(QStringLiteral("Thursday")));
+}
+
+TEST_F(CalendarPagesTest, YearCalendarPaintsOpensAndReadsItsDays) {
+    const qint64 run = addRun(QDate(2003, 5, 5), 5, 40, 0);
+    addEvent(QDate(1999, 8, 1), QStringLiteral("Birthday"), true);
+    build();
+    year->SetYr(2003);
+    EXPECT_EQ(panels.back().caption, QStringLiteral("Monthly Totals: '2003'"));
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 8, 1)), QStringLiteral("Y"));
+    EXPECT_EQ(yearCalendar()->styleColour(QString::number(easy)), QColor(192, 255, 192));
+
+    QAccessibleInterface* cal = QAccessible::queryAccessibleInterface(yearCalendar());
+    ASSERT_EQ(cal->childCount(), 365);
+    QAccessibleInterface* may5 = cal->child(QDate(2003, 1, 1).daysTo(QDate(2003, 5, 5)));
+    EXPECT_TRUE(may5->text(QAccessible::Name).contains(QStringLiteral("May 5, 2003")));
+    EXPECT_EQ(may5->text(QAccessible::Description), QString::number(easy));
+
+    // Unpainted: a new run, without reading the logbook.
+    addRun(QDate(2003, 5, 6), 3, 30, 0);
+    doubleClickDate(QDate(2003, 5, 6));
+    EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
+    EXPECT_EQ(state.CurrentRunId, 0);
+    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2003, 5, 6)));
+    EXPECT_TRUE(yearCalendar()->selectedDate() == QDate(2003, 5, 6));
+
+    doubleClickDate(QDate(2003, 5, 5));
+    EXPECT_EQ(state.CurrentRunId, run);
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 5, 5)), QString());
+    EXPECT_EQ(desktop.mainWindow.back(), false);
+    // Styles stay until cleared: painting again brings back the run's day.
+    year->SetYr(2003);
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 5, 5)), QString::number(easy));
+
+    // Another year shown by the user: painted and remembered.
+    yearCalendar()->setFocus();
+    QTest::keyClick(yearCalendar(), Qt::Key_PageDown);
+    EXPECT_EQ(state.YearDate, QDate(2004, 1, 1));
+    EXPECT_EQ(panels.back().caption, QStringLiteral("Monthly Totals: '2004'"));
+    EXPECT_EQ(yearCalendar()->dayStyle(QDate(2004, 8, 1)), QStringLiteral("Y"));
+}
+
+TEST_F(CalendarPagesTest, YearCalendarStaysInItsRange) {
+    build();
+    year->SetYr(2050);
+    yearCalendar()->setSelectedDate(QDate(2050, 12, 31));
+    EXPECT_EQ(yearCalendar()->selectedDate(), QDate(2050, 12, 30));
+    QTest::keyClick(yearCalendar(), Qt::Key_PageDown);
+    EXPECT_EQ(yearCalendar()->year(), 2050);
+    yearCalendar()->setSelectedDate(QDate(1949, 1, 5));
+    EXPECT_EQ(yearCalendar()->selectedDate(), QDate(1949, 12, 31));
+    EXPECT_EQ(yearCalendar()->year(), 1949);
+}
+
+TEST_F(CalendarPagesTest, ADatabaseFailureIsToldAndTheCalendarsStay) {
+    addRun(QDate(2001, 3, 3), 5, 40, 0);
+    build();
+    state.LogDb->db().exec(QStringLiteral("DROP TABLE runs"));
+    month->SetMon(QDate(2001, 3, 1));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().icon, QMessageBox::Warning);
+    EXPECT_FALSE(monthCalendar()->day(3).hasText());
+    year->SetYr(2001);
+    EXPECT_EQ(MessageBox::shown().size(), 2u);
+    EXPECT_TRUE(panels.empty());
+    EXPECT_EQ(yearCalendar()->year(), 2001);
+}
+
+TEST_F(CalendarPagesTest, WeeksStartOnTheRunnersDay) {
+    build();
+    for (int monday : {0, 1}) {
+        state.WeekStartsMonday = monday;
+        month->SetMon(QDate(2001, 3, 1));  // 1 March 2001 is a Thursday
+        MonthCalendar* cal = monthCalendar();
+        const int firstColumn = cal->dayRect(monday ? 5 : 4).left();  // Monday 5, Sunday 4
+        for (int d = 1; d <= 31; ++d) EXPECT_GE(cal->dayRect(d).left(), firstColumn) << d;
+        EXPECT_EQ(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(monday ? 11 : 10).left());
+        EXPECT_GT(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(1).left());
+    }
+}
