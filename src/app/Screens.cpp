@@ -1,7 +1,7 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "app/Upgrade.h"
 #include "calculator/Calculator.h"
 #include "logbooks/List_Logs.h"
