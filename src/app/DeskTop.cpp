@@ -1,16 +1,18 @@
 #include "app/DeskTop.h"
 
-#include "ui/AppState.h"
-#include "ui/MessageBox.h"
-#include "ui/Product.h"
+#include "browse/CalendarPages.h"
+
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
 #include "app/SummaryPanel.h"
-#include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/Splash.h"
 #include "logbook/Clock.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+#include "ui/SystemActions.h"
 #include "ui_DeskTop.h"
 
 #include <QDir>
@@ -382,6 +384,17 @@ void DeskTop::SetYr() {
 
 void DeskTop::setruns() {
     if (main_) main_->setruns();
+}
+
+void DeskTop::BuildTypeColors() {
+    if (!main_) return;
+    main_->BuildTypeColors();
+    SetMon();
+    SetYr();
+}
+
+void DeskTop::clearYearDay(const QDate& date) {
+    if (main_ && main_->yearPage()) main_->yearPage()->clearDay(date);
 }
 
 void DeskTop::periodModeChanged() {

@@ -5,10 +5,10 @@
 // every later activation.
 #pragma once
 
-#include "ui/DesktopApi.h"
 #include "app/Screens.h"
 #include "app/ShowRuns.h"
 #include "help/Splash.h"
+#include "ui/DesktopApi.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -60,6 +60,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void SetYr() override;
     void setruns() override;
     void showMainWindow(bool visible) override;
+    void BuildTypeColors() override;
+    void clearYearDay(const QDate& date) override;
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();

@@ -3,6 +3,7 @@
 // a small recording implementation instead of the real desktop.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace kestrun {
@@ -52,6 +53,10 @@ class DesktopApi {
     virtual void SetYr() = 0;           // year calendar at YearDate
     virtual void setruns() = 0;         // re-query the runs list
     virtual void showMainWindow(bool visible) = 0;
+    // The calendar colours of the types were changed: rebuild and redraw.
+    virtual void BuildTypeColors() {}
+    // A day's record was deleted: the year calendar drops the day's colour.
+    virtual void clearYearDay(const QDate&) {}
 };
 
 }  // namespace kestrun
