@@ -54,10 +54,7 @@ NoDelete::NoDelete(const InUse& inUse, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Can't Delete"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    QPalette grey = palette();
-    grey.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(grey);
-    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QDialog#nodelete { background-color: #c0c0c0; }"));
 
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;

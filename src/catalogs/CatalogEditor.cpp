@@ -5,6 +5,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
@@ -33,6 +34,12 @@ namespace {
 
 const QColor kPaleYellow(255, 255, 192);  // statistics kept by the program
 const QColor kGrey(224, 224, 224);        // shown but not corrected
+
+// The pick frames open over the fields: opaque, with a border.
+const QString kFrameStyle = QStringLiteral(
+    "QGroupBox { background-color: palette(window); border: 1px solid #808080; "
+    "border-radius: 3px; margin-top: 0px; padding-top: 18px; }"
+    "QGroupBox::title { subcontrol-origin: padding; left: 8px; top: 3px; font-weight: bold; }");
 
 const char* const kColourNames[] = {"Yellow", "Red", "Green", "Blue", "Orange", "Purple"};
 
@@ -268,7 +275,7 @@ void CatalogEditor::build() {
         date_ = new QDateEdit(fields_);
         date_->setObjectName(QStringLiteral("Date"));
         date_->setCalendarPopup(true);
-        date_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        date_->setDisplayFormat(values::shortDateFormat());
         date_->setToolTip(QStringLiteral("Enter date of run or click arrow to see calender"));
         label->setBuddy(date_);
         grid->addWidget(label, 3, 0);
@@ -372,7 +379,7 @@ void CatalogEditor::buildTypePictures(QWidget* fields) {
         colours->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, i] { chooseColour(i); });
     }
-    paint(frmColors_, palette().color(QPalette::Window));
+    frmColors_->setStyleSheet(kFrameStyle);
     frmColors_->hide();
 
     frmImages_ = new QGroupBox(QStringLiteral("Images"), this);
@@ -397,7 +404,7 @@ void CatalogEditor::buildTypePictures(QWidget* fields) {
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), frmImages_);
     cancel->setObjectName(QStringLiteral("cmdImageExit"));
     images->addWidget(cancel, 8, 6, 1, 2);
-    paint(frmImages_, palette().color(QPalette::Window));
+    frmImages_->setStyleSheet(kFrameStyle);
     frmImages_->hide();
 
     connect(pickColour, &QPushButton::clicked, this, [this] { placeFrame(frmColors_); });

@@ -92,7 +92,7 @@ void EventEditor::build() {
     date_ = new QDateEdit(this);
     date_->setObjectName(QStringLiteral("Date"));
     date_->setCalendarPopup(true);
-    date_->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    date_->setDisplayFormat(values::shortDateFormat());
     date_->setToolTip(QStringLiteral("Enter date for this event"));
     dateLabel->setBuddy(date_);
     repeat_ = new QCheckBox(QStringLiteral("Auto repeat each year?"), this);
