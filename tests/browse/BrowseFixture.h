@@ -2,12 +2,12 @@
 // desktop that records what the Data tab asks of it.
 #pragma once
 
-#include "ui/AppState.h"
-#include "ui/DesktopApi.h"
-#include "ui/MessageBox.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,8 @@ class RecordingDesktop : public DesktopApi {
     void SetYr() override {}
     void setruns() override {}
     void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
+    std::vector<QDate> clearedDays;
+    void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
 };
 
 inline kestrun::Run makeRun(int runNo, QDate date, const QString& course, double dist) {
