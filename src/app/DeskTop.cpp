@@ -4,7 +4,7 @@
 
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/Splash.h"

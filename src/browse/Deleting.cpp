@@ -1,6 +1,7 @@
 #include "browse/Deleting.h"
 
 #include "logbook/Logbook.h"
+#include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
@@ -139,7 +140,7 @@ bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64
         const auto run = state.LogDb->run(id);
         if (!run) return false;
         date = run->date;
-        if (!deleteRunAndLaps(*state.LogDb, id)) return false;
+        deleteRun(*state.LogDb, id);
     } catch (const DbError& e) {
         MessageBox::warning(parent, product::kName, e.message());
         return false;

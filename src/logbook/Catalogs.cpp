@@ -2,6 +2,7 @@
 
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 
 namespace kestrun {
@@ -192,20 +193,6 @@ void deleteEvent(Logbook& book, qint64 id) {
     st.run();
 }
 
-bool deleteRunAndLaps(Logbook& book, qint64 runId) {
-    const Database& db = book.db();
-    Transaction tx(db);
-    Statement run = db.prepare(QStringLiteral("DELETE FROM runs WHERE Run = ?"));
-    run.bind(1, runId);
-    run.run();
-    const bool found = db.changes() > 0;
-    Statement laps = db.prepare(QStringLiteral("DELETE FROM Laps WHERE Run = ?"));
-    laps.bind(1, runId);
-    laps.run();
-    tx.commit();
-    return found;
-}
-
 DayDeletion deleteDayRecord(Logbook& book, const QDate& date) {
     const Database& db = book.db();
     Transaction tx(db);
@@ -215,7 +202,7 @@ DayDeletion deleteDayRecord(Logbook& book, const QDate& date) {
     run.bind(1, dateToStored(date));
     if (run.step()) {
         done = {DayDeletion::Run, run.integer(0)};
-        deleteRunAndLaps(book, done.id);
+        deleteRun(book, done.id);
     } else {
         Statement ev =
             db.prepare(QStringLiteral("SELECT Id FROM Events WHERE Date = ? ORDER BY Id LIMIT 1"));

@@ -92,9 +92,8 @@ InUse inUseCheck(const Logbook& book, CatalogKind kind, qint64 id, const QString
 // Deletes an item no run uses; false (and nothing deleted) when one does.
 bool deleteCatalogItem(Logbook& book, CatalogKind kind, qint64 id);
 void deleteEvent(Logbook& book, qint64 id);
-// A run and its laps together; the catalog statistics are left for Reset
-// Totals to rebuild. False when there was no such run.
-bool deleteRunAndLaps(Logbook& book, qint64 runId);
+
+// A run goes with its laps through deleteRun (SaveRun.h).
 
 // What a Delete on a calendar day removed: the first run stored on that
 // date, else the first event stored on it (an event that only repeats there

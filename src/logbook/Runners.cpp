@@ -69,7 +69,7 @@ Runner RunnersFile::readRunner(const Statement& st) {
     return r;
 }
 
-void RunnersFile::bindRunner(Statement& st, const Runner& r) const {
+void RunnersFile::bindRunner(Statement& st, const Runner& r) {
     auto flag = [](bool b) { return QVariant(b ? 1 : 0); };
     const QVariantList values = {r.runner,
                                  r.logName,
@@ -170,6 +170,20 @@ void RunnersFile::copyRunnerToLogbook(const QString& runnerName, const QString& 
         throw;
     }
     db_.exec(QStringLiteral("DETACH DATABASE lb"));
+}
+
+void RunnersFile::writeLogbookCopy(const Database& logbookDb, const Runner& r) {
+    QStringList marks;
+    for (int i = 0; i < kRunnerFields.size(); ++i) marks << QStringLiteral("?");
+    Transaction tx(logbookDb);
+    logbookDb.exec(QStringLiteral("DELETE FROM preferences"));
+    Statement st =
+        logbookDb.prepare(QStringLiteral("INSERT INTO preferences (%1, Id) VALUES (%2, ?)")
+                              .arg(kRunnerFields.join(", "), marks.join(", ")));
+    bindRunner(st, r);
+    st.bind(static_cast<int>(kRunnerFields.size()) + 1, r.id);
+    st.run();
+    tx.commit();
 }
 
 // ------------------------------------------------------------ defaults file

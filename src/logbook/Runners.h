@@ -27,11 +27,15 @@ class RunnersFile {
     // Replaces the logbook's one-row `preferences` copy with the runner's row.
     void copyRunnerToLogbook(const QString& runnerName, const QString& logbookPath);
 
+    // Writes the runner's row, Id included, as the one-row `preferences`
+    // copy of a logbook open on its own (inside the caller's transaction).
+    static void writeLogbookCopy(const Database& logbookDb, const Runner& runner);
+
     static Runner readRunner(const Statement& st);
 
   private:
     explicit RunnersFile(Database db);
-    void bindRunner(Statement& st, const Runner& r) const;
+    static void bindRunner(Statement& st, const Runner& r);
     Database db_;
 };
 

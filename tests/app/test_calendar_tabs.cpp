@@ -1,8 +1,8 @@
 #include "AppFixture.h"
 
-#include "app/SummaryPanel.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
+#include "ui/SummaryPanel.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "ui/EnterAsTab.h"
 #include "app/ShowRuns.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 

@@ -171,18 +171,6 @@ TEST_F(Catalogs, ItemInUseIsRefusedWithItsRuns) {
     EXPECT_FALSE(log->catalogItem(CatalogKind::Course, unused).has_value());
 }
 
-TEST_F(Catalogs, RunGoesWithItsLaps) {
-    const qint64 keep = addRun(QDate(2001, 5, 1), 3, 0, 24, 0);
-    const qint64 gone = addRun(QDate(2001, 5, 2), 3, 0, 24, 0);
-    addLap(keep);
-    addLap(gone);
-    EXPECT_TRUE(deleteRunAndLaps(*log, gone));
-    EXPECT_FALSE(log->run(gone).has_value());
-    EXPECT_EQ(lapRows(), 2);
-    EXPECT_EQ(log->laps(keep).size(), 2u);
-    EXPECT_FALSE(deleteRunAndLaps(*log, gone));
-}
-
 TEST_F(Catalogs, CalendarDayDeletesFirstRunThenStoredEventOnly) {
     const QDate day(2002, 6, 9);
     const qint64 first = addRun(day, 3, 0, 24, 0);

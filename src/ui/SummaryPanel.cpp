@@ -1,4 +1,4 @@
-#include "app/SummaryPanel.h"
+#include "ui/SummaryPanel.h"
 
 #include "ui/AppState.h"
 

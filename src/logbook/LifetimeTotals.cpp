@@ -1,0 +1,229 @@
+#include "logbook/LifetimeTotals.h"
+
+#include "logbook/Condition.h"
+#include "logbook/Logbook.h"
+#include "logbook/Values.h"
+
+namespace kestrun {
+
+using values::formatMask;
+
+namespace {
+
+const QString kMilesMask = QStringLiteral("###,###,###.#0");
+const QString kRunsMask = QStringLiteral("###,###,##0");
+const QString kDistMask = QStringLiteral("##0.00");
+const QString kWatchMask = QStringLiteral("#,###,###.00");
+const QString kCaloriesMask = QStringLiteral("###,###,###");
+
+// Stored figures carry thousands separators ("1,234.50"): they read back as
+// the whole number, not as the part before the first comma.
+double groupedNumber(const QString& text) {
+    return values::leadingNumber(QString(text).remove(QLatin1Char(',')));
+}
+
+// Pace seconds of a stored pace text: minutes before the first colon,
+// seconds after it.
+double paceSecondsOf(const QString& paceText) {
+    const qsizetype colon = paceText.indexOf(QLatin1Char(':'));
+    if (colon < 0) return 60 * values::leadingNumber(paceText);
+    return 60 * values::leadingNumber(paceText.left(colon)) +
+           values::leadingNumber(paceText.mid(colon + 1));
+}
+
+// The fields the sums read, by name, so the same reader serves the table and
+// a search's statement (which selects every column).
+struct Columns {
+    int date, dist, hrs, mins, secs, pace, weight, calories;
+    explicit Columns(const Statement& st)
+        : date(st.columnIndex(QStringLiteral("Date"))),
+          dist(st.columnIndex(QStringLiteral("disttot"))),
+          hrs(st.columnIndex(QStringLiteral("hrstot"))),
+          mins(st.columnIndex(QStringLiteral("mintot"))),
+          secs(st.columnIndex(QStringLiteral("sectot"))),
+          pace(st.columnIndex(QStringLiteral("PaceTot"))),
+          weight(st.columnIndex(QStringLiteral("Weight"))),
+          calories(st.columnIndex(QStringLiteral("calories"))) {}
+    Run read(const Statement& st) const {
+        Run r;
+        r.date = dateFromStored(st.text(date));
+        r.disttot = st.real(dist);
+        r.hrstot = static_cast<int>(st.integer(hrs));
+        r.mintot = static_cast<int>(st.integer(mins));
+        r.sectot = static_cast<int>(st.integer(secs));
+        r.paceTot = st.text(pace);
+        r.weight = st.real(weight);
+        r.calories = st.real(calories);
+        return r;
+    }
+};
+
+LifetimeSums sumRuns(Statement& st, const LifetimeSettings& settings) {
+    LifetimeSums sums;
+    const Columns columns(st);
+    while (st.step()) addToLifetimeSums(sums, columns.read(st), settings);
+    return sums;
+}
+
+QString weightText(const QString& low, const QString& high) {
+    return low + QStringLiteral(" / ") + high;
+}
+
+// The pace labels stay blank when no run of the selection has a pace.
+QString paceOrBlank(const LifetimeSums& sums, double paceSeconds) {
+    return sums.pacedRuns > 0 ? values::lifetimePaceText(paceSeconds) : QString();
+}
+
+}  // namespace
+
+QString allRecordsCaption() {
+    return QStringLiteral("Totals for: All Records");
+}
+
+void addToLifetimeSums(LifetimeSums& s, const Run& run, const LifetimeSettings& settings) {
+    s.distance += run.disttot;
+    s.seconds += run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    if (settings.trackWeight) {
+        s.calories += run.calories;
+        // The first weights taken may be 0; a later real weight replaces
+        // them, so a run without a weight never becomes the low.
+        if (s.weightLow == 0) {
+            s.weightLow = run.weight;
+        } else if (run.weight > 0 && run.weight < s.weightLow) {
+            s.weightLow = run.weight;
+        }
+        if (s.weightHigh == 0 || run.weight > s.weightHigh) s.weightHigh = run.weight;
+    }
+    if (run.disttot > 0) {
+        if (s.runs == 0) {
+            s.longest = s.shortest = run.disttot;
+        } else {
+            s.longest = std::max(s.longest, run.disttot);
+            s.shortest = std::min(s.shortest, run.disttot);
+        }
+        ++s.runs;
+    }
+    if (!run.paceTot.isEmpty()) {
+        const double pace = paceSecondsOf(run.paceTot);
+        if (pace > 0) {
+            if (s.pacedRuns == 0) {
+                s.fastest = s.slowest = pace;
+            } else {
+                s.fastest = std::min(s.fastest, pace);
+                s.slowest = std::max(s.slowest, pace);
+            }
+            ++s.pacedRuns;
+            s.paceSum += pace;
+        }
+    }
+    if (!settings.watchDateKey.isEmpty() &&
+        run.date.toString(QStringLiteral("yyyyMMdd")) >= settings.watchDateKey) {
+        s.watchDistance += run.disttot;
+    }
+}
+
+LifetimeFigures computedFigures(const LifetimeSums& s, const LifetimeSettings& settings,
+                                const QString& caption) {
+    LifetimeFigures f;
+    f.caption = caption;
+    f.totmiles = formatMask(s.distance, kMilesMask);
+    f.totruns = formatMask(s.runs, kRunsMask);
+    f.runtime = values::lifetimeTimeText(s.seconds);
+    // An empty selection divides by 1.
+    const int count = s.runs > 0 ? s.runs : 1;
+    f.paceAve = s.paceSum > 0 ? values::averagePaceText(s.paceSum, s.pacedRuns) : QString();
+    f.paceBest = paceOrBlank(s, s.fastest);
+    f.paceWorst = paceOrBlank(s, s.slowest);
+    f.distAve = formatMask(s.distance / count, kDistMask);
+    f.distBest = formatMask(s.longest, kDistMask);
+    f.distWorst = formatMask(s.shortest, kDistMask);
+    f.showWatch = !settings.watchDateKey.isEmpty();
+    if (f.showWatch) {
+        f.watchCaption = QStringLiteral(" Watch:") + settings.watchDateText;
+        f.watchDist = formatMask(s.watchDistance, kWatchMask);
+    }
+    f.showWeight = settings.trackWeight;
+    if (f.showWeight) {
+        f.weight =
+            weightText(values::plainNumberText(s.weightLow), values::plainNumberText(s.weightHigh));
+        f.totalCalories = formatMask(s.calories / count, kCaloriesMask);
+    }
+    return f;
+}
+
+TotalsRow lifetimeRowOf(const LifetimeSums& s, const LifetimeSettings& settings) {
+    const LifetimeFigures f = computedFigures(s, settings, allRecordsCaption());
+    TotalsRow row;
+    row.totalMiles = f.totmiles;
+    // The count itself, so an empty logbook stores 0 and stays stale.
+    row.noRuns = formatMask(s.runs, kRunsMask);
+    row.totalTime = f.runtime;
+    row.paceAverage = f.paceAve;
+    row.paceBest = f.paceBest;
+    row.paceWorst = f.paceWorst;
+    row.distAverage = f.distAve;
+    row.distBest = values::plainNumberText(s.longest);
+    row.distWorst = values::plainNumberText(s.shortest);
+    if (!settings.watchDateKey.isEmpty()) {
+        row.watchDate = settings.watchDateText;
+        row.watchDist = f.watchDist;
+    }
+    if (settings.trackWeight) {
+        row.weightLow = values::plainNumberText(s.weightLow);
+        row.weightHigh = values::plainNumberText(s.weightHigh);
+        row.calories = formatMask(s.calories, kRunsMask);
+    }
+    return row;
+}
+
+LifetimeFigures cachedFigures(const TotalsRow& row, const LifetimeSettings& settings) {
+    LifetimeFigures f;
+    f.fromCache = true;
+    f.caption = allRecordsCaption();
+    f.totmiles = formatMask(groupedNumber(row.totalMiles), QStringLiteral("###,###,###.##"));
+    f.totruns = formatMask(groupedNumber(row.noRuns), QStringLiteral("###,###,###"));
+    f.runtime = row.totalTime;
+    f.paceAve = row.paceAverage;
+    f.paceBest = row.paceBest;
+    f.paceWorst = row.paceWorst;
+    f.distAve = formatMask(groupedNumber(row.distAverage), kDistMask);
+    f.distBest = formatMask(groupedNumber(row.distBest), kDistMask);
+    f.distWorst = formatMask(groupedNumber(row.distWorst), kDistMask);
+    f.showWatch = !settings.watchDateKey.isEmpty();
+    if (f.showWatch) {
+        f.watchCaption = QStringLiteral(" Watch:") + row.watchDate;
+        f.watchDist = formatMask(groupedNumber(row.watchDist), kWatchMask);
+    }
+    f.showWeight = settings.trackWeight;
+    if (f.showWeight) {
+        f.weight = weightText(row.weightLow, row.weightHigh);
+        const double runs = groupedNumber(row.noRuns);
+        f.totalCalories =
+            formatMask(runs > 0 ? groupedNumber(row.calories) / runs : 0, kCaloriesMask);
+    }
+    return f;
+}
+
+bool lifetimeRowValid(const std::optional<TotalsRow>& row) {
+    return row && groupedNumber(row->noRuns) >= 1;
+}
+
+LifetimeFigures lifetimeTotals(Logbook& book, const LifetimeSettings& settings) {
+    if (const auto row = book.lifetimeRow(); lifetimeRowValid(row)) {
+        return cachedFigures(*row, settings);
+    }
+    Statement st = book.db().prepare(QStringLiteral(
+        "SELECT Date, disttot, hrstot, mintot, sectot, PaceTot, Weight, calories FROM runs"));
+    const LifetimeSums sums = sumRuns(st, settings);
+    st = Statement();
+    book.writeLifetimeRow(lifetimeRowOf(sums, settings));
+    return computedFigures(sums, settings, allRecordsCaption());
+}
+
+LifetimeFigures searchTotals(const Logbook& book, const LifetimeSettings& settings,
+                             const QString& runsSql, const QString& searchCaption) {
+    Statement st = prepareBound(book.db(), translateSelect(runsSql));
+    return computedFigures(sumRuns(st, settings), settings, searchCaption);
+}
+
+}  // namespace kestrun

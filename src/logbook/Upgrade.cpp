@@ -1,0 +1,425 @@
+#include "logbook/Upgrade.h"
+
+#include "logbook/Database.h"
+#include "logbook/Logbook.h"
+#include "logbook/MultiLine.h"
+#include "logbook/Runners.h"
+#include "logbook/UpgradeRules.h"
+#include "logbook/UpgradeTotals.h"
+#include "logbook/Values.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace kestrun::upgrade {
+
+namespace {
+
+const QString kTemplate = QStringLiteral("runlog.mdb");
+const QString kRunnersFile = QStringLiteral("preferences.mdb");
+const QString kDefaultsFile = QStringLiteral("defaults.zpx");
+
+// Old tables are read through their files; a file that is missing reads as
+// an error naming what could not be read.
+const OldDatabase& need(const OldDatabase* db, const QString& file) {
+    if (!db) throw OldDataError(QStringLiteral("The old file \"%1\" could not be read.").arg(file));
+    return *db;
+}
+
+OldRow firstRow(const OldDatabase& db, const QString& table, const QString& file) {
+    std::vector<OldRow> rows = db.rows(table);
+    if (rows.empty()) {
+        throw OldDataError(
+            QStringLiteral("The table \"%1\" of the old file \"%2\" is empty.").arg(table, file));
+    }
+    return rows.front();
+}
+
+bool flag(const OldRow& row, const QString& field) {
+    return row.number(field) != 0;
+}
+
+void renameOver(const QString& from, const QString& to) {
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+        throw DbError(QStringLiteral("put the new logbook in place"), to,
+                      QStringLiteral("the file could not be renamed"));
+    }
+}
+
+class Converter {
+  public:
+    Converter(const Request& request, const OldFiles& old, const Progress& progress)
+        : req_(request), old_(old), progress_(progress) {}
+
+    // The runner's row of the runners file, edited or added (inside the
+    // caller's transaction on that file).
+    Runner writeRunnerRow(RunnersFile& runners, Result& result) {
+        const OldRow user =
+            firstRow(need(old_.user, kOldUserFile), QStringLiteral("Preferences"), kOldUserFile);
+        const OldRow opts = firstRow(need(old_.options, kOldOptionsFile),
+                                     QStringLiteral("Preferences"), kOldOptionsFile);
+        const std::optional<Runner> existing = runners.runnerByName(req_.runnerName);
+        Runner r = existing.value_or(Runner{});
+        // The name as found: the row is found again by it on a second upgrade,
+        // and the logbook's copy is made from it.
+        r.runner = req_.runnerName;
+        r.logName = req_.newLogFile;
+        r.stride = user.number(QStringLiteral("stride"));
+        r.currentWeight = user.text(QStringLiteral("currentweight"));
+        r.avePulse = user.text(QStringLiteral("avepulse"));
+        r.lastTemp = user.text(QStringLiteral("lasttemp"));
+        r.lastTime = timeOfDayOf(user.value(QStringLiteral("lasttime")));
+        r.starttab = static_cast<int>(user.number(QStringLiteral("starttab")));
+        r.watchDate = dateOf(opts.value(QStringLiteral("shoedate")));
+        r.watchDesc = opts.text(QStringLiteral("shoedesc"));
+        r.defaultToday = flag(opts, QStringLiteral("DefaultToday"));
+        r.defaultLast = flag(opts, QStringLiteral("defaultLast"));
+        r.field1 = opts.text(QStringLiteral("field1"));
+        r.field2 = opts.text(QStringLiteral("field2"));
+        r.field3 = opts.text(QStringLiteral("field3"));
+        r.field4 = opts.text(QStringLiteral("field4"));
+        r.field5 = opts.text(QStringLiteral("field5"));
+        r.field6 = opts.text(QStringLiteral("field6"));
+        r.use1 = flag(opts, QStringLiteral("use1"));
+        r.use2 = flag(opts, QStringLiteral("use2"));
+        r.use3 = flag(opts, QStringLiteral("use3"));
+        r.use4 = flag(opts, QStringLiteral("use4"));
+        r.use5 = flag(opts, QStringLiteral("use5"));
+        r.use6 = flag(opts, QStringLiteral("use6"));
+        r.useWeight = flag(opts, QStringLiteral("UseWeight"));
+        r.usePedometer = flag(opts, QStringLiteral("UsePedometer"));
+        r.calStart = flag(opts, QStringLiteral("CalStart"));
+        r.useWatch = flag(opts, QStringLiteral("UseShoes"));
+        kilometres_ = r.starttab > 4;
+        useWeight_ = r.useWeight;
+        if (existing) {
+            runners.updateRunner(r);
+        } else {
+            r.id = runners.insertRunner(r);
+            result.runnerAdded = true;
+        }
+        result.runnerId = r.id;
+        return r;
+    }
+
+    void convertCatalog(Logbook& lb, Step step, CatalogKind kind, const OldDatabase& db,
+                        const QString& table, IdMap& map, Result& result) {
+        const std::vector<OldRow> rows = db.rows(table);
+        const int total = static_cast<int>(rows.size());
+        if (progress_.started) progress_.started(step, total);
+        int count = 0;
+        for (const OldRow& old : rows) {
+            ++count;
+            const CatalogName cn = catalogName(old.text(QStringLiteral("Name")));
+            CatalogItem item = CatalogItem::blank(kind, cn.name);
+            item.isDefault = cn.isDefault;
+            item.distance = old.text(QStringLiteral("dist"));
+            item.secs = old.text(QStringLiteral("secs"));
+            item.mins = old.text(QStringLiteral("mins"));
+            item.hrs = old.text(QStringLiteral("Hrs"));
+            item.noRuns = static_cast<int>(old.number(QStringLiteral("no")));
+            const QString timeText = catalogTimeText(item.hrs, values::leadingNumber(item.mins),
+                                                     values::leadingNumber(item.secs));
+            if (kind == CatalogKind::Shoe || kind == CatalogKind::Type) {
+                item.worstPace = old.text(QStringLiteral("worst"));
+                item.bestPace = old.text(QStringLiteral("best"));
+                item.totalTime = timeText;
+            } else {
+                item.worstTime = old.text(QStringLiteral("worst"));
+                item.bestTime = old.text(QStringLiteral("best"));
+                item.lastTime = timeText;
+                item.route = QStringLiteral("None");
+            }
+            if (kind == CatalogKind::Shoe) {
+                item.date = dateOf(old.value(QStringLiteral("Date")));
+                // Kept in the stored form of multi-line texts, as the remarks
+                // of new items are, so a line break reads back whole.
+                item.remarks = toStoredText(old.text(QStringLiteral("Remarks")));
+            }
+            if (kind == CatalogKind::Type) item.display = QStringLiteral("Yellow");
+            if (kind == CatalogKind::Course) item.lastPace = old.text(QStringLiteral("Pace"));
+            const qint64 id = lb.insertCatalogItem(item);
+            map.add(static_cast<qint64>(old.number(QStringLiteral("id"))), id, item.name);
+            if (progress_.record) progress_.record(step, count, total);
+        }
+        finish(step, count, result);
+    }
+
+    void convertRuns(Logbook& lb, Result& result) {
+        std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("runs"));
+        // In date order; runs of one day keep their order in the old table.
+        std::vector<std::pair<QDate, const OldRow*>> order;
+        order.reserve(rows.size());
+        for (const OldRow& r : rows)
+            order.emplace_back(dateOf(r.value(QStringLiteral("date"))), &r);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        const int total = static_cast<int>(rows.size());
+        if (progress_.started) progress_.started(Step::Runs, total);
+        runMap_.reserve(rows.size());
+        int count = 0;
+        for (const auto& [date, oldPtr] : order) {
+            const OldRow& old = *oldPtr;
+            ++count;
+            Run r;
+            r.runNo = count;
+            r.date = date;
+            r.time = timeOfDayOf(old.value(QStringLiteral("Time")));
+            r.temp = old.number(QStringLiteral("temp"));
+            r.weight = old.number(QStringLiteral("weight"));
+            r.pulse = old.number(QStringLiteral("pulse"));
+            r.msHrs = static_cast<int>(old.number(QStringLiteral("MsHrs")));
+            r.msMins = static_cast<int>(old.number(QStringLiteral("MsMins")));
+            r.msSecs = static_cast<int>(old.number(QStringLiteral("MsSecs")));
+            r.hrstot = static_cast<int>(old.number(QStringLiteral("Hrstot")));
+            r.disttot = old.number(QStringLiteral("disttot"));
+            r.mintot = static_cast<int>(old.number(QStringLiteral("mintot")));
+            r.sectot = static_cast<int>(old.number(QStringLiteral("sectot")));
+            r.calories = old.number(QStringLiteral("calories"));
+            r.steps = old.number(QStringLiteral("steps"));
+            r.pedDist = old.number(QStringLiteral("peddist"));
+            r.comments = commentsText(old.text(QStringLiteral("Comments")));
+            r.totalTime = runTimeText(old.text(QStringLiteral("Hrstot")),
+                                      old.number(QStringLiteral("mintot")),
+                                      old.number(QStringLiteral("sectot")));
+            if (!old.text(QStringLiteral("Milestone")).isEmpty()) {
+                r.milestoneTime = milestoneTimeText(old.text(QStringLiteral("MsHrs")),
+                                                    old.number(QStringLiteral("MsMins")),
+                                                    old.number(QStringLiteral("MsSecs")));
+            }
+            r.paceTot = paceText(old.text(QStringLiteral("pacetot")));
+            link(courses_, old.number(QStringLiteral("Where")), r.courseId, r.course);
+            link(milestones_, old.number(QStringLiteral("Milestones")), r.milestoneId, r.milestone);
+            link(types_, old.number(QStringLiteral("Runner")), r.typeId, r.type);
+            link(shoes_, old.number(QStringLiteral("feeling")), r.shoeId, r.shoe);
+            r.imageNo = 0;
+            if (useWeight_) {
+                r.calories =
+                    values::calories(r.weight, r.hrstot, r.mintot, r.sectot, r.paceTot,
+                                     kilometres_ ? values::Unit::Kilometres : values::Unit::Miles);
+            }
+            const qint64 key = lb.insertRun(r);
+            const qint64 oldId = static_cast<qint64>(old.number(QStringLiteral("id")));
+            runMap_.try_emplace(oldId, key);
+            if (progress_.record) progress_.record(Step::Runs, count, total);
+        }
+        finish(Step::Runs, count, result);
+    }
+
+    void convertLaps(Logbook& lb, Result& result) {
+        const std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("laps"));
+        const int total = static_cast<int>(rows.size());
+        if (progress_.started) progress_.started(Step::Laps, total);
+        Statement st = lb.db().prepare(QStringLiteral(
+            "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        int count = 0;
+        for (const OldRow& old : rows) {
+            ++count;
+            st.reset();
+            // A lap whose run is not among the old runs is kept without one.
+            const auto it = runMap_.find(static_cast<qint64>(old.number(QStringLiteral("run"))));
+            if (it != runMap_.end())
+                st.bind(1, it->second);
+            else
+                st.bind(1, nullptr);
+            st.bind(2, static_cast<qint64>(old.number(QStringLiteral("Lap"))));
+            st.bind(3, old.number(QStringLiteral("dist")));
+            st.bind(4, old.number(QStringLiteral("Hrs")));
+            st.bind(5, old.number(QStringLiteral("Min")));
+            st.bind(6, old.number(QStringLiteral("Sec")));
+            st.bind(7, old.text(QStringLiteral("Pace")));
+            st.run();
+            if (progress_.record) progress_.record(Step::Laps, count, total);
+        }
+        finish(Step::Laps, count, result);
+    }
+
+    void convertCatalogs(Logbook& lb, Result& result) {
+        const OldDatabase& options = need(old_.options, kOldOptionsFile);
+        const OldDatabase& log = need(old_.log, kOldLogFile);
+        convertCatalog(lb, Step::Shoes, CatalogKind::Shoe, options, QStringLiteral("shoes"), shoes_,
+                       result);
+        convertCatalog(lb, Step::Types, CatalogKind::Type, options, QStringLiteral("types"), types_,
+                       result);
+        convertCatalog(lb, Step::Courses, CatalogKind::Course, log, QStringLiteral("places"),
+                       courses_, result);
+        convertCatalog(lb, Step::Milestones, CatalogKind::Milestone, log,
+                       QStringLiteral("milestones"), milestones_, result);
+    }
+
+  private:
+    static void link(const IdMap& map, double oldValue, qint64& id, QString& name) {
+        if (const auto found = map.find(oldValue)) {
+            id = found->id;
+            name = found->name;
+        }
+    }
+
+    void finish(Step step, int count, Result& result) {
+        result.counts[static_cast<size_t>(step)] = count;
+        if (progress_.finished) progress_.finished(step, count);
+    }
+
+    const Request& req_;
+    const OldFiles& old_;
+    const Progress& progress_;
+    bool kilometres_ = false;
+    bool useWeight_ = false;
+    IdMap shoes_, types_, courses_, milestones_;
+    std::unordered_map<qint64, qint64> runMap_;
+};
+
+// Puts the finished logbook in place and keeps what it replaced until the
+// whole upgrade has succeeded, so a later failure can put things back.
+class Placement {
+  public:
+    Placement(QString scratch, QString target)
+        : scratch_(std::move(scratch)),
+          target_(std::move(target)),
+          previous_(target_ + QStringLiteral(".previous")) {}
+    ~Placement() {
+        if (done_) return;
+        if (placed_) {
+            if (hadTarget_)
+                std::rename(QFile::encodeName(previous_).constData(),
+                            QFile::encodeName(target_).constData());
+            else
+                QFile::remove(target_);
+        }
+        QFile::remove(scratch_);
+    }
+    void place() {
+        QFile::remove(previous_);
+        const QFileInfo target(target_);
+        if (target.exists() && !target.isFile()) {
+            throw DbError(QStringLiteral("put the new logbook in place"), target_,
+                          QStringLiteral("something that is not a logbook file has that name"));
+        }
+        hadTarget_ = target.exists();
+        if (hadTarget_) renameOver(target_, previous_);
+        try {
+            renameOver(scratch_, target_);
+        } catch (...) {
+            if (hadTarget_) renameOver(previous_, target_);
+            hadTarget_ = false;
+            throw;
+        }
+        placed_ = true;
+    }
+    void commit() {
+        done_ = true;
+        QFile::remove(previous_);
+    }
+
+  private:
+    QString scratch_, target_, previous_;
+    bool hadTarget_ = false;
+    bool placed_ = false;
+    bool done_ = false;
+};
+
+// A copy of the defaults file from before the upgrade, put back unless the
+// upgrade succeeds.
+class DefaultsBackup {
+  public:
+    explicit DefaultsBackup(QString path)
+        : path_(std::move(path)), backup_(path_ + QStringLiteral(".previous")) {}
+    ~DefaultsBackup() {
+        if (taken_ && !done_)
+            std::rename(QFile::encodeName(backup_).constData(),
+                        QFile::encodeName(path_).constData());
+    }
+    void take() {
+        QFile::remove(backup_);
+        if (!QFile::copy(path_, backup_)) {
+            throw DbError(QStringLiteral("keep a copy of the file"), path_,
+                          QStringLiteral("the copy could not be written"));
+        }
+        taken_ = true;
+    }
+    void commit() {
+        done_ = true;
+        if (taken_) QFile::remove(backup_);
+    }
+
+  private:
+    QString path_, backup_;
+    bool taken_ = false;
+    bool done_ = false;
+};
+
+}  // namespace
+
+QString scratchPath(const Request& request) {
+    return QDir(request.programFolder).filePath(QStringLiteral("TMP") + request.newLogFile);
+}
+
+Result upgradeRunner(const Request& request, const OldFiles& old, const Progress& progress) {
+    const QDir folder(request.programFolder);
+    const QString target = folder.filePath(request.newLogFile);
+    const QString scratch = scratchPath(request);
+    Result result;
+    result.logbookPath = target;
+    Converter converter(request, old, progress);
+    Placement placement(scratch, target);
+
+    // The runners file changes in one transaction, committed last.
+    RunnersFile runners(folder.filePath(kRunnersFile));
+    Transaction runnersTx(runners.db());
+    const Runner runner = converter.writeRunnerRow(runners, result);
+
+    // The new logbook: a checked copy of the template under the scratch name.
+    QFile::remove(scratch);
+    const QString templatePath = folder.filePath(kTemplate);
+    if (!QFile::copy(templatePath, scratch)) {
+        throw DbError(QStringLiteral("copy the empty logbook"), templatePath,
+                      QFileInfo::exists(templatePath)
+                          ? QStringLiteral("the copy could not be written")
+                          : QStringLiteral("the file does not exist"));
+    }
+    QFile::setPermissions(scratch, QFile::ReadOwner | QFile::WriteOwner);
+    compactFile(scratch);
+    {
+        Logbook lb(scratch);
+        const QString missing = lb.missingTable();
+        if (!missing.isEmpty()) {
+            throw DbError(QStringLiteral("use the empty logbook"), templatePath,
+                          QStringLiteral("it has no table \"%1\"").arg(missing));
+        }
+        Transaction tx(lb.db());
+        for (const char* table : {"shoes", "types", "laps", "runs", "courses", "milestones"})
+            lb.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        RunnersFile::writeLogbookCopy(lb.db(), runner);
+        converter.convertCatalogs(lb, result);
+        converter.convertRuns(lb, result);
+        converter.convertLaps(lb, result);
+        result.totals = upgradeLifetimeTotals(lb);
+        tx.commit();
+    }
+
+    // The defaults file follows the first runner upgraded on an installation
+    // that still opens the first runner: pointed at the id this runner has.
+    DefaultsBackup defaultsBackup(folder.filePath(kDefaultsFile));
+    {
+        DefaultsFile defaults(folder.filePath(kDefaultsFile));
+        const std::optional<DefaultsRow> row = defaults.row();
+        if (!row || row->defaultRunner == 1) {
+            defaultsBackup.take();
+            defaults.setRow({request.newLogFile, result.runnerId});
+            result.defaultsChanged = true;
+        }
+    }
+
+    placement.place();
+    runnersTx.commit();
+    placement.commit();
+    defaultsBackup.commit();
+    return result;
+}
+
+}  // namespace kestrun::upgrade

@@ -1,0 +1,34 @@
+// Reads the Access/Jet files of a version-2 installation with mdbtools'
+// libmdb, read-only. The only code that knows libmdb.
+#pragma once
+
+#include "logbook/OldData.h"
+
+#include <memory>
+
+namespace kestrun::upgrade {
+
+class JetDatabase : public OldDatabase {
+  public:
+    // Opens the file read-only; a password on the file does not stand in the
+    // way (the reader never needs it). Throws OldDataError when the file is
+    // missing or is not a Jet file.
+    explicit JetDatabase(const QString& path);
+    ~JetDatabase() override;
+    JetDatabase(const JetDatabase&) = delete;
+    JetDatabase& operator=(const JetDatabase&) = delete;
+
+    QStringList tables() const override;
+    QStringList columns(const QString& table) const override;
+    int rowCount(const QString& table) const override;
+    std::vector<OldRow> rows(const QString& table) const override;
+
+    // The opener the upgrade tool uses.
+    static std::unique_ptr<OldDatabase> open(const QString& path);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace kestrun::upgrade
