@@ -2,6 +2,7 @@
 
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
+#include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
@@ -423,6 +424,17 @@ void DeskTop::setruns() {
 
 void DeskTop::refreshList() {
     if (main_) main_->dataTab()->setList(listIdForMode(state_.ListMode));
+}
+
+void DeskTop::BuildTypeColors() {
+    if (!main_) return;
+    main_->BuildTypeColors();
+    SetMon();
+    SetYr();
+}
+
+void DeskTop::clearYearDay(const QDate& date) {
+    if (main_ && main_->yearPage()) main_->yearPage()->clearDay(date);
 }
 
 void DeskTop::periodModeChanged() {

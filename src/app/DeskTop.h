@@ -63,6 +63,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void showMainWindow(bool visible) override;
     // The calendar of the current tab again (month, or year on the Year tab).
     void showCurrentCalendar() { periodModeChanged(); }
+    void BuildTypeColors() override;
+    void clearYearDay(const QDate& date) override;
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();

@@ -4,6 +4,8 @@
 #include "app/Upgrade.h"
 #include "browse/ResetTotals.h"
 #include "calculator/Calculator.h"
+#include "catalogs/CatalogEditor.h"
+#include "catalogs/EventEditor.h"
 #include "logbooks/List_Logs.h"
 #include "logbooks/Preference.h"
 #include "reports/PrintOpt.h"
@@ -147,6 +149,21 @@ ScreenOpeners programScreens() {
         }
         screen->adjustSize();
         *open = showChildWindow(parent, screen, besideSummary(parent, screen, 0, false));
+    };
+    const std::pair<Screen, CatalogKind> editors[] = {
+        {Screen::CourseEditor, CatalogKind::Course},
+        {Screen::MilestoneEditor, CatalogKind::Milestone},
+        {Screen::TypeEditor, CatalogKind::Type},
+        {Screen::ShoeEditor, CatalogKind::Shoe}};
+    for (const auto& [screen, kind] : editors) {
+        screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p) {
+            CatalogEditor dialog(kind, s, d, p);
+            dialog.exec();
+        };
+    }
+    screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p) {
+        EventEditor dialog(s, d, p);
+        dialog.exec();
     };
     return screens;
 }

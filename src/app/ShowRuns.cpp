@@ -116,6 +116,7 @@ void ShowRuns::addRun() {
 void ShowRuns::addCatalogItem(const QString& listMode, Screen editor) {
     state_.EditMode = QStringLiteral("Add");
     state_.ListMode = listMode;
+    if (editor == Screen::EventEditor) state_.NewRunDate = values::shortDateText(Clock::today());
     desktop_.openScreen(editor);
 }
 

@@ -1,5 +1,6 @@
 #include "browse/CalendarPages.h"
 
+#include "browse/Deleting.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
@@ -54,14 +55,6 @@ bool openEventEditor(AppState& state, DesktopApi& desktop, QWidget* parent, qint
     state.ListMode = QStringLiteral("Events");
     desktop.openScreen(Screen::EventEditor);
     return true;
-}
-
-// Deleting from the calendars comes with the deletion of records.
-void deletingNotReady(QWidget* parent) {
-    MessageBox::information(
-        parent, product::kName,
-        QStringLiteral("Deleting runs and events from the calendars is not available in this "
-                       "version yet."));
 }
 
 // The day's run, event or yearly event; a database failure is told and
@@ -121,8 +114,8 @@ MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeC
     });
     connect(calendar_, &MonthCalendar::monthChanged, this, &MonthPage::monthChanged);
     connect(calendar_, &MonthCalendar::dayActivated, this, &MonthPage::openDay);
-    connect(calendar_, &MonthCalendar::deletePressed, this,
-            [this] { deletingNotReady(calendar_); });
+    connect(calendar_, &MonthCalendar::deletePressed, this, &MonthPage::delrecordmon);
+    connect(btDelRun_, &QPushButton::clicked, this, &MonthPage::delrecordmon);
     updateCommands();
 }
 
@@ -135,7 +128,6 @@ void MonthPage::applyRunner(const Runner& runner) {
 
 void MonthPage::updateCommands() {
     btNewRun_->setEnabled(desktop_.hasScreen(Screen::RunEntry));
-    btDelRun_->setEnabled(false);  // comes with deleting records
     btAddEvent_->setEnabled(desktop_.hasScreen(Screen::EventEditor));
     bt1Calc_->setEnabled(desktop_.hasScreen(Screen::Calculator));
 }
@@ -192,6 +184,15 @@ void MonthPage::openDay(int day) {
     openRunEntry(state_, desktop_, calendar_, 0);
 }
 
+// A day without a second line (no run with a distance, no event line) is
+// left alone.
+void MonthPage::delrecordmon() {
+    const int day = calendar_->selectedDay();
+    if (day < 1 || calendar_->day(day).line2.isEmpty()) return;
+    const QDate date(calendar_->year(), calendar_->month(), day);
+    deleteCalendarDay(state_, desktop_, calendar_, date, [this, date] { SetMon(date); });
+}
+
 void MonthPage::newRun(const QDate& date) {
     state_.NewRunDate = values::shortDateText(date);
     openRunEntry(state_, desktop_, calendar_, 0);
@@ -228,7 +229,7 @@ YearPage::YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObje
         state_.YearDate = QDate(year, 1, 1);
     });
     connect(calendar_, &YearCalendar::dayActivated, this, &YearPage::openDay);
-    connect(calendar_, &YearCalendar::deletePressed, this, [this] { deletingNotReady(calendar_); });
+    connect(calendar_, &YearCalendar::deletePressed, this, &YearPage::delrecordyr);
 }
 
 void YearPage::applyRunner(const Runner& runner) {
@@ -277,6 +278,11 @@ void YearPage::openDay(const QDate& date) {
         }
     }
     openRunEntry(state_, desktop_, calendar_, 0);
+}
+
+void YearPage::delrecordyr(const QDate& date) {
+    if (!date.isValid() || calendar_->dayStyle(date).isEmpty()) return;
+    deleteCalendarDay(state_, desktop_, calendar_, date, [this] { SetYr(calendar_->year()); });
 }
 
 void YearPage::clearDay(const QDate& date) {

@@ -39,6 +39,8 @@ class MonthPage : public QObject {
     void SetMon(const QDate& date);
     // Double-click or Enter on a day of the month shown.
     void openDay(int day);
+    // Delete key and "Delete Run": the selected day's first run, else its event.
+    void delrecordmon();
     void printMonth(QPrinter& printer) const;
 
   signals:
@@ -79,6 +81,8 @@ class YearPage : public QObject {
     void SetYr(int year);
     // Double-click or Enter on a date.
     void openDay(const QDate& date);
+    // Delete key: the date's first run, else its event.
+    void delrecordyr(const QDate& date);
     void clearDay(const QDate& date);
 
   signals:

@@ -1,5 +1,6 @@
 #include "browse/DataTab.h"
 
+#include "browse/Deleting.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
@@ -55,6 +56,7 @@ DataTab::DataTab(AppState& app, DesktopApi& desktop, QWidget* parent)
     ui_->pageLayout->setAlignment(ui_->Grid_Milestones, Qt::AlignHCenter);
     setOptionalColumnsFromState();
     wireToolbar();
+    deleteAction_ = [this] { ListDel(); };
     showOnly(ListId::Runs);
     updateCommands();
 }
@@ -135,6 +137,22 @@ void DataTab::updateCommands() {
     ui_->ReDoTotals->setEnabled(desktop_.hasScreen(Screen::ResetTotals));
     ui_->Print_List->setEnabled(desktop_.hasScreen(Screen::PrintOptions));
     ui_->btCalc->setEnabled(desktop_.hasScreen(Screen::Calculator));
+}
+
+void DataTab::ListDel() {
+    const ListId list = listIdForMode(app_.ListMode);
+    const int row = currentRow(list);
+    const ListRows& rows = models_[slot(list)]->rows();
+    if (row < 0 || row >= rows.rowCount()) return;
+    if (list == ListId::Runs) {
+        // The empty row at the end of the list carries no run.
+        if (rows.text(row, 0) == QLatin1String("*") || rows.text(row, 0).trimmed().isEmpty())
+            return;
+        delrecordlist(app_, desktop_, this, rows.integer(row, 0));
+        return;
+    }
+    const qint64 id = rows.text(row, listInfo(list).idColumn).trimmed().toLongLong();
+    if (deleteedit(app_, this, id, listInfo(list).mode, rows.text(row, 0))) displayList(list);
 }
 
 void DataTab::setDeleteAction(std::function<void()> action) {
@@ -434,6 +452,8 @@ void DataTab::onNew() {
         return;
     }
     app_.EditMode = QStringLiteral("Add");
+    // A new event starts on today's date.
+    if (list == ListId::Events) app_.NewRunDate = values::shortDateText(Clock::today());
     desktop_.openScreen(editorFor(list));
     setList(list);
 }

@@ -65,8 +65,9 @@ class DataTab : public QWidget {
     // time-of-day format; the main window calls this when it loads.
     void setOptionalColumns(const Runner& runner);
 
-    // The delete command belongs to record deletion; it stays disabled until
-    // that is installed here.
+    // "&Delete": the current row's run, catalog item or event.
+    void ListDel();
+    // Replaces what "&Delete" does (tests).
     void setDeleteAction(std::function<void()> action);
 
     QTableView* grid(ListId list) const;

@@ -423,12 +423,16 @@ QString timeOfDayText(const QTime& time, bool use24Hour) {
     return text;
 }
 
-namespace {
-QString fourDigitYearFormat() {
+QString shortDateFormat() {
     QString format = QLocale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;
+}
+
+namespace {
+QString fourDigitYearFormat() {
+    return shortDateFormat();
 }
 }  // namespace
 

@@ -158,6 +158,8 @@ QString timeOfDayText(const QTime& time, bool use24Hour);
 // Dates as the runner reads them: the locale's short date, with the year
 // always in four digits so a text read back never lands in the wrong century.
 QString shortDateText(const QDate& date);
+// The format of those texts, for date pickers.
+QString shortDateFormat();
 // Reads a text made by shortDateText (or the locale's own short date);
 // invalid when it is not a date. A two-digit year is read into the century
 // around today (fifty years either way): "3/1/01" is 1 March 2001.

@@ -3,6 +3,7 @@
 // a small recording implementation instead of the real desktop.
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace kestrun {
@@ -54,6 +55,10 @@ class DesktopApi {
     // Re-queries the Data tab's list of ListMode (after Reset Totals).
     virtual void refreshList() { setruns(); }
     virtual void showMainWindow(bool visible) = 0;
+    // The calendar colours of the types were changed: rebuild and redraw.
+    virtual void BuildTypeColors() {}
+    // A day's record was deleted: the year calendar drops the day's colour.
+    virtual void clearYearDay(const QDate&) {}
 };
 
 }  // namespace kestrun

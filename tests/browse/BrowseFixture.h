@@ -48,6 +48,8 @@ class RecordingDesktop : public DesktopApi {
     void SetYr() override {}
     void setruns() override {}
     void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
+    std::vector<QDate> clearedDays;
+    void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
 };
 
 inline kestrun::Run makeRun(int runNo, QDate date, const QString& course, double dist) {

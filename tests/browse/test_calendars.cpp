@@ -225,7 +225,7 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     auto* calc = window.findChild<QPushButton*>(QStringLiteral("bt1Calc"));
     ASSERT_TRUE(newRun && delRun && addEvent && calc);
     EXPECT_EQ(newRun->text(), QStringLiteral("Ne&w Run"));
-    EXPECT_FALSE(delRun->isEnabled());
+    EXPECT_TRUE(delRun->isEnabled());
     desktop.missing = {Screen::EventEditor, Screen::Calculator};
     month->updateCommands();
     EXPECT_FALSE(addEvent->isEnabled());
@@ -236,11 +236,6 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
     EXPECT_EQ(state.CurrentRunId, 0);
     EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 4, 20)));
-
-    // Delete is not there yet, and says so.
-    QTest::keyClick(monthCalendar(), Qt::Key_Delete);
-    ASSERT_FALSE(MessageBox::shown().empty());
-    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("not available")));
 }
 
 TEST_F(CalendarPagesTest, PrintedMonthCarriesTheRunnersNameAndTheDays) {
@@ -345,4 +340,67 @@ TEST_F(CalendarPagesTest, WeeksStartOnTheRunnersDay) {
         EXPECT_EQ(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(monday ? 11 : 10).left());
         EXPECT_GT(cal->dayRect(monday ? 4 : 3).left(), cal->dayRect(1).left());
     }
+}
+
+TEST_F(CalendarPagesTest, MonthDeleteTakesTheDaysRunOrStoredEvent) {
+    const qint64 run = addRun(QDate(2001, 3, 3), 5.5, 45, 30);
+    kestrun::Lap lap;
+    lap.dist = 5.5;
+    state.LogDb->replaceLaps(run, {lap});
+    const qint64 walk = addRun(QDate(2001, 3, 5), 0, 30, 0);  // no distance: no second line
+    SpecialEvent race;
+    race.date = QDate(2001, 3, 10);
+    race.month = 3;
+    race.display = QStringLiteral("Race");
+    race.color = 3;
+    race.line1 = QStringLiteral("Spring 5K");
+    race.line2 = QStringLiteral("7:00");
+    const qint64 raceId = state.LogDb->insertEvent(race);
+    race.date = QDate(2000, 3, 12);
+    race.repeat = true;
+    const qint64 yearly = state.LogDb->insertEvent(race);
+    build();
+    month->SetMon(QDate(2001, 3, 1));
+    monthCalendar()->setFocus();
+
+    monthCalendar()->setSelectedDay(5);
+    QTest::keyClick(monthCalendar(), Qt::Key_Delete);
+    EXPECT_TRUE(state.LogDb->run(walk).has_value());
+    monthCalendar()->setSelectedDay(12);  // shown from 2000 by its yearly repeat
+    ASSERT_FALSE(monthCalendar()->day(12).line2.isEmpty());
+    QTest::keyClick(monthCalendar(), Qt::Key_Delete);
+    EXPECT_TRUE(state.LogDb->event(yearly).has_value());
+    EXPECT_TRUE(desktop.opened.empty());
+
+    monthCalendar()->setSelectedDay(3);
+    QTest::keyClick(monthCalendar(), Qt::Key_Delete);
+    EXPECT_FALSE(state.LogDb->run(run).has_value());
+    EXPECT_TRUE(state.LogDb->laps(run).empty());
+    EXPECT_FALSE(monthCalendar()->day(3).hasText());  // drawn again
+    EXPECT_EQ(desktop.clearedDays, std::vector<QDate>{QDate(2001, 3, 3)});
+    EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::ResetTotals});
+
+    // "Delete Run" deletes an event too, and no Reset Totals follows.
+    monthCalendar()->setSelectedDay(10);
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btDelRun")), Qt::LeftButton);
+    EXPECT_FALSE(state.LogDb->event(raceId).has_value());
+    EXPECT_EQ(desktop.opened.size(), 1u);
+    EXPECT_EQ(desktop.lifetime, 2);
+}
+
+TEST_F(CalendarPagesTest, YearDeleteTakesOnlyTheFirstRunOfTheDay) {
+    const qint64 first = addRun(QDate(2001, 6, 9), 3, 24, 0);
+    const qint64 second = addRun(QDate(2001, 6, 9), 5, 40, 0);
+    build();
+    year->SetYr(2001);
+    yearCalendar()->setFocus();
+    yearCalendar()->setSelectedDate(QDate(2001, 6, 8));  // nothing there
+    QTest::keyClick(yearCalendar(), Qt::Key_Delete);
+    EXPECT_TRUE(desktop.opened.empty());
+    yearCalendar()->setSelectedDate(QDate(2001, 6, 9));
+    QTest::keyClick(yearCalendar(), Qt::Key_Delete);
+    EXPECT_FALSE(state.LogDb->run(first).has_value());
+    EXPECT_TRUE(state.LogDb->run(second).has_value());
+    EXPECT_FALSE(yearCalendar()->dayStyle(QDate(2001, 6, 9)).isEmpty());  // the second run
+    EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::ResetTotals});
 }

@@ -216,8 +216,8 @@ TEST_F(BrowseTest, ToolbarButtonsCaptionsTooltipsAndScreensNotYetThere) {
     EXPECT_FALSE(button("Print_List")->isEnabled());
     EXPECT_FALSE(button("btCalc")->isEnabled());
     EXPECT_TRUE(button("ReDoTotals")->isEnabled());
-    EXPECT_FALSE(button("ListDel")->isEnabled());  // until deleting is installed
-    EXPECT_TRUE(button("New")->isEnabled());       // the run entry screen exists
+    EXPECT_TRUE(button("ListDel")->isEnabled());
+    EXPECT_TRUE(button("New")->isEnabled());  // the run entry screen exists
     QTest::mouseClick(button("List_Courses"), Qt::LeftButton);
     EXPECT_FALSE(button("New")->isEnabled());  // no course editor yet
 
@@ -225,12 +225,6 @@ TEST_F(BrowseTest, ToolbarButtonsCaptionsTooltipsAndScreensNotYetThere) {
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened[0], Screen::ResetTotals);
     EXPECT_EQ(app.ListKind, 2);
-
-    int deletes = 0;
-    tab->setDeleteAction([&] { ++deletes; });
-    EXPECT_TRUE(button("ListDel")->isEnabled());
-    QTest::mouseClick(button("ListDel"), Qt::LeftButton);
-    EXPECT_EQ(deletes, 1);
 }
 
 TEST_F(BrowseTest, ClearDropsTheSearchAndShowsAllRuns) {

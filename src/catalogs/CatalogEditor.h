@@ -1,0 +1,113 @@
+// The course, milestone, type and shoe editors `Info_Courses`,
+// `Info_Milestones`, `Info_Types`, `Info_Shoes`: one dialog, the differences
+// between the four held as data in an EditorSpec. Opened from the Data tab
+// (name and statistics editable) or from the run entry screen (read-only).
+#pragma once
+
+#include "logbook/Rows.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class QCheckBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QWidget;
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+
+struct EditorSpec {
+    struct Stat {
+        const char* field;  // objectName of the box and the field it shows
+        const char* label;
+        bool editable;  // enabled for correction when opened from the Data tab
+    };
+    CatalogKind kind;
+    const char* form;      // objectName of the dialog
+    const char* listMode;  // the Data tab's list of this catalog
+    const char* caption;
+    const char* addCaption;
+    const char* editCaption;
+    const char* nameBox;
+    const char* nameLabel;
+    const char* note;
+    std::vector<Stat> stats;
+    const char* descriptionBox;
+    const char* descriptionLabel;
+};
+
+const EditorSpec& editorSpec(CatalogKind kind);
+
+class CatalogEditor : public QDialog {
+    Q_OBJECT
+  public:
+    CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
+                  QWidget* parent = nullptr);
+    ~CatalogEditor() override;
+
+    // Tests choose the map file; the default asks with a file dialog.
+    using MapChooser = std::function<QString(QWidget* parent)>;
+    static void setMapChooser(MapChooser chooser);
+
+    bool openedFromList() const { return fromList_; }
+    bool adding() const { return adding_; }
+
+  private:
+    void build();
+    void buildCourseMap(QWidget* fields);
+    void buildTypePictures(QWidget* fields);
+    void load();
+    void save();
+    QString& editId() const;
+
+    // Courses
+    void pickMap();
+    void seeMap();
+    void showMap(bool show);
+    // Types
+    void chooseColour(int option);
+    void choosePicture(int index);
+    void placeFrame(QWidget* frame);
+
+    const EditorSpec& spec_;
+    AppState& state_;
+    DesktopApi& desktop_;
+    bool fromList_ = false;
+    bool adding_ = false;
+    CatalogItem loaded_;
+    QString nameAtLoad_;
+
+    QWidget* fields_ = nullptr;
+    QLineEdit* name_ = nullptr;
+    QCheckBox* default_ = nullptr;
+    std::vector<QLineEdit*> stats_;
+    QPlainTextEdit* description_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    // Courses
+    QLineEdit* map_ = nullptr;
+    QPushButton* seeMap_ = nullptr;
+    QLabel* mapImage_ = nullptr;
+    // Types
+    QLineEdit* displayColor_ = nullptr;
+    QGroupBox* frmColors_ = nullptr;
+    QGroupBox* frmImages_ = nullptr;
+    QLabel* image_ = nullptr;
+    QString colour_;
+    QString imageTag_;
+    // Shoes
+    QDateEdit* date_ = nullptr;
+};
+
+}  // namespace kestrun

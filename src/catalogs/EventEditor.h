@@ -1,0 +1,64 @@
+// The special events editor `Info_Events`: adds or changes one dated entry
+// of the calendars (holiday, special event, future race, training goal), and
+// turns a race or goal into a new run on its date.
+#pragma once
+
+#include "logbook/Rows.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+
+class EventEditor : public QDialog {
+    Q_OBJECT
+  public:
+    EventEditor(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~EventEditor() override;
+
+    // Index of the kind chosen (0 calendar .. 3 goal), -1 for none.
+    int kind() const { return kind_; }
+
+  private:
+    void build();
+    void load();
+    void chooseKind(int index);
+    SpecialEvent collect() const;
+    bool write(bool noneWhenEmpty);
+    void save();
+    void convert();
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    bool adding_ = false;
+    bool fromRunEntry_ = false;
+    qint64 id_ = 0;
+    int kind_ = -1;
+    int colorNumber_ = 0;
+
+    QLineEdit* title_ = nullptr;
+    std::array<QRadioButton*, 4> options_{};
+    QDateEdit* date_ = nullptr;
+    QCheckBox* repeat_ = nullptr;
+    QLabel* typeEvent_ = nullptr;
+    std::array<QLabel*, 3> lineLabels_{};
+    std::array<QLineEdit*, 3> lines_{};
+    QPlainTextEdit* remarks_ = nullptr;
+    QPushButton* save_ = nullptr;
+    QPushButton* exit_ = nullptr;
+    QPushButton* run_ = nullptr;
+};
+
+}  // namespace kestrun
