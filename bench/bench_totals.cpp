@@ -59,6 +59,9 @@ RunSave runWithTenLaps(const Logbook& book, int n) {
     return save;
 }
 
+// With the weight and a watch, so every figure is computed.
+const LifetimeSettings kSettings{true, QStringLiteral("20000101"), QStringLiteral("1/1/2000")};
+
 }  // namespace
 
 static void BM_Totals_SqliteReadAllRuns(benchmark::State& state) {
@@ -72,8 +75,8 @@ BENCHMARK(BM_Totals_SqliteReadAllRuns)->Apply(bench::atEverySize)->Unit(benchmar
 static void BM_LifetimeTotals_Cached(benchmark::State& state) {
     QTemporaryDir dir;
     Logbook book(bench::copyOfLargeLogbook(state.range(0), dir.path()));
-    lifetimeTotals(book, {});  // fills the cache
-    for (auto _ : state) benchmark::DoNotOptimize(lifetimeTotals(book, {}));
+    lifetimeTotals(book, kSettings);  // fills the cache
+    for (auto _ : state) benchmark::DoNotOptimize(lifetimeTotals(book, kSettings));
 }
 BENCHMARK(BM_LifetimeTotals_Cached)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
@@ -83,11 +86,20 @@ static void BM_LifetimeTotals_Recomputed(benchmark::State& state) {
     Logbook book(bench::copyOfLargeLogbook(state.range(0), dir.path()));
     for (auto _ : state) {
         book.markLifetimeStale();
-        benchmark::DoNotOptimize(lifetimeTotals(book, {}));
+        benchmark::DoNotOptimize(lifetimeTotals(book, kSettings));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LifetimeTotals_Recomputed)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// The totals of a search on one course (about a fortieth of the runs).
+static void BM_SearchTotals(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    const QString sql =
+        QStringLiteral("SELECT * FROM [runs]  WHERE [Course]= 'Course 3'  order by Date desc");
+    for (auto _ : state) benchmark::DoNotOptimize(searchTotals(book, kSettings, sql, {}));
+}
+BENCHMARK(BM_SearchTotals)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 // The floor of a save: one run and ten laps by bare inserts in one
 // transaction.

@@ -18,11 +18,11 @@ out=fuzz/build
 mkdir -p "$out/obj"
 
 # shellcheck disable=SC2207
-pkg_cflags=($(pkg-config --cflags Qt6Core sqlcipher))
+pkg_cflags=($(pkg-config --cflags Qt6Core sqlite3 libsodium))
 # shellcheck disable=SC2207
-pkg_libs=($(pkg-config --libs Qt6Core sqlcipher))
+pkg_libs=($(pkg-config --libs Qt6Core sqlite3 libsodium))
 common=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
-    -DSQLITE_HAS_CODEC '-DKESTRUN_DEFAULTS_KEY="qpm4tz"' -I src "${pkg_cflags[@]}")
+    '-DKESTRUN_DEFAULTS_KEY="qpm4tz"' -I src "${pkg_cflags[@]}")
 # shellcheck disable=SC2054  # commas inside one flag
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 

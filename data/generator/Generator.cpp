@@ -1,14 +1,19 @@
 #include "generator/Generator.h"
 
+#include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
+#include "logbook/ResetTotals.h"
 #include "logbook/Runners.h"
+#include "logbook/Values.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace kestrun::generator {
@@ -23,9 +28,13 @@ QString fresh(const QString& path) {
     return tmp;
 }
 
+// rename(2) replaces the target in one step: the old file stays whole until
+// the new one takes its name, and nothing is deleted first.
 void publish(const QString& tmp, const QString& path) {
-    QFile::remove(path);
-    if (!QFile::rename(tmp, path)) throw std::runtime_error("cannot write " + path.toStdString());
+    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
+        QFile::remove(tmp);
+        throw std::runtime_error("cannot write " + path.toStdString());
+    }
 }
 
 void makeMap(const QString& path) {
@@ -64,61 +73,116 @@ void makeMap(const QString& path) {
     if (!img.save(path, "BMP")) throw std::runtime_error("cannot write " + path.toStdString());
 }
 
+Runner sampleRunner() {
+    Runner r;
+    r.runner = sampleRunnerName();
+    r.logName = QStringLiteral("sample.mdb");
+    r.starttab = 1;
+    r.stride = 2.8;
+    r.currentWeight = QStringLiteral("152");
+    r.avePulse = QStringLiteral("62");
+    r.lastTemp = QStringLiteral("58");
+    r.lastTime = QStringLiteral("06:30:00");
+    r.useWeight = true;
+    r.useWatch = true;
+    r.watchDate = QDate(2025, 9, 1);
+    r.watchDesc = QStringLiteral("Since the new trail shoes");
+    r.defaultLast = true;
+    r.defaultToday = false;
+    r.use1 = true;
+    r.field1 = QStringLiteral("Pulse");
+    r.useText = true;
+    r.optionalText = QStringLiteral("Person ran with");
+    return r;
+}
+
 }  // namespace
 
 QString sampleRunnerName() {
     return QStringLiteral("Sample Runner");
 }
 
-void makeProgramData(const QString& folder) {
+namespace {
+
+Runner sampleRunner() {
+    Runner r;
+    r.runner = sampleRunnerName();
+    r.logName = QStringLiteral("sample.mdb");
+    r.starttab = 1;
+    r.stride = 2.8;
+    r.currentWeight = QStringLiteral("152");
+    r.avePulse = QStringLiteral("62");
+    r.lastTemp = QStringLiteral("58");
+    r.lastTime = QStringLiteral("06:30:00");
+    r.useWeight = true;
+    r.useWatch = true;
+    r.watchDate = QDate(2025, 9, 1);
+    r.watchDesc = QStringLiteral("Since the new trail shoes");
+    r.defaultLast = true;
+    r.defaultToday = false;
+    r.use1 = true;
+    r.field1 = QStringLiteral("Pulse");
+    r.useText = true;
+    r.optionalText = QStringLiteral("Person ran with");
+    return r;
+}
+
+}  // namespace
+
+void makeProgramData(const QString& folder, bool replace) {
     QDir().mkpath(folder);
     const QDir dir(folder);
+    // Runners, logbooks and settings made in the folder are the user's: a
+    // file is only written where it is missing, unless asked to replace.
+    auto wanted = [&](const QString& path) { return replace || !QFileInfo::exists(path); };
 
     const QString runlog = dir.filePath(QStringLiteral("runlog.mdb"));
-    {
+    if (wanted(runlog)) {
         const QString tmp = fresh(runlog);
         Logbook::create(tmp);
         publish(tmp, runlog);
     }
 
     const QString sample = dir.filePath(QStringLiteral("sample.mdb"));
-    {
-        const QString tmp = fresh(sample);
-        Logbook::create(tmp);
-        fillSampleLogbook(tmp);
-        publish(tmp, sample);
-    }
-
     const QString runners = dir.filePath(QStringLiteral("preferences.mdb"));
-    {
-        const QString tmp = fresh(runners);
-        RunnersFile file = RunnersFile::create(tmp);
-        Runner r;
-        r.runner = sampleRunnerName();
-        r.logName = QStringLiteral("sample.mdb");
-        r.starttab = 1;
-        r.stride = 2.8;
-        r.currentWeight = QStringLiteral("152");
-        r.avePulse = QStringLiteral("62");
-        r.lastTemp = QStringLiteral("58");
-        r.lastTime = QStringLiteral("06:30:00");
-        r.useWeight = true;
-        r.useWatch = true;
-        r.watchDate = QDate(2025, 9, 1);
-        r.watchDesc = QStringLiteral("Since the new trail shoes");
-        r.defaultLast = true;
-        r.defaultToday = false;
-        r.use1 = true;
-        r.field1 = QStringLiteral("Pulse");
-        r.useText = true;
-        r.optionalText = QStringLiteral("Person ran with");
-        file.insertRunner(r);
-        file.copyRunnerToLogbook(r.runner, sample);
-        publish(tmp, runners);
+    const bool makeSample = wanted(sample);
+    const bool makeRunners = wanted(runners);
+    if (makeSample || makeRunners) {
+        const QString sampleTmp = fresh(sample);
+        const QString runnersTmp = fresh(runners);
+        // The sample's copy of its runner's row comes from the runners file,
+        // so both are made together and only the missing ones published.
+        Logbook::create(sampleTmp);
+        fillSampleLogbook(sampleTmp);
+        // The statistics and lifetime totals are made the way the program
+        // makes them: by Reset Totals, then the totals for the sample runner.
+        resetTotals(sampleTmp, ResetChoice::All);
+        {
+            const Runner runner = sampleRunner();
+            Logbook book(sampleTmp);
+            lifetimeTotals(book,
+                           LifetimeSettings{runner.useWeight,
+                                            runner.watchDate.toString(QStringLiteral("yyyyMMdd")),
+                                            values::shortDateText(runner.watchDate)});
+        }
+        {
+            RunnersFile file = RunnersFile::create(runnersTmp);
+            const Runner r = sampleRunner();
+            file.insertRunner(r);
+            file.copyRunnerToLogbook(r.runner, sampleTmp);
+        }
+        if (makeSample)
+            publish(sampleTmp, sample);
+        else
+            QFile::remove(sampleTmp);
+        if (makeRunners)
+            publish(runnersTmp, runners);
+        else
+            QFile::remove(runnersTmp);
     }
 
     const QString defaults = dir.filePath(QStringLiteral("defaults.zpx"));
-    {
+    if (wanted(defaults)) {
         const QString tmp = fresh(defaults);
         {
             DefaultsFile file = DefaultsFile::create(tmp);
@@ -128,7 +192,7 @@ void makeProgramData(const QString& folder) {
     }
 
     const QString map = dir.filePath(QStringLiteral("map.bmp"));
-    {
+    if (wanted(map)) {
         const QString tmp = fresh(map) + QStringLiteral(".bmp");
         makeMap(tmp);
         publish(tmp, map);

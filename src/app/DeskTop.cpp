@@ -1,16 +1,20 @@
 #include "app/DeskTop.h"
 
-#include "ui/AppState.h"
-#include "ui/MessageBox.h"
-#include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
+#include "browse/DataTab.h"
 #include "ui/SummaryPanel.h"
-#include "ui/SystemActions.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/Splash.h"
+#include "search/HeaderMenu.h"
 #include "logbook/Clock.h"
+#include "logbook/Condition.h"
+#include "logbook/LifetimeTotals.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
+#include "ui/SystemActions.h"
 #include "ui_DeskTop.h"
 
 #include <QDir>
@@ -47,6 +51,10 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
         QAction* entry = listPopUp_->addAction(entries[i]);
         entry->setObjectName(QStringLiteral("ListPop_") + QString::number(i));
     }
+
+    headerMenu_ = [this](const HeaderClick& click) {
+        runHeaderMenu(state_, *listPopUp_, this, click);
+    };
 
     openers_ = programScreens();
     openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*) { openAbout(); };
@@ -181,6 +189,7 @@ bool DeskTop::activate() {
 bool DeskTop::firstActivation() {
     Runner runner;
     bool listOffered = false;
+    bool onSample = false;
     for (;;) {
         const Startup::Result r = Startup::findRunner(state_, &runner);
         if (r.ok()) break;
@@ -194,15 +203,14 @@ bool DeskTop::firstActivation() {
             openScreen(Screen::LogbookList);
             continue;
         }
-        const bool onSample =
-            state_.CurrentLogFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0 &&
-            state_.CurrentRunnerId == kSampleRunnerId;
         if (onSample) {
             cannotStart(r.detail);
             return false;
         }
         if (!askForSample(r.detail) || !useSampleLogbook()) return false;
+        onSample = true;
     }
+    if (state_.CurrentRunnerId == kNoRunner) state_.RunnerName = runner.runner;
 
     const RunnerStart start = runnerStart(runner);
     Startup::applyRunner(state_, start);
@@ -346,7 +354,14 @@ void DeskTop::openScreen(Screen screen) {
 }
 
 void DeskTop::openAbout() {
+    // One About box at a time: a second request brings the open one forward.
+    if (about_) {
+        about_->raise();
+        about_->activateWindow();
+        return;
+    }
     auto* box = new Aboutzpx(this);
+    about_ = box;
     box->setAttribute(Qt::WA_DeleteOnClose);
     // Centred over the area left of the summary frame.
     const int left = (width() - panel_->frame()->width() - box->width()) / 2 - 8;
@@ -367,9 +382,31 @@ void DeskTop::showHeaderMenu(const HeaderClick& click) {
 // --------------------------------------------------------------- refreshes
 
 void DeskTop::lifetimeTotals() {
-    // The lifetime figures are written into the panel by the totals
-    // computation; the watch and weight lines follow the runner's flags.
     panel_->applyRunnerFlags();
+    if (!state_.LogDb) return;
+    const LifetimeSettings settings{state_.TrackWeight == 1, state_.WatchDateKey,
+                                    state_.WatchDateText};
+    QString problem;
+    try {
+        panel_->showLifetime(
+            state_.SearchActive == 1
+                ? searchTotals(*state_.LogDb, settings, state_.RunsSql, state_.SearchCaption)
+                : kestrun::lifetimeTotals(*state_.LogDb, settings));
+    } catch (const DbError& e) {
+        problem = e.message();
+    } catch (const ConditionError& e) {
+        problem = e.message();
+    }
+    // Called at every activation: the same failure is told once, not each
+    // time the message box hands the focus back.
+    if (!problem.isEmpty() && problem != lastTotalsError_) {
+        lastTotalsError_ = problem;
+        MessageBox::warning(
+            this, product::kName,
+            QStringLiteral("The lifetime totals could not be computed.\n\n") + problem);
+    } else if (problem.isEmpty()) {
+        lastTotalsError_.clear();
+    }
 }
 
 void DeskTop::SetMon() {
@@ -382,6 +419,10 @@ void DeskTop::SetYr() {
 
 void DeskTop::setruns() {
     if (main_) main_->setruns();
+}
+
+void DeskTop::refreshList() {
+    if (main_) main_->dataTab()->setList(listIdForMode(state_.ListMode));
 }
 
 void DeskTop::periodModeChanged() {

@@ -5,10 +5,10 @@
 // every later activation.
 #pragma once
 
-#include "ui/DesktopApi.h"
 #include "app/Screens.h"
 #include "app/ShowRuns.h"
 #include "help/Splash.h"
+#include "ui/DesktopApi.h"
 
 #include <QMainWindow>
 #include <QMdiSubWindow>
@@ -59,7 +59,10 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void SetMon() override;
     void SetYr() override;
     void setruns() override;
+    void refreshList() override;
     void showMainWindow(bool visible) override;
+    // The calendar of the current tab again (month, or year on the Year tab).
+    void showCurrentCalendar() { periodModeChanged(); }
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();
@@ -97,10 +100,12 @@ class DeskTop : public QMainWindow, public DesktopApi {
     QPointer<ShowRuns> main_;
     QPointer<QMdiSubWindow> mainSub_;
     QPointer<Splash> splash_;
+    QPointer<QWidget> about_;
     ScreenOpeners openers_;
     std::function<void(const HeaderClick&)> headerMenu_;
     bool started_ = false;
     bool activating_ = false;
+    QString lastTotalsError_;
 };
 
 }  // namespace kestrun

@@ -140,7 +140,8 @@ void ShowRuns::load() {
 }
 
 void ShowRuns::readRunner() {
-    QString logName;
+    // Without a runner's row (the sample shown on its own) the file is the name.
+    QString logName = state_.CurrentLogFile;
     bool chartLoaded = false;
     try {
         if (state_.RunnersDb) {
@@ -224,6 +225,12 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
 void ShowRuns::focusCurrentPage() {
     QWidget* current = page(currentTab());
     if (!current || !current->isVisible()) return;
+    // On the Data tab the list takes the keys, not the toolbar's first button
+    // (Space would clear the search).
+    if (currentTab() == Data) {
+        dataTab_->focusList();
+        return;
+    }
     if (currentTab() == Chart) {
         if (chartTab_->chart()->isVisible()) chartTab_->runsButton()->setFocus();
         return;

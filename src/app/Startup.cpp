@@ -51,9 +51,25 @@ Startup::Result Startup::openDefaults(AppState& state) {
     }
 }
 
+namespace {
+
+bool isSample(const QString& logFile) {
+    return logFile.compare(kSampleLogbook, Qt::CaseInsensitive) == 0;
+}
+
+// The runner whose logbook is the sample, never another runner's row: saves
+// would write that runner's settings against the sample's data.
+qint64 sampleRunnerId(const RunnersFile& runners) {
+    for (const Runner& r : runners.allRunners())
+        if (isSample(r.logName.trimmed())) return r.id;
+    return kNoRunner;
+}
+
+}  // namespace
+
 void Startup::useSample(AppState& state) {
     state.CurrentLogFile = kSampleLogbook;
-    state.CurrentRunnerId = kSampleRunnerId;
+    state.CurrentRunnerId = kNoRunner;
 }
 
 Startup::Result Startup::openLogbook(AppState& state) {
@@ -62,6 +78,8 @@ Startup::Result Startup::openLogbook(AppState& state) {
     state.RunnersDb.reset();
     try {
         state.RunnersDb = std::make_unique<RunnersFile>(state.filePath(kRunnersFileName));
+        if (state.CurrentRunnerId == kNoRunner && isSample(state.CurrentLogFile))
+            state.CurrentRunnerId = sampleRunnerId(*state.RunnersDb);
     } catch (const DbError& e) {
         return {Problem::RunnersFile, e.message()};
     }
@@ -78,6 +96,12 @@ Startup::Result Startup::openLogbook(AppState& state) {
                                    "table \"%2\").")
                         .arg(state.CurrentLogFile, missing)};
         }
+        if (const auto lacking = log->missingField()) {
+            return {Problem::Logbook,
+                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (its table \"%2\" "
+                                   "has no field \"%3\").")
+                        .arg(state.CurrentLogFile, lacking->table, lacking->field)};
+        }
         log->runCount();
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);
@@ -89,6 +113,14 @@ Startup::Result Startup::openLogbook(AppState& state) {
 }
 
 Startup::Result Startup::findRunner(const AppState& state, Runner* runner) {
+    if (state.CurrentRunnerId == kNoRunner && isSample(state.CurrentLogFile)) {
+        if (runner) {
+            *runner = Runner();
+            runner->runner = QStringLiteral("Sample");
+            runner->logName = kSampleLogbook;
+        }
+        return {};
+    }
     try {
         const auto row = state.RunnersDb->runner(state.CurrentRunnerId);
         if (!row) {

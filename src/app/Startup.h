@@ -3,8 +3,8 @@
 // watch, calendars). The desktop window asks the user where a file fails.
 #pragma once
 
-#include "ui/AppState.h"
 #include "logbook/Rows.h"
+#include "ui/AppState.h"
 
 #include <QDate>
 #include <QString>
@@ -17,6 +17,8 @@ inline const QString kSampleLogbook = QStringLiteral("sample.mdb");
 inline const QString kRunnersFileName = QStringLiteral("preferences.mdb");
 inline const QString kDefaultsFileName = QStringLiteral("defaults.zpx");
 inline constexpr qint64 kSampleRunnerId = 1;
+// No runner: the sample logbook shown on its own, the runners file untouched.
+inline constexpr qint64 kNoRunner = 0;
 
 // Logbook file and runner named by the defaults file's row; the sample
 // logbook with runner 1 when the table has no row.
@@ -52,12 +54,15 @@ class Startup {
     // Opens the defaults file into DefaultsDb and sets CurrentLogFile and
     // CurrentRunnerId from it. On failure DefaultsDb stays empty.
     static Result openDefaults(AppState& state);
-    // Falls back to the sample logbook and its runner.
+    // Falls back to the sample logbook. Its runner is the one whose logbook it
+    // is, found when the runners file opens; kNoRunner when there is none.
     static void useSample(AppState& state);
     // Opens LogDb, LogDbAux and RunnersDb for CurrentLogFile and checks that
     // the logbook can be read.
     static Result openLogbook(AppState& state);
     // Reads the current runner's row; RunnerMissing when it is not there.
+    // With kNoRunner on the sample logbook: a runner of default settings
+    // that exists in no file.
     static Result findRunner(const AppState& state, Runner* runner);
     // Writes the runner's start decisions into the state (StartupDone too).
     static void applyRunner(AppState& state, const RunnerStart& start);

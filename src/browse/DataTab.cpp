@@ -1,11 +1,12 @@
 #include "browse/DataTab.h"
 
-#include "ui/MessageBox.h"
 #include "browse/ListModel.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
+#include "ui/BusyDialog.h"
+#include "ui/MessageBox.h"
 #include "ui_DataTab.h"
 
 #include <QEvent>
@@ -182,7 +183,19 @@ void DataTab::resizeEvent(QResizeEvent* event) {
 
 void DataTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A search made elsewhere may have made the runs list the current one.
+    const ListId current = listIdForMode(app_.ListMode);
+    if (current != shown_) {
+        showOnly(current);
+        setList(current);
+    }
     updateCommands();
+    // A list queried while out of sight is read now, on its first showing.
+    if (pending_[slot(shown_)]) fill(shown_);
+}
+
+void DataTab::focusList() {
+    grids_[slot(shown_)]->setFocus();
 }
 
 // ---------------------------------------------------------------- list state
@@ -220,26 +233,80 @@ void DataTab::DisplayEvents() {
 }
 
 void DataTab::setList(ListId list) {
-    QTableView* grid = grids_[slot(list)];
-    ListModel* model = models_[slot(list)];
-    const ListQueryText query = prepareListQuery(list, app_);
+    // The list state belongs to the current list. The runs list, refreshed
+    // while a catalog list is current, starts from its own defaults instead
+    // of taking the catalog's condition and order.
+    ListState runsOwn;
+    const bool foreign = list == ListId::Runs && listIdForMode(app_.ListMode) != ListId::Runs;
+    ListState& state = foreign ? runsOwn : static_cast<ListState&>(app_);
+    const ListQueryText query = prepareListQuery(list, state);
     if (list == ListId::Runs) app_.RunsSql = query.sql;
+    queries_[slot(list)] = query.sql;
+    setCaption(list, query.caption);
 
-    ListRows rows;
+    // The rows of the former query go first, so a reload never holds two
+    // lists. A list out of sight is read when it is shown: the runner who
+    // starts on a calendar does not wait for the whole runs list.
+    models_[slot(list)]->setRows({});
+    if (isVisible() && shown_ == list)
+        fill(list);
+    else
+        pending_[slot(list)] = true;
+
+    if (list == ListId::Runs && !foreign && app_.SearchActive == 1) desktop_.lifetimeTotals();
+}
+
+void DataTab::setCaption(ListId list, const QString& caption) {
+    captions_[slot(list)] = caption;
+    if (shown_ == list) ui_->GridCaption->setText(caption);
+}
+
+void DataTab::fill(ListId list) {
+    pending_[slot(list)] = false;
+    ListModel* model = models_[slot(list)];
+    model->setRows({});
+    if (app_.LogDb) {
+        BusyDialog busy(this);
+        try {
+            model->setRows(readList(app_.LogDb->db(), list, queries_[slot(list)], busy.progress()));
+            filled_[slot(list)] = Filled{app_, queries_[slot(list)], captions_[slot(list)]};
+        } catch (const QueryCancelled&) {
+            busy.hide();
+            restoreFilled(list);
+        } catch (const DbError& e) {
+            showError(e.message());
+        } catch (const ConditionError& e) {
+            showError(e.message());
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+        }
+    }
+    selectFirstRow(list);
+}
+
+// A cancelled query changes nothing: the list state, its caption and its rows
+// are those of the last query that finished.
+void DataTab::restoreFilled(ListId list) {
+    const std::optional<Filled> before = filled_[slot(list)];
+    if (!before) return;
+    static_cast<ListState&>(app_) = before->state;
+    if (list == ListId::Runs) app_.RunsSql = before->sql;
+    queries_[slot(list)] = before->sql;
+    setCaption(list, before->caption);
+    // Read once more without a way out: it finished before, and the runner
+    // must not be left with an empty list.
     try {
-        if (app_.LogDb) rows = readList(app_.LogDb->db(), list, query.sql);
+        models_[slot(list)]->setRows(readList(app_.LogDb->db(), list, before->sql));
     } catch (const DbError& e) {
-        showError(e.message());
-    } catch (const ConditionError& e) {
         showError(e.message());
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
-    model->setRows(std::move(rows));
+}
 
-    captions_[slot(list)] = query.caption;
-    if (shown_ == list) ui_->GridCaption->setText(query.caption);
-
+void DataTab::selectFirstRow(ListId list) {
+    QTableView* grid = grids_[slot(list)];
+    ListModel* model = models_[slot(list)];
     if (model->rowCount() > 0) {
         int row = 0;
         if (list == ListId::Runs && app_.ListPosition > 0)
@@ -251,8 +318,6 @@ void DataTab::setList(ListId list) {
         grid->scrollTo(current, row > 0 ? QAbstractItemView::PositionAtCenter
                                         : QAbstractItemView::EnsureVisible);
     }
-
-    if (list == ListId::Runs && app_.SearchActive == 1) desktop_.lifetimeTotals();
 }
 
 void DataTab::setruns() {

@@ -4,15 +4,16 @@
 // the header menu, the charts and the reports read it.
 #pragma once
 
+#include "logbook/ListQuery.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
-#include "logbook/ListQuery.h"
 
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTableView;
 class QLabel;
@@ -76,6 +77,10 @@ class DataTab : public QWidget {
     int currentRow(ListId list) const;
     // The caption line above the grid.
     QString caption() const;
+    // Puts the focus on the list on screen.
+    void focusList();
+    // True while a list waits to be read on its next showing.
+    bool isPending(ListId list) const { return pending_[static_cast<int>(list) - 1]; }
 
     void displayList(ListId list);
     void setList(ListId list);
@@ -97,6 +102,17 @@ class DataTab : public QWidget {
     void openScreenIfPresent(Screen screen);
     void updateCommands();
     void showError(const QString& text);
+    void setCaption(ListId list, const QString& caption);
+    void fill(ListId list);
+    void restoreFilled(ListId list);
+    void selectFirstRow(ListId list);
+
+    // What the last finished query of a list was made of.
+    struct Filled {
+        ListState state;
+        QString sql;
+        QString caption;
+    };
 
     AppState& app_;
     DesktopApi& desktop_;
@@ -104,6 +120,9 @@ class DataTab : public QWidget {
     std::array<QTableView*, 6> grids_{};
     std::array<ListModel*, 6> models_{};
     std::array<QString, 6> captions_;
+    std::array<QString, 6> queries_;
+    std::array<bool, 6> pending_{};
+    std::array<std::optional<Filled>, 6> filled_;
     ListId shown_ = ListId::Runs;
     std::function<void()> deleteAction_;
 };

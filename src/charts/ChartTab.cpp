@@ -334,6 +334,10 @@ void ChartTab::DisplayChart() {
     r.searchActive = state_.SearchActive;
     r.searchWhere = state_.SearchWhere;
     r.searchCaption = state_.SearchCaption;
+    r.searchField = state_.SearchField;
+    r.searchOperator = state_.SearchOperator;
+    r.searchValue = state_.SearchValue;
+    r.searchFieldCaption = state_.SearchFieldCaption;
 
     ChartSeries series;
     try {

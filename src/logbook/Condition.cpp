@@ -1,5 +1,7 @@
 #include "logbook/Condition.h"
 
+#include "logbook/Wildcard.h"
+
 #include <QDate>
 
 #include <optional>
@@ -27,12 +29,23 @@ namespace {
 // Limits keep both our recursion and SQLite's expression tree (at most 1000
 // levels, 999 parameters) far from their ends whatever the text holds.
 constexpr int kMaxLength = 20000;
-constexpr int kMaxDepth = 32;
 constexpr int kMaxTerms = 300;
 constexpr int kMaxTextLength = 1000;
-// SQLite 3.15 matches each further % by backtracking: on 20,000 runs three
-// take about a second, five take minutes.
+// Our own matcher is linear in the text for any number of *; the limit keeps
+// the patterns the program has always accepted.
 constexpr int kMaxWildcards = 3;
+
+// SQLite's parser keeps at most 100 entries on its stack; nesting is counted
+// in what it keeps there. Each open parenthesis costs 1, a Not 2 (it is
+// written with a parenthesis of its own), and an Or or And whose right side
+// is still open 2 (the left side and the word). Measured on the engines we
+// build with, "a Or b And (" fails from 18 levels (90) and plain parentheses
+// from 90; the rest of the statement and the innermost comparison need the
+// remainder.
+constexpr int kMaxNesting = 72;
+constexpr int kOpenParenthesis = 1;
+constexpr int kOpenNot = 2;
+constexpr int kOpenOperator = 2;
 
 const QString kWhereWhat = QStringLiteral("The condition could not be read: ");
 const QString kOrderWhat = QStringLiteral("The sort order could not be read: ");
@@ -107,6 +120,10 @@ bool isConditionWord(const QString& word) {
     return words.contains(word, Qt::CaseInsensitive);
 }
 
+bool isAsciiDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 QString quoted(const QString& column) {
     return QLatin1Char('"') + column + QLatin1Char('"');
 }
@@ -140,7 +157,11 @@ class Reader {
     QString condition(const TableColumns& table) {
         table_ = &table;
         QString out = andPart();
-        while (acceptWord("or")) out += QStringLiteral(" OR ") + andPart();
+        while (acceptWord("or")) {
+            enter(kOpenOperator);
+            out += QStringLiteral(" OR ") + andPart();
+            leave(kOpenOperator);
+        }
         return out;
     }
 
@@ -265,18 +286,25 @@ class Reader {
                 const QString inner = s.mid(i + 1, j - i - 1);
                 i = static_cast<int>(j) + 1;
                 push(Tok::Date, literalDate(inner), start);
-            } else if (c.isDigit() ||
-                       (c == QLatin1Char('.') && i + 1 < n && s.at(i + 1).isDigit())) {
-                while (i < n && s.at(i).isDigit()) ++i;
+            } else if (isAsciiDigit(c) ||
+                       (c == QLatin1Char('.') && i + 1 < n && isAsciiDigit(s.at(i + 1)))) {
+                while (i < n && isAsciiDigit(s.at(i))) ++i;
                 if (i < n && s.at(i) == QLatin1Char('.')) {
                     ++i;
-                    while (i < n && s.at(i).isDigit()) ++i;
+                    while (i < n && isAsciiDigit(s.at(i))) ++i;
                 }
                 if (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == QLatin1Char('_') ||
                               s.at(i) == QLatin1Char('.')))
                     fail(QStringLiteral("%1 is not a number").arg(s.mid(start, 20)));
                 if (i - start > 40) fail(QStringLiteral("a number is too long"));
                 push(Tok::Number, s.mid(start, i - start), start);
+            } else if (c.isNumber()) {
+                // Other scripts' digits would read as 0 or as nothing at all.
+                int j = i;
+                while (j < n && j - i < 20 && s.at(j).isNumber()) ++j;
+                fail(QStringLiteral("%1 is not a number (numbers are written with the digits 0 "
+                                    "to 9)")
+                         .arg(s.mid(i, j - i)));
             } else if (c.isLetter() || c == QLatin1Char('_')) {
                 while (i < n && (s.at(i).isLetterOrNumber() || s.at(i) == QLatin1Char('_'))) ++i;
                 push(Tok::Word, s.mid(start, i - start), start);
@@ -362,36 +390,41 @@ class Reader {
         if (!acceptWord(word)) fail(detail);
     }
 
-    void enter() {
-        if (++depth_ > kMaxDepth) fail(QStringLiteral("it is nested too deeply"));
+    void enter(int cost) {
+        depth_ += cost;
+        if (depth_ > kMaxNesting) fail(QStringLiteral("it is nested too deeply"));
     }
-    void leave() { --depth_; }
+    void leave(int cost) { depth_ -= cost; }
 
     // ------------------------------------------------------------ grammar
 
     QString andPart() {
         QString out = notPart();
-        while (acceptWord("and")) out += QStringLiteral(" AND ") + notPart();
+        while (acceptWord("and")) {
+            enter(kOpenOperator);
+            out += QStringLiteral(" AND ") + notPart();
+            leave(kOpenOperator);
+        }
         return out;
     }
 
     QString notPart() {
         if (!acceptWord("not")) return predicate();
-        enter();
+        enter(kOpenNot);
         const QString inner = notPart();
-        leave();
+        leave(kOpenNot);
         return QStringLiteral("NOT (") + inner + QLatin1Char(')');
     }
 
     QString predicate() {
         if (accept(Tok::LParen)) {
-            enter();
+            enter(kOpenParenthesis);
             const QString inner = condition(*table_);
             if (!accept(Tok::RParen)) {
                 if (atEnd()) fail(QStringLiteral("a parenthesis ( is not closed"));
                 expectEnd();
             }
-            leave();
+            leave(kOpenParenthesis);
             return QLatin1Char('(') + inner + QLatin1Char(')');
         }
         if (++terms_ > kMaxTerms) fail(QStringLiteral("it has too many comparisons"));
@@ -408,8 +441,10 @@ class Reader {
             const Token& pattern = next();
             if (pattern.kind != Tok::Text)
                 fail(QStringLiteral("Like must be followed by a quoted text"));
-            return left.sql + notText + QStringLiteral(" LIKE ") + bind(likePattern(pattern.text)) +
-                   QStringLiteral(" ESCAPE '\\'");
+            const QString call = QLatin1String(kLikeFunction) + QLatin1Char('(') +
+                                 bind(likePattern(pattern.text)) + QStringLiteral(", ") + left.sql +
+                                 QLatin1Char(')');
+            return negated ? QStringLiteral("NOT ") + call : call;
         }
         if (acceptWord("between")) {
             const Operand low = operand();
@@ -556,7 +591,7 @@ class Reader {
                           value->source));
     }
 
-    // A Like pattern with * and ? becomes one for SQLite's LIKE ... ESCAPE '\'.
+    // A Like pattern for our matcher: ** is the same as *, at most three.
     QString likePattern(const QString& pattern) const {
         QString out;
         out.reserve(pattern.size());
@@ -564,17 +599,11 @@ class Reader {
         for (qsizetype i = 0; i < pattern.size(); ++i) {
             const QChar c = pattern.at(i);
             if (c == QLatin1Char('*')) {
-                if (i > 0 && pattern.at(i - 1) == c) continue;  // ** is the same as *
+                if (i > 0 && pattern.at(i - 1) == c) continue;
                 if (++wildcards > kMaxWildcards)
                     fail(QStringLiteral("a Like pattern may hold at most three *"));
-                out += QLatin1Char('%');
-            } else if (c == QLatin1Char('?')) {
-                out += QLatin1Char('_');
-            } else {
-                if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-                    out += QLatin1Char('\\');
-                out += c;
             }
+            out += c;
         }
         return out;
     }

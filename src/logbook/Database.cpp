@@ -1,11 +1,17 @@
 #include "logbook/Database.h"
 
+#include "logbook/Wildcard.h"
+
 #include <sqlite3.h>
+
+#include "logbook/FileReplace.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include <cstdio>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace kestrun {
@@ -17,14 +23,48 @@ QString sqliteMessage(sqlite3* db, int rc) {
     return QString::fromUtf8(sqlite3_errstr(rc));
 }
 
-QString keyPragmaLiteral(const QByteArray& key) {
-    // The key is a build setting, never user text; still quote it properly.
-    QString k = QString::fromUtf8(key);
-    k.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + k + QLatin1Char('\'');
+}  // namespace
+
+QString plainReason(int rc, const QString& engineMessage) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return QStringLiteral("the file is in use by another program");
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return QStringLiteral("the file is damaged (%1)").arg(engineMessage);
+        case SQLITE_READONLY:
+            return QStringLiteral("the file cannot be written (%1)").arg(engineMessage);
+        case SQLITE_FULL:
+            return QStringLiteral("the disk is full");
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            return QStringLiteral("permission denied (%1)").arg(engineMessage);
+        case SQLITE_CANTOPEN:
+            return QStringLiteral("the file cannot be opened (%1)").arg(engineMessage);
+        case SQLITE_IOERR:
+            return QStringLiteral("the disk could not read or write the file (%1)")
+                .arg(engineMessage);
+        case SQLITE_NOMEM:
+            return QStringLiteral("out of memory");
+        default:
+            return engineMessage;
+    }
 }
 
-}  // namespace
+qint64 saturatingInt64(double value) {
+    if (std::isnan(value)) return 0;
+    // 2^63 is exact as a double; anything from there up does not fit.
+    if (value >= 9223372036854775808.0) return LLONG_MAX;
+    if (value <= -9223372036854775808.0) return LLONG_MIN;
+    return static_cast<qint64>(value);
+}
+
+int saturatingInt(qint64 value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
 
 DbError::DbError(QString operation, QString file, QString detail, int code)
     : std::runtime_error(
@@ -167,7 +207,7 @@ qint64 Statement::integer(int column) const {
     if (sqlite3_column_type(stmt_, column) == SQLITE_TEXT) {
         // Texts written into number-like fields read leniently, like the
         // program's own readings of typed values.
-        return static_cast<qint64>(real(column));
+        return saturatingInt64(real(column));
     }
     return sqlite3_column_int64(stmt_, column);
 }
@@ -208,17 +248,19 @@ QVariant Statement::value(int column) const {
 
 // ----------------------------------------------------------------- Database
 
-Database::Database(const QString& path, Mode mode, const QByteArray& key) : path_(path) {
-    int flags = 0;
+Database::Database(const QString& path, Mode mode) : path_(path) {
+    // The program uses each connection from one thread only, so SQLite's own
+    // locking per call is pure cost.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
         case Mode::ReadOnly:
-            flags = SQLITE_OPEN_READONLY;
+            flags |= SQLITE_OPEN_READONLY;
             break;
         case Mode::ReadWrite:
-            flags = SQLITE_OPEN_READWRITE;
+            flags |= SQLITE_OPEN_READWRITE;
             break;
         case Mode::Create:
-            flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+            flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
             break;
     }
     if (mode != Mode::Create && !QFileInfo::exists(path)) {
@@ -228,27 +270,95 @@ Database::Database(const QString& path, Mode mode, const QByteArray& key) : path
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString msg = sqliteMessage(db, rc);
+        const QString msg = plainReason(rc, sqliteMessage(db, rc));
         sqlite3_close(db);
         throw DbError(QStringLiteral("open the file"), path, msg, rc);
     }
     db_ = db;
+    configure();
+    probe();
+}
+
+Database Database::fromImage(const QString& name, const QByteArray& image) {
+    Database d;
+    d.path_ = name;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(
+        ":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError(QStringLiteral("open the file"), name, plainReason(rc, sqliteMessage(db, rc)),
+                      rc);
+    }
+    d.db_ = db;
+    d.configure();
+    if (!image.isEmpty()) {
+        // SQLite owns the copy and may grow it as the database is written.
+        auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+        if (!buffer) {
+            throw DbError(QStringLiteral("open the file"), name, QStringLiteral("out of memory"),
+                          SQLITE_NOMEM);
+        }
+        std::memcpy(buffer, image.constData(), image.size());
+        const int drc =
+            sqlite3_deserialize(db, "main", buffer, image.size(), image.size(),
+                                SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+        if (drc != SQLITE_OK) {
+            throw DbError(QStringLiteral("open the file"), name,
+                          plainReason(drc, sqliteMessage(db, drc)), drc);
+        }
+    }
+    d.probe();
+    return d;
+}
+
+QByteArray Database::image() const {
+    if (!db_)
+        throw DbError(QStringLiteral("use the file"), path_, QStringLiteral("it is not open"));
+    sqlite3_int64 size = 0;
+    unsigned char* bytes = sqlite3_serialize(db_, "main", &size, 0);
+    if (!bytes) {
+        throw DbError(QStringLiteral("save the file"), path_, QStringLiteral("out of memory"),
+                      SQLITE_NOMEM);
+    }
+    QByteArray out(reinterpret_cast<const char*>(bytes), size);
+    sqlite3_free(bytes);
+    return out;
+}
+
+void Database::configure() {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    // Our schema uses no triggers, views or functions in its definitions, so a
+    // file that brings any is either damaged or hostile: none of it runs.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    // A double-quoted name the file lacks must fail, not become a text.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    // Like conditions call our own matcher on every file the program opens.
+    if (!registerWildcardFunction(db_)) {
+        const QString msg = sqliteMessage(db_, SQLITE_ERROR);
+        close();
+        throw DbError(QStringLiteral("open the file"), path_, msg, SQLITE_ERROR);
+    }
+}
+
+void Database::probe() {
     try {
-        if (!key.isEmpty()) exec(QStringLiteral("PRAGMA key = %1").arg(keyPragmaLiteral(key)));
-        // Touch the schema so a wrong key or a file that is no database shows now.
+        // Touch the schema so a file that is no database, or a damaged or
+        // locked one, shows now rather than at the first query.
         Statement probe = prepare(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         probe.step();
         exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        exec(QStringLiteral("PRAGMA cell_size_check = ON"));
     } catch (const DbError& e) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("open the file"), path,
-                      key.isEmpty()
-                          ? e.detail()
-                          : QStringLiteral("the file is damaged or its password is wrong"),
-                      e.code());
+        throw DbError(QStringLiteral("open the file"), path_, e.detail(), e.code());
     }
 }
 
@@ -276,7 +386,7 @@ void Database::close() {
 }
 
 void Database::fail(const QString& operation, int rc) const {
-    throw DbError(operation, path_, sqliteMessage(db_, rc), rc);
+    throw DbError(operation, path_, plainReason(rc, sqliteMessage(db_, rc)), rc);
 }
 
 Statement Database::prepare(const QString& sql) const {
@@ -299,7 +409,7 @@ void Database::exec(const QString& sql) const {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : sqliteMessage(db_, rc);
+        const QString msg = plainReason(rc, err ? QString::fromUtf8(err) : sqliteMessage(db_, rc));
         sqlite3_free(err);
         throw DbError(QStringLiteral("write the data"), path_, msg, rc);
     }
@@ -342,54 +452,35 @@ void Transaction::commit() {
 
 // --------------------------------------------------------------- Compaction
 
-void compactFile(const QString& path, const QByteArray& key) {
-    const QString tmp = path + QStringLiteral(".compact");
-    QFile::remove(tmp);
+void compactFile(const QString& path) {
+    const QString operation = QStringLiteral("compact the file");
     if (!QFileInfo::exists(path)) {
-        throw DbError(QStringLiteral("compact the file"), path,
-                      QStringLiteral("the file does not exist"));
+        throw DbError(operation, path, QStringLiteral("the file does not exist"));
     }
-    {
-        // Opened with the create flag: an attached database inherits the flags
-        // of the main one, and the copy is a new file.
-        Database src(path, Database::Mode::Create, key);
-        // The copy gets the same key as the original (an empty key: plain file).
-        Statement attach = src.prepare(QStringLiteral("ATTACH DATABASE ? AS cp KEY ?"));
-        attach.bind(1, tmp).bind(2, QString::fromUtf8(key));
-        attach.run();
-        try {
-            src.exec(QStringLiteral("SELECT sqlcipher_export('cp')"));
-            // sqlcipher_export does not carry the user version across.
-            Statement uv = src.prepare(QStringLiteral("PRAGMA main.user_version"));
-            const qint64 version = uv.step() ? uv.integer(0) : 0;
-            uv = Statement();
-            src.exec(QStringLiteral("PRAGMA cp.user_version = %1").arg(version));
-            src.exec(QStringLiteral("DETACH DATABASE cp"));
-        } catch (...) {
-            try {
-                src.exec(QStringLiteral("DETACH DATABASE cp"));
-            } catch (...) {
-            }
-            QFile::remove(tmp);
-            throw;
-        }
-    }
+    // Through a symbolic link the file it names is compacted and replaced.
+    const QString target = replaceTarget(path);
+    const QString tmp = target + QStringLiteral(".compact");
+    QFile::remove(tmp);
     try {
-        Database copy(tmp, Database::Mode::ReadOnly, key);
+        {
+            Database src(target, Database::Mode::ReadOnly);
+            Statement vacuum = src.prepare(QStringLiteral("VACUUM INTO ?"));
+            vacuum.bind(1, tmp);
+            vacuum.run();
+        }
+        Database copy(tmp, Database::Mode::ReadOnly);
         Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
         if (!check.step() || check.text(0) != QLatin1String("ok")) {
-            throw DbError(QStringLiteral("compact the file"), path,
-                          QStringLiteral("the compacted copy failed its check"));
+            throw DbError(operation, path, QStringLiteral("the compacted copy failed its check"));
         }
     } catch (...) {
         QFile::remove(tmp);
         throw;
     }
-    // rename(2) replaces the target atomically; QFile::rename refuses to overwrite.
-    if (std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(tmp);
-        throw DbError(QStringLiteral("compact the file"), path,
-                      QStringLiteral("the compacted copy could not replace the original"));
+    if (const QString problem = replaceFileWith(target, tmp); !problem.isEmpty()) {
+        throw DbError(
+            operation, path,
+            QStringLiteral("the compacted copy could not replace the original (%1)").arg(problem));
     }
 }
 

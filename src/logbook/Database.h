@@ -1,8 +1,13 @@
-// Thin RAII layer over the sqlite3 C API (SQLCipher build).
+// Thin RAII layer over the sqlite3 C API.
 //
 // Every statement is prepared; values only ever reach the engine as bound
 // parameters. Failures throw DbError, which names the operation and the file so
 // the user can be told plainly what went wrong.
+//
+// Every file is opened defensively, since a data file may come from anywhere:
+// no trigger or view runs, the schema is not trusted to call functions, the
+// schema cannot be written by SQL, and a double-quoted name the file lacks is
+// an error rather than a text constant.
 #pragma once
 
 #include <QByteArray>
@@ -94,10 +99,14 @@ class Database {
     enum class Mode { ReadWrite, ReadOnly, Create };
 
     Database() = default;
-    // Opens (or with Mode::Create makes) the file. A non-empty key opens it as
-    // an encrypted SQLCipher file. Throws DbError when the file is missing,
-    // unreadable, or the key does not fit.
-    explicit Database(const QString& path, Mode mode = Mode::ReadWrite, const QByteArray& key = {});
+    // Opens (or with Mode::Create makes) the file. Throws DbError when the
+    // file is missing, unreadable, damaged or in use by another program.
+    explicit Database(const QString& path, Mode mode = Mode::ReadWrite);
+    // A database in memory made from a file image (an empty image: a new,
+    // empty database). `name` is the file it came from, for messages.
+    static Database fromImage(const QString& name, const QByteArray& image);
+    // The whole database as a file image.
+    QByteArray image() const;
     Database(Database&& other) noexcept;
     Database& operator=(Database&& other) noexcept;
     Database(const Database&) = delete;
@@ -119,6 +128,8 @@ class Database {
     [[noreturn]] void fail(const QString& operation, int rc) const;
 
   private:
+    void configure();
+    void probe();
     sqlite3* db_ = nullptr;
     QString path_;
 };
@@ -138,10 +149,20 @@ class Transaction {
     bool done_ = false;
 };
 
-// Rewrites the file into a compacted copy beside it, checks the copy, then
-// replaces the original by an atomic rename. The original stays untouched
-// until the copy is known to be good. The file must not be open elsewhere for
-// writing while this runs.
-void compactFile(const QString& path, const QByteArray& key = {});
+// What an engine result code means for the user, in plain words. Busy and
+// locked files are "in use by another program"; damaged ones say so.
+QString plainReason(int rc, const QString& engineMessage);
+
+// Numbers read from files saturate instead of overflowing: a hand-edited
+// file may hold anything. Not-a-number reads as 0.
+qint64 saturatingInt64(double value);
+int saturatingInt(qint64 value);
+
+// Rewrites the file into a compacted copy beside it (VACUUM INTO), checks the
+// copy, then replaces the original by an atomic rename, keeping its
+// permission bits and owner; a symbolic link keeps pointing at the replaced
+// file. The original stays untouched until the copy is known to be good. The
+// file must not be open elsewhere for writing while this runs.
+void compactFile(const QString& path);
 
 }  // namespace kestrun

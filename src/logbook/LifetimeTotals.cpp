@@ -221,9 +221,13 @@ LifetimeFigures lifetimeTotals(Logbook& book, const LifetimeSettings& settings) 
 }
 
 LifetimeFigures searchTotals(const Logbook& book, const LifetimeSettings& settings,
-                             const QString& runsSql, const QString& searchCaption) {
-    Statement st = prepareBound(book.db(), translateSelect(runsSql));
-    return computedFigures(sumRuns(st, settings), settings, searchCaption);
+                             const QString& runsSql, const QString& searchCaption,
+                             const QueryProgress& progress) {
+    const BoundSql query = translateSelect(runsSql);
+    return watched(book.db(), progress, [&] {
+        Statement st = prepareBound(book.db(), query);
+        return computedFigures(sumRuns(st, settings), settings, searchCaption);
+    });
 }
 
 }  // namespace kestrun

@@ -3,6 +3,7 @@
 // the texts the summary panel shows for them.
 #pragma once
 
+#include "logbook/Progress.h"
 #include "logbook/Rows.h"
 
 #include <QString>
@@ -75,9 +76,11 @@ bool lifetimeRowValid(const std::optional<TotalsRow>& row);
 LifetimeFigures lifetimeTotals(Logbook& book, const LifetimeSettings& settings);
 // The lifetime totals over the runs of a kept runs query text (the runs
 // list's query while a search is active). The row is not touched. Throws
-// ConditionError for a text the translator refuses, DbError on the file.
+// ConditionError for a text the translator refuses, DbError on the file;
+// with `progress` the read can be followed and stopped (QueryCancelled).
 LifetimeFigures searchTotals(const Logbook& book, const LifetimeSettings& settings,
-                             const QString& runsSql, const QString& searchCaption);
+                             const QString& runsSql, const QString& searchCaption,
+                             const QueryProgress& progress = {});
 
 // The "Totals for: All Records" caption.
 QString allRecordsCaption();

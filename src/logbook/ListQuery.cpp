@@ -298,7 +298,9 @@ ListQueryText prepareListQuery(ListId id, ListState& state) {
     QString sql = QStringLiteral("SELECT * FROM ") + info.table + QStringLiteral("  ");
     if (!isBlank(state.SearchWhere)) {
         sql += QStringLiteral("WHERE ") + state.SearchWhere;
-        state.SearchActive = 1;
+        // Only the runs list's condition is a search that the calendars, the
+        // totals and the chart follow; a catalog's filter stays with its list.
+        if (id == ListId::Runs) state.SearchActive = 1;
     }
     if (!isBlank(state.SortOrder)) sql += QStringLiteral(" order by ") + state.SortOrder;
     return {sql, gridCaption(state.SearchCaption, state.SortColumns)};
@@ -312,7 +314,7 @@ qint64 ListRows::integer(int row, int column) const {
         case Type::Integer:
             return c.i;
         case Type::Real:
-            return static_cast<qint64>(c.d);
+            return saturatingInt64(c.d);
         case Type::Text:
             return text(row, column).toLongLong();
         case Type::Null:
@@ -431,13 +433,23 @@ ListRows readListRows(const Database& db, const QString& sql, const QVariantList
     return rows;
 }
 
-ListRows readList(const Database& db, ListId id, const QString& sqlText) {
+ListRows readList(const Database& db, ListId id, const QString& sqlText,
+                  const QueryProgress& progress) {
     // The kept text is only ever read by the condition translator, which
     // binds every value and admits only the table's own columns.
     const BoundSql query = translateSelect(sqlText);
     QStringList fields;
     for (const ListColumn& c : listInfo(id).columns) fields << c.field;
-    return readListRows(db, query.sql, query.params, fields);
+    return watched(db, progress, [&] { return readListRows(db, query.sql, query.params, fields); });
+}
+
+ListRead queryList(const Database& db, ListId id, ListState& state, const QueryProgress& progress) {
+    ListState next = state;
+    ListRead read;
+    read.text = prepareListQuery(id, next);
+    read.rows = readList(db, id, read.text.sql, progress);
+    state = std::move(next);
+    return read;
 }
 
 }  // namespace kestrun

@@ -9,6 +9,7 @@
 // bound values and known column names.
 #pragma once
 
+#include "logbook/Progress.h"
 #include "logbook/Rows.h"
 
 #include <QByteArray>
@@ -103,8 +104,8 @@ struct ListQueryText {
 };
 
 // Applies the list's defaults when SortOrder is exactly empty, builds the
-// query text and the caption, and sets SearchActive to 1 when a condition is
-// in force (the runs list first resets it to 0).
+// query text and the caption; for the runs list, SearchActive becomes 1 when a
+// condition is in force and 0 otherwise.
 ListQueryText prepareListQuery(ListId id, ListState& state);
 QString gridCaption(const QString& searchCaption, const QString& sortColumns);
 
@@ -153,7 +154,19 @@ ListRows readListRows(const Database& db, const QString& sql, const QVariantList
 
 // Reads a list for its kept query text: the text goes through the condition
 // translator, never to the engine as it is. Throws DbError, or the
-// translator's error for a condition or order it refuses.
-ListRows readList(const Database& db, ListId id, const QString& sqlText);
+// translator's error for a condition or order it refuses. With `progress`,
+// the read can be followed and stopped (QueryCancelled).
+ListRows readList(const Database& db, ListId id, const QString& sqlText,
+                  const QueryProgress& progress = {});
+
+// A list read for the list state: defaults applied, the query text built and
+// the rows read. The state takes the changes only when the read is done, so a
+// cancelled search (QueryCancelled) or a failed one leaves it as it was.
+struct ListRead {
+    ListQueryText text;
+    ListRows rows;
+};
+ListRead queryList(const Database& db, ListId id, ListState& state,
+                   const QueryProgress& progress = {});
 
 }  // namespace kestrun

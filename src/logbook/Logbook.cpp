@@ -194,6 +194,20 @@ Logbook Logbook::create(const QString& path) {
     return Logbook(std::move(db));
 }
 
+std::optional<Logbook::MissingField> Logbook::missingField() const {
+    for (const QString& table : schema::logbookTables()) {
+        if (!db_.hasTable(table)) continue;
+        QStringList present;
+        Statement st = db_.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+        st.bind(1, table);
+        while (st.step()) present << st.text(0);
+        for (const QString& field : schema::logbookFields(table)) {
+            if (!present.contains(field, Qt::CaseInsensitive)) return MissingField{table, field};
+        }
+    }
+    return std::nullopt;
+}
+
 QString Logbook::missingTable() const {
     for (const QString& table : schema::logbookTables()) {
         if (!db_.hasTable(table)) return table;
@@ -213,23 +227,23 @@ Run Logbook::readRun(const Statement& st) {
     Run r;
     int i = 0;
     r.run = st.integer(i++);
-    r.runNo = static_cast<int>(st.integer(i++));
+    r.runNo = saturatingInt(st.integer(i++));
     r.date = dateFromStored(st.text(i++));
     r.time = st.text(i++);
     r.temp = st.real(i++);
     r.course = st.text(i++);
     r.courseId = st.integer(i++);
     r.disttot = st.real(i++);
-    r.hrstot = static_cast<int>(st.integer(i++));
-    r.mintot = static_cast<int>(st.integer(i++));
-    r.sectot = static_cast<int>(st.integer(i++));
+    r.hrstot = saturatingInt(st.integer(i++));
+    r.mintot = saturatingInt(st.integer(i++));
+    r.sectot = saturatingInt(st.integer(i++));
     r.totalTime = st.text(i++);
     r.paceTot = st.text(i++);
     r.milestone = st.text(i++);
     r.milestoneId = st.integer(i++);
-    r.msHrs = static_cast<int>(st.integer(i++));
-    r.msMins = static_cast<int>(st.integer(i++));
-    r.msSecs = static_cast<int>(st.integer(i++));
+    r.msHrs = saturatingInt(st.integer(i++));
+    r.msMins = saturatingInt(st.integer(i++));
+    r.msSecs = saturatingInt(st.integer(i++));
     r.milestoneTime = st.text(i++);
     r.comments = st.text(i++);
     r.type = st.text(i++);
@@ -242,7 +256,7 @@ Run Logbook::readRun(const Statement& st) {
     r.pedDist = st.real(i++);
     r.pulse = st.real(i++);
     r.optText = st.text(i++);
-    r.imageNo = static_cast<int>(st.integer(i++));
+    r.imageNo = saturatingInt(st.integer(i++));
     return r;
 }
 
@@ -276,12 +290,12 @@ std::vector<Run> Logbook::allRunsByDate() const {
 
 int Logbook::highestRunNo() const {
     Statement st = db_.prepare(QStringLiteral("SELECT max(RunNo) FROM runs"));
-    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+    return st.step() ? saturatingInt(st.integer(0)) : 0;
 }
 
 int Logbook::runCount() const {
     Statement st = db_.prepare(QStringLiteral("SELECT count(*) FROM runs"));
-    return st.step() ? static_cast<int>(st.integer(0)) : 0;
+    return st.step() ? saturatingInt(st.integer(0)) : 0;
 }
 
 std::optional<Run> Logbook::lastAddedRun() const {
@@ -350,7 +364,7 @@ void Logbook::updateRun(const Run& run) {
 Lap Logbook::readLap(const Statement& st) {
     Lap l;
     l.run = st.integer(0);
-    l.lap = static_cast<int>(st.integer(1));
+    l.lap = saturatingInt(st.integer(1));
     l.dist = st.real(2);
     l.hrs = st.real(3);
     l.min = st.real(4);
@@ -393,7 +407,7 @@ CatalogItem Logbook::readCatalogItem(CatalogKind kind, const Statement& st) {
     c.name = st.text(catalogTable(kind));
     c.isDefault = st.integer(QStringLiteral("Default")) != 0;
     c.distance = st.text(QStringLiteral("Distance"));
-    c.noRuns = static_cast<int>(st.integer(QStringLiteral("NoRuns")));
+    c.noRuns = saturatingInt(st.integer(QStringLiteral("NoRuns")));
     c.bestTime = textOrEmpty(st, "BestTime");
     c.worstTime = textOrEmpty(st, "WorstTime");
     c.lastTime = textOrEmpty(st, "LastTime");
@@ -463,11 +477,11 @@ SpecialEvent Logbook::readEvent(const Statement& st) {
     SpecialEvent e;
     e.id = st.integer(0);
     e.date = dateFromStored(st.text(1));
-    e.month = static_cast<int>(st.integer(2));
+    e.month = saturatingInt(st.integer(2));
     e.repeat = st.integer(3) != 0;
     e.specialEvent = st.text(4);
     e.display = st.text(5);
-    e.color = static_cast<int>(st.integer(6));
+    e.color = saturatingInt(st.integer(6));
     e.line1 = st.text(7);
     e.line2 = st.text(8);
     e.line3 = st.text(9);

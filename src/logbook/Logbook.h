@@ -20,6 +20,14 @@ class Logbook {
     // The first logbook table the file lacks, or empty when it has them
     // all: any SQLite file opens, its tables tell whether it is a logbook.
     QString missingTable() const;
+    // The first field the file's logbook tables lack, as {table, field}, or
+    // nothing. Queries name fields in double quotes, and a lacking one is an
+    // error there too, but at opening the user learns it once and plainly.
+    struct MissingField {
+        QString table;
+        QString field;
+    };
+    std::optional<MissingField> missingField() const;
 
     Database& db() { return db_; }
     const Database& db() const { return db_; }

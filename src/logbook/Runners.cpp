@@ -1,9 +1,16 @@
 #include "logbook/Runners.h"
 
+#include "logbook/FileReplace.h"
 #include "logbook/Logbook.h"
 #include "logbook/Schema.h"
+#include "logbook/Sealed.h"
 
+#include <sqlite3.h>
+
+#include <QFile>
 #include <QStringList>
+
+#include <stdexcept>
 
 namespace kestrun {
 
@@ -33,7 +40,7 @@ Runner RunnersFile::readRunner(const Statement& st) {
     r.id = st.integer(QStringLiteral("Id"));
     r.runner = st.text(QStringLiteral("runner"));
     r.logName = st.text(QStringLiteral("LogName"));
-    r.starttab = static_cast<int>(st.integer(QStringLiteral("starttab")));
+    r.starttab = saturatingInt(st.integer(QStringLiteral("starttab")));
     r.stride = st.real(QStringLiteral("Stride"));
     r.currentWeight = st.text(QStringLiteral("CurrentWeight"));
     r.avePulse = st.text(QStringLiteral("AvePulse"));
@@ -188,17 +195,75 @@ void RunnersFile::writeLogbookCopy(const Database& logbookDb, const Runner& r) {
 
 // ------------------------------------------------------------ defaults file
 
-DefaultsFile::DefaultsFile(const QString& path) : db_(path, Database::Mode::ReadWrite, key()) {}
-DefaultsFile::DefaultsFile(Database db) : db_(std::move(db)) {}
+namespace {
+
+Database loadDefaults(const QString& path) {
+    const QString operation = QStringLiteral("open the file");
+    QFile file(path);
+    if (!file.exists()) {
+        throw DbError(operation, path, QStringLiteral("the file does not exist"), SQLITE_CANTOPEN);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw DbError(operation, path,
+                      QStringLiteral("the file cannot be read (%1)").arg(file.errorString()),
+                      SQLITE_CANTOPEN);
+    }
+    const QByteArray sealedBytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw DbError(operation, path,
+                      QStringLiteral("the file cannot be read (%1)").arg(file.errorString()),
+                      SQLITE_IOERR);
+    }
+    sealed::Problem problem = sealed::Problem::None;
+    std::optional<QByteArray> image;
+    try {
+        image = sealed::unseal(sealedBytes, DefaultsFile::key(), &problem);
+    } catch (const std::runtime_error& e) {
+        throw DbError(operation, path, QString::fromUtf8(e.what()), SQLITE_NOMEM);
+    }
+    if (problem == sealed::Problem::WrongPassword) {
+        throw DbError(operation, path,
+                      QStringLiteral("the file was written with another password than this "
+                                     "program's (or changed since)"),
+                      SQLITE_AUTH);
+    }
+    if (!image) {
+        throw DbError(operation, path,
+                      QStringLiteral("the file is damaged (it is not a Kestrun defaults file)"),
+                      SQLITE_NOTADB);
+    }
+    return Database::fromImage(path, *image);
+}
+
+}  // namespace
+
+DefaultsFile::DefaultsFile(const QString& path) : path_(path), db_(loadDefaults(path)) {}
+DefaultsFile::DefaultsFile(QString path, Database db)
+    : path_(std::move(path)), db_(std::move(db)) {}
 
 QByteArray DefaultsFile::key() {
     return QByteArrayLiteral(KESTRUN_DEFAULTS_KEY);
 }
 
 DefaultsFile DefaultsFile::create(const QString& path) {
-    Database db(path, Database::Mode::Create, key());
+    Database db = Database::fromImage(path, {});
     schema::createDefaults(db);
-    return DefaultsFile(std::move(db));
+    DefaultsFile file(path, std::move(db));
+    file.save();
+    return file;
+}
+
+void DefaultsFile::save() const {
+    QByteArray sealedBytes;
+    try {
+        sealedBytes = sealed::seal(db_.image(), key());
+    } catch (const std::runtime_error& e) {
+        throw DbError(QStringLiteral("save the file"), path_, QString::fromUtf8(e.what()),
+                      SQLITE_NOMEM);
+    }
+    if (const QString problem = writeFileAtomically(path_, sealedBytes); !problem.isEmpty()) {
+        throw DbError(QStringLiteral("save the file"), path_, problem, SQLITE_IOERR);
+    }
 }
 
 std::optional<DefaultsRow> DefaultsFile::row() const {
@@ -219,6 +284,7 @@ void DefaultsFile::setRow(const DefaultsRow& r) {
     st.bind(1, r.defaultFile).bind(2, r.defaultRunner);
     st.run();
     tx.commit();
+    save();
 }
 
 }  // namespace kestrun

@@ -39,20 +39,31 @@ class RunnersFile {
     Database db_;
 };
 
+// The defaults file is a SQLite image sealed with the password of the build
+// setting KESTRUN_DEFAULTS_KEY (format in Sealed.h). It is read whole into
+// memory and written whole, through a temporary file and an atomic rename,
+// so no other program ever sees it half-written.
 class DefaultsFile {
   public:
-    // The file is encrypted; its key is the build setting KESTRUN_DEFAULTS_KEY.
+    // Reads and opens the file. Throws DbError when it is missing, cannot be
+    // read, is damaged, or does not open with the password.
     explicit DefaultsFile(const QString& path);
+    // Writes a new file with an empty Preferences table.
     static DefaultsFile create(const QString& path);
     static QByteArray key();
 
-    const QString& path() const { return db_.path(); }
+    const QString& path() const { return path_; }
     std::optional<DefaultsRow> row() const;
-    // Replaces the one row.
+    // Replaces the one row and writes the file.
     void setRow(const DefaultsRow& row);
 
+    // The database in memory; save() writes what was changed through it.
+    Database& db() { return db_; }
+    void save() const;
+
   private:
-    explicit DefaultsFile(Database db);
+    DefaultsFile(QString path, Database db);
+    QString path_;
     Database db_;
 };
 

@@ -2,6 +2,8 @@
 
 #include "logbook/Database.h"
 
+#include <map>
+
 namespace kestrun::schema {
 
 namespace {
@@ -108,6 +110,23 @@ const QStringList& logbookTables() {
     static const QStringList tables = {"runs",  "Laps",   "Courses", "Milestones", "Types",
                                        "Shoes", "Events", "totals",  "preferences"};
     return tables;
+}
+
+QStringList logbookFields(const QString& table) {
+    // Read back from the schema itself, so the check cannot drift from it.
+    static const std::map<QString, QStringList> fields = [] {
+        std::map<QString, QStringList> out;
+        Database db = Database::fromImage(QStringLiteral("logbook template"), {});
+        createLogbook(db);
+        for (const QString& t : logbookTables()) {
+            Statement st = db.prepare(QStringLiteral("SELECT name FROM pragma_table_info(?)"));
+            st.bind(1, t);
+            while (st.step()) out[t] << st.text(0);
+        }
+        return out;
+    }();
+    const auto it = fields.find(table);
+    return it == fields.end() ? QStringList() : it->second;
 }
 
 QString runnerColumns() {

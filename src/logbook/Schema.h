@@ -20,6 +20,8 @@ void createDefaults(const Database& db);
 
 // Names of the tables every logbook file holds.
 const QStringList& logbookTables();
+// Fields of one of those tables, as a file made by createLogbook has them.
+QStringList logbookFields(const QString& table);
 
 // Column definitions of a runner's row, shared by `runners` and the
 // logbook's `preferences` copy so the two always line up.

@@ -1,5 +1,7 @@
 #include "logbook/Values.h"
 
+#include "logbook/Clock.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -89,17 +91,12 @@ std::optional<double> paceSeconds(double seconds, double distance) {
 
 PaceParts paceParts(double paceSeconds) {
     if (!std::isfinite(paceSeconds)) return {};
-    double seconds = std::fmod(paceSeconds, 60);
-    double minutes = (paceSeconds - seconds) / 60;
-    seconds = roundHalfAway(seconds, 0);
-    if (seconds >= 60) {
-        minutes += 1;
-        seconds = 0;
-    } else if (seconds <= -60) {
-        minutes -= 1;
-        seconds = 0;
-    }
-    return {wholePart(minutes), int(seconds)};
+    // Rounded as a whole on its decimal value: 1617 s over 4.4 is 367.5 s,
+    // which the division gives as 367.4999..., and its remainder 7.4999...
+    // would round down.
+    const double total = roundHalfAway(paceSeconds, 0);
+    const double seconds = std::fmod(total, 60);
+    return {wholePart((total - seconds) / 60), int(seconds)};
 }
 
 QString lapPaceText(double paceSeconds) {
@@ -439,11 +436,48 @@ QString shortDateText(const QDate& date) {
     return date.isValid() ? QLocale().toString(date, fourDigitYearFormat()) : QString();
 }
 
+namespace {
+
+// A two-digit year in the century around today: "01" is 2001, never 1901.
+int windowedYear(int twoDigits) {
+    const int now = kestrun::Clock::today().year();
+    int year = now - now % 100 + twoDigits;
+    if (year > now + 49)
+        year -= 100;
+    else if (year < now - 50)
+        year += 100;
+    return year;
+}
+
+// The text with a two-digit year written out in four digits. The year is the
+// group of digits standing where the locale's short date has its year.
+QString withFullYear(const QString& text) {
+    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    const qsizetype y = format.indexOf(u'y');
+    const qsizetype m = format.indexOf(u'M');
+    const qsizetype d = format.indexOf(u'd');
+    if (y < 0 || m < 0 || d < 0) return text;
+    const int yearGroup = int(m < y) + int(d < y);
+    static const QRegularExpression digits(QStringLiteral("[0-9]+"));
+    auto it = digits.globalMatch(text);
+    for (int group = 0; it.hasNext(); ++group) {
+        const QRegularExpressionMatch match = it.next();
+        if (group != yearGroup) continue;
+        if (match.capturedLength() != 2) return text;
+        QString out = text;
+        return out.replace(match.capturedStart(), 2,
+                           QString::number(windowedYear(match.captured().toInt())));
+    }
+    return text;
+}
+
+}  // namespace
+
 QDate parseShortDate(const QString& text) {
-    const QString t = text.trimmed();
+    const QString t = withFullYear(text.trimmed());
     QDate d = QLocale().toDate(t, fourDigitYearFormat());
     if (!d.isValid()) d = QLocale().toDate(t, QLocale::ShortFormat);
-    if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+    if (!d.isValid()) d = QDate::fromString(text.trimmed(), Qt::ISODate);
     return d;
 }
 

@@ -159,7 +159,8 @@ QString timeOfDayText(const QTime& time, bool use24Hour);
 // always in four digits so a text read back never lands in the wrong century.
 QString shortDateText(const QDate& date);
 // Reads a text made by shortDateText (or the locale's own short date);
-// invalid when it is not a date.
+// invalid when it is not a date. A two-digit year is read into the century
+// around today (fifty years either way): "3/1/01" is 1 March 2001.
 QDate parseShortDate(const QString& text);
 
 // Calories burned for a run: minutes x weight x factor by pace band.

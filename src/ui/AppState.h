@@ -6,6 +6,7 @@
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "logbook/Search.h"
 
 #include <QDate>
 #include <QString>
@@ -17,8 +18,10 @@ namespace kestrun {
 
 // The list state (SearchWhere, SortOrder, SortCaption, SearchCaption,
 // SortColumns, SearchActive, ListPosition, HeaderMenuFlags) is the ListState
-// base, so the list queries work on it directly.
-struct AppState : ListState {
+// base, so the list queries work on it directly; the run search's own fields
+// (SearchField, SearchValue, SearchOperator, SearchFieldCaption) are the
+// RunSearch base.
+struct AppState : ListState, RunSearch {
     AppState() { SearchCaption = QStringLiteral("All Runs"); }
 
     // Program folder: every data file lives there.

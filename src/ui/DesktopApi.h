@@ -51,6 +51,8 @@ class DesktopApi {
     virtual void SetMon() = 0;          // month calendar at MonthDate
     virtual void SetYr() = 0;           // year calendar at YearDate
     virtual void setruns() = 0;         // re-query the runs list
+    // Re-queries the Data tab's list of ListMode (after Reset Totals).
+    virtual void refreshList() { setruns(); }
     virtual void showMainWindow(bool visible) = 0;
 };
 

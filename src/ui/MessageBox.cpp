@@ -30,6 +30,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
         return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Yes;
     }
     QMessageBox box(icon, title, text, buttons, parent);
+    // Messages quote file names and stored texts: never read them as markup.
+    box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
     s.shown.push_back({icon, title, text});
     return static_cast<QMessageBox::StandardButton>(box.exec());

@@ -1,5 +1,6 @@
 #include "ui/SummaryPanel.h"
 
+#include "logbook/LifetimeTotals.h"
 #include "ui/AppState.h"
 
 #include <QFontMetrics>
@@ -85,6 +86,14 @@ void SummaryPanel::buildFrame() {
                                   QString::fromLatin1(line.tip), Qt::AlignRight);
         caption->setHidden(line.hidden);
         value->setHidden(line.hidden);
+        // Wide enough for decades of figures from the start, so the panel
+        // does not have to grow (or cut them) when they arrive.
+        const QFontMetrics fm = value->fontMetrics();
+        int room = 0;
+        for (const char* sample : {"99,999:59:59", "999.9 / 999.9", "9,999,999.00"}) {
+            room = qMax(room, fm.horizontalAdvance(QString::fromLatin1(sample)));
+        }
+        value->setMinimumWidth(room + 4);
         grid->addWidget(caption, row, 0);
         grid->addWidget(value, row, 1);
         ++row;
@@ -211,6 +220,22 @@ void SummaryPanel::applyRunnerFlags() {
     const bool weight = state_.TrackWeight == 1;
     for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
         label(QString::fromLatin1(name))->setVisible(weight);
+    }
+}
+
+void SummaryPanel::showLifetime(const LifetimeFigures& f) {
+    frame_->setTitle(f.caption);
+    const std::pair<const char*, const QString*> values[] = {
+        {"totruns", &f.totruns}, {"totmiles", &f.totmiles},           {"runtime", &f.runtime},
+        {"DistAve", &f.distAve}, {"DistBest", &f.distBest},           {"DistWorst", &f.distWorst},
+        {"PaceAve", &f.paceAve}, {"PaceBest", &f.paceBest},           {"PaceWorst", &f.paceWorst},
+        {"weight", &f.weight},   {"TotalCalories", &f.totalCalories}, {"Shoes", &f.watchDist}};
+    for (const auto& [name, text] : values) label(QString::fromLatin1(name))->setText(*text);
+    label(QStringLiteral("Label4"))->setText(f.watchCaption);
+    label(QStringLiteral("Label4"))->setVisible(f.showWatch);
+    label(QStringLiteral("Shoes"))->setVisible(f.showWatch);
+    for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
+        label(QString::fromLatin1(name))->setVisible(f.showWeight);
     }
 }
 

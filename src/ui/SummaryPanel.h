@@ -18,6 +18,7 @@ class QPushButton;
 namespace kestrun {
 
 struct AppState;
+struct LifetimeFigures;
 
 class SummaryPanel : public QWidget {
     Q_OBJECT
@@ -39,6 +40,8 @@ class SummaryPanel : public QWidget {
 
     // Shows the watch and weight lines as the runner's flags say.
     void applyRunnerFlags();
+    // Writes the lifetime figures, their caption and the optional lines.
+    void showLifetime(const LifetimeFigures& figures);
 
     QGroupBox* frame() const { return frame_; }
     QFrame* periodPanel() const { return pic_; }

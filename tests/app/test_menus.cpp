@@ -1,11 +1,11 @@
 #include "AppFixture.h"
 
-#include "ui/Product.h"
 #include "app/ShowRuns.h"
 #include "app/Upgrade.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/HelpWindow.h"
+#include "ui/Product.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -334,4 +334,25 @@ TEST_F(AppFixture, UpgradeToolThatWillNotStartKeepsTheProgramRunning) {
     EXPECT_EQ(actions.quits, 0);
     ASSERT_EQ(MessageBox::shown().size(), 1u);
     EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("could not be started")));
+}
+
+// One About box at a time, whichever command asks for it.
+TEST_F(AppFixture, OneAboutBoxAtATime) {
+    ASSERT_TRUE(start());
+    action(desk->mainWindow(), "About")->trigger();
+    action(desk.get(), "DeskAbout")->trigger();
+    action(desk->mainWindow(), "version")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto boxes = desk->findChildren<Aboutzpx*>(QStringLiteral("Aboutzpx"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.front()->isVisible());
+    boxes.front()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(desk->mainSubWindow()->isVisible());
+    // Once closed, the next request opens a new one.
+    action(desk.get(), "DeskAbout")->trigger();
+    const auto again = desk->findChildren<Aboutzpx*>(QStringLiteral("Aboutzpx"));
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_TRUE(again.front()->isVisible());
+    again.front()->close();
 }

@@ -5,7 +5,10 @@
 #include "ui/SummaryPanel.h"
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
+#include "logbook/Sealed.h"
+#include "support/RawSqlite.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -156,9 +159,9 @@ TEST_F(AppFixture, WithoutDefaultLastTheCalendarsOpenAtToday) {
 TEST_F(AppFixture, AnEmptyDefaultsTableStartsOnTheSampleLogbook) {
     useEmptyLogbook();  // the defaults now name another logbook...
     {
-        Database db(folder.file(QStringLiteral("defaults.zpx")), Database::Mode::ReadWrite,
-                    DefaultsFile::key());
-        db.exec(QStringLiteral("DELETE FROM Preferences"));  // ...and then none at all
+        DefaultsFile defaults(folder.file(QStringLiteral("defaults.zpx")));
+        defaults.db().exec(QStringLiteral("DELETE FROM Preferences"));  // ...and then none at all
+        defaults.save();
     }
     ASSERT_TRUE(start());
     EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));
@@ -203,6 +206,18 @@ TEST_F(AppFixture, AnUnreadableLogbookIsExplained) {
              db.exec(QStringLiteral("CREATE TABLE other (a)"));
          },
          "is not a Kestrun logbook"},
+        {"malformed schema entry",
+         [this](const QString& p) {
+             QFile::copy(folder.file(QStringLiteral("runlog.mdb")), p);
+             test::breakSchema(p);
+         },
+         "is damaged"},
+        {"renamed field",
+         [this](const QString& p) {
+             QFile::copy(folder.file(QStringLiteral("runlog.mdb")), p);
+             test::RawSqlite(p).exec("ALTER TABLE runs RENAME COLUMN Date TO Datum");
+         },
+         "its table \"runs\" has no field \"Date\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,18 +242,20 @@ TEST_F(AppFixture, ADefaultsFileThatCannotBeOpenedOffersTheSample) {
     struct Case {
         const char* what;
         std::function<void(const QString&)> make;
+        const char* says;
     };
     const Case cases[] = {
-        {"missing", [](const QString& p) { QFile::remove(p); }},
-        {"damaged", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }},
+        {"missing", [](const QString& p) { QFile::remove(p); }, "does not exist"},
+        {"damaged", [](const QString& p) { writeFile(p, QByteArray(8192, '\x5a')); }, "is damaged"},
         {"wrong key",
          [](const QString& p) {
-             QFile::remove(p);
-             Database db(p, Database::Mode::Create, QByteArrayLiteral("not-the-key"));
+             Database db = Database::fromImage(p, {});
              db.exec(
                  QStringLiteral("CREATE TABLE Preferences (defaultfile TEXT, "
                                 "DefaultRunner INTEGER)"));
-         }},
+             writeFile(p, sealed::seal(db.image(), QByteArrayLiteral("not-the-key")));
+         },
+         "another password"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,6 +270,7 @@ TEST_F(AppFixture, ADefaultsFileThatCannotBeOpenedOffersTheSample) {
         const QString text = MessageBox::shown().front().text;
         EXPECT_TRUE(text.contains(QStringLiteral("defaults file"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("defaults.zpx"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.says))) << text.toStdString();
         EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));
         EXPECT_EQ(state.CurrentRunnerId, 1);
         EXPECT_NE(desk->mainWindow(), nullptr);
@@ -299,6 +317,9 @@ TEST_F(AppFixture, WatchAndWeightLinesFollowTheRunner) {
             r.watchDate = QDate(2001, 3, 1);
             r.useWeight = c.weight;
         });
+        // The cached totals keep the watch date they were made with; new
+        // settings show once the totals are computed again.
+        Logbook(folder.file(QStringLiteral("sample.mdb"))).markLifetimeStale();
         ASSERT_TRUE(start());
         SummaryPanel* panel = desk->summaryPanel();
         EXPECT_EQ(panel->label(QStringLiteral("Label4"))->isVisible(), c.watch);
@@ -336,4 +357,71 @@ TEST_F(AppFixture, LaterActivationsDoNotRepeatTheFirstOne) {
     EXPECT_EQ(desk->mainWindow(), first);
     EXPECT_EQ(first->currentTab(), ShowRuns::Year);
     EXPECT_EQ(state.MonthDate, QDate(2011, 5, 5));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// The fallback opens the sample with the runner whose logbook it is, never
+// with runner 1 whoever that is.
+TEST_F(AppFixture, TheSampleFallbackTakesTheSampleLogbooksRunner) {
+    ASSERT_TRUE(QFile::copy(folder.file("runlog.mdb"), folder.file("alice.mdb")));
+    editRunner(1, [](Runner& r) {
+        r.runner = "Alice";
+        r.logName = "alice.mdb";
+    });
+    {
+        RunnersFile runners(folder.file(kRunnersFileName));
+        Runner sampler;
+        sampler.runner = "Sampler";
+        sampler.logName = "Sample.mdb";
+        sampler.starttab = 2;
+        runners.insertRunner(sampler);
+    }
+    setDefaults("gone.mdb", 1);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    ASSERT_TRUE(start());
+    EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
+    EXPECT_EQ(state.CurrentRunnerId, 2);
+    EXPECT_EQ(state.StartTab, 2);
+    EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sampler (Sample.mdb)");
+}
+
+// Without such a runner the sample is shown on its own, and the runners file
+// stays exactly as it was.
+TEST_F(AppFixture, WithoutASampleRunnerTheSampleIsShownAlone) {
+    ASSERT_TRUE(QFile::copy(folder.file("runlog.mdb"), folder.file("alice.mdb")));
+    editRunner(1, [](Runner& r) {
+        r.runner = "Alice";
+        r.logName = "alice.mdb";
+    });
+    const QByteArray runners = fileBytes(folder.file(kRunnersFileName));
+    for (const bool damagedDefaults : {false, true}) {
+        SCOPED_TRACE(damagedDefaults);
+        desk.reset();
+        state = AppState();
+        state.ProgramDir = folder.path();
+        if (damagedDefaults) {
+            QFile f(folder.file(kDefaultsFileName));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        } else {
+            setDefaults("gone.mdb", 1);
+        }
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        ASSERT_TRUE(start());
+        EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
+        EXPECT_EQ(state.CurrentRunnerId, kNoRunner);
+        EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sample (sample.mdb)");
+        EXPECT_NE(state.RunnerName, "Alice");
+        desk.reset();
+        state = AppState();
+        EXPECT_EQ(fileBytes(folder.file(kRunnersFileName)), runners);
+    }
 }

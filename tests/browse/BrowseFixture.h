@@ -2,12 +2,12 @@
 // desktop that records what the Data tab asks of it.
 #pragma once
 
-#include "ui/AppState.h"
-#include "ui/DesktopApi.h"
-#include "ui/MessageBox.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,8 @@ class BrowseTest : public ::testing::Test {
         app.LogDb = std::move(log);
         tab = std::make_unique<DataTab>(app, desktop);
         tab->resize(1100, 600);
+        // Lists are read when they are on screen.
+        tab->show();
         return *tab;
     }
     Logbook& logbook() { return log ? *log : *app.LogDb; }

@@ -12,7 +12,10 @@ using kestrun::test::ProgramFolder;
 
 namespace {
 
-const QString kEsc = QStringLiteral(" ESCAPE '\\'");
+// A Like calls our own matcher with the pattern as written.
+QString like(const char* column) {
+    return QStringLiteral("kestrun_like(?, \"%1\")").arg(QLatin1String(column));
+}
 
 struct Good {
     const char* table;
@@ -65,12 +68,12 @@ TEST_F(Translated, ConditionsBecomeBoundStatements) {
         {"runs", "[date] <= Date (2001,12,31)", "\"Date\" <= ?", {"2001-12-31"}},
         {"runs",
          "[Comments] Like '*rain*' or [Comments] Like '*snow*' ",
-         "\"Comments\" LIKE ?" + kEsc + " OR \"Comments\" LIKE ?" + kEsc,
-         {"%rain%", "%snow%"}},
-        {"runs", "[Comments] Like '**rain*'", "\"Comments\" LIKE ?" + kEsc, {"%rain%"}},
-        {"runs", "[Comments] Like '*a*?*b'", "\"Comments\" LIKE ?" + kEsc, {"%a%_%b"}},
-        {"runs", "[Comments] Like '100%_?\\*'", "\"Comments\" LIKE ?" + kEsc, {"100\\%\\__\\\\%"}},
-        {"runs", "[Course] Not Like 'P*'", "\"Course\" NOT LIKE ?" + kEsc, {"P%"}},
+         like("Comments") + " OR " + like("Comments"),
+         {"*rain*", "*snow*"}},
+        {"runs", "[Comments] Like '**rain*'", like("Comments"), {"*rain*"}},
+        {"runs", "[Comments] Like '*a*?*b'", like("Comments"), {"*a*?*b"}},
+        {"runs", "[Comments] Like '100%_?\\*'", like("Comments"), {"100%_?\\*"}},
+        {"runs", "[Course] Not Like 'P*'", "NOT " + like("Course"), {"P*"}},
         {"runs", "[DistTot]> 5", "\"disttot\" > ?", {n(5)}},
         {"runs", "[temp] < -2.5", "\"temp\" < ?", {-2.5}},
         {"runs", "[temp] between -5 and +.5", "\"temp\" BETWEEN ? AND ?", {n(-5), 0.5}},
@@ -95,14 +98,13 @@ TEST_F(Translated, ConditionsBecomeBoundStatements) {
          {"Park", "Track", "2001-12-31"}},
         {"runs",
          "([Comments] Like '*rain*' or [Comments] Like '*snow*' ) and not [temp] > 0",
-         "(\"Comments\" LIKE ?" + kEsc + " OR \"Comments\" LIKE ?" + kEsc +
-             ") AND NOT (\"temp\" > ?)",
-         {"%rain%", "%snow%", n(0)}},
+         "(" + like("Comments") + " OR " + like("Comments") + ") AND NOT (\"temp\" > ?)",
+         {"*rain*", "*snow*", n(0)}},
         {"runs", "[Course] Not Between 'A' And 'M'", "\"Course\" NOT BETWEEN ? AND ?", {"A", "M"}},
         {"Courses",
          "[Default] = 1 and courses like 'P*'",
-         "\"Default\" = ? AND \"Courses\" LIKE ?" + kEsc,
-         {n(1), "P%"}},
+         "\"Default\" = ? AND " + like("Courses"),
+         {n(1), "P*"}},
         {"Events",
          "[month]= 3 and [date] > #1/1/2000#",
          "\"Month\" = ? AND \"Date\" > ?",
@@ -173,8 +175,8 @@ TEST_F(Translated, WholeStatementsAsTheListsAndChartsKeepThem) {
         // Words inside a quoted value are only a value.
         {"",
          "SELECT * FROM [runs]  WHERE [Comments] Like '*order by*' order by Date",
-         "SELECT * FROM runs WHERE \"Comments\" LIKE ?" + kEsc + " ORDER BY \"Date\"",
-         {"%order by%"}},
+         "SELECT * FROM runs WHERE " + like("Comments") + " ORDER BY \"Date\"",
+         {"*order by*"}},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -202,8 +204,8 @@ TEST_F(Translated, ReportSelectionsAndSortFields) {
          {"2001-01-01", "Park Loop"}},
         {"runs",
          "{Runs.Comments} Like '*rain*' or {Runs.Comments} Like '*snow*' ",
-         "\"Comments\" LIKE ?" + kEsc + " OR \"Comments\" LIKE ?" + kEsc,
-         {"%rain%", "%snow%"}},
+         like("Comments") + " OR " + like("Comments"),
+         {"*rain*", "*snow*"}},
         {"Shoes", "{Shoes.Shoes}<> 'Old' ", "\"Shoes\" <> ?", {"Old"}},
         {"runs", " ", "", {}},
     };
@@ -290,6 +292,14 @@ TEST(Condition, HostileOrBrokenConditionsAreRefused) {
         {"[temp] = " + QString(41, '1'), "number is too long"},
         {QString(200, '(') + "[temp]=1" + QString(200, ')'), "nested too deeply"},
         {QString("not ").repeated(200) + "[temp]=1", "nested too deeply"},
+        // Deeper than SQLite's parser can take.
+        {QString("[Run]=1 or [Run]=2 and (").repeated(18) + "[Run]=3" + QString(")").repeated(18),
+         "nested too deeply"},
+        // Only 0-9 are digits: other scripts' digits read as 0 or as nothing.
+        {QString::fromUtf8("[disttot] > \u0663"), "not a number"},
+        {QString::fromUtf8("[date] <= Date (\u0662\u0660\u0660\u0661,1,1)"), "not a number"},
+        {QString::fromUtf8("[disttot] > 5\u0663"), "not a number"},
+        {QString::fromUtf8("[disttot] > \uFF15"), "not a number"},
         {QString("[temp]=1 or ").repeated(400) + "[temp]=1", "too many comparisons"},
         {QString("[temp]=1 or ").repeated(3000), "too long"},
     };
@@ -352,6 +362,41 @@ TEST_F(Translated, LongestAcceptedConditionsStillPrepare) {
         expectCondition("runs", q);
     }
     EXPECT_EQ(translateWhere(flat, runs).params.size(), 599);
+}
+
+// For each shape of nesting, the deepest text the translator accepts is one
+// the engine can parse, and one level more is refused with a message.
+TEST_F(Translated, DeepestAcceptedNestingStillPrepares) {
+    const TableColumns& runs = logbookTable("runs");
+    const std::pair<QString, QString> shapes[] = {
+        {"(", ")"},
+        {"not (", ")"},
+        {"[Run]=1 or [Run]=2 and (", ")"},
+        {"[Run]=1 or [Run]=2 and not (", ")"},
+        {"[Run]=1 or not ([Run]=2 and (", "))"},
+        {"[Run]=1 or [Comments] Like '*a*' and not not (", ")"},
+        {"[temp] between 1 and 2 or not [Run]=1 and (", ")"},
+    };
+    for (const auto& [open, close] : shapes) {
+        SCOPED_TRACE(open.toStdString());
+        auto text = [&](int levels) {
+            return open.repeated(levels) + "[Comments] Not Like '*x*y'" + close.repeated(levels);
+        };
+        int deepest = 0;
+        while (deepest < 200) {
+            try {
+                translateWhere(text(deepest + 1), runs);
+                ++deepest;
+            } catch (const ConditionError& e) {
+                EXPECT_TRUE(e.message().contains("nested too deeply")) << e.message().toStdString();
+                break;
+            }
+        }
+        EXPECT_GE(deepest, 4);
+        EXPECT_LT(deepest, 200);
+        expectCondition("runs", translateWhere(text(deepest), runs));
+        expectOrder("runs", translateOrder("Date", runs));
+    }
 }
 
 // The whitelists name exactly the columns of a new logbook, spelled as there.
@@ -455,6 +500,18 @@ TEST_F(OnALogbook, ConditionsKeepTheirMeaning) {
         translateReportFormula("{Runs.Date}  in Date (2001,03,01) to Date (2001,03,31)", runs);
     formula.sql = "SELECT * FROM runs WHERE " + formula.sql + " ORDER BY RunNo";
     EXPECT_EQ(runNos(formula), (QList<int>{2, 3}));
+}
+
+// Our matcher takes one pass over a long comment where SQLite's LIKE
+// backtracked for minutes on "%a%a%b".
+TEST_F(OnALogbook, LikeOnALongCommentAnswersAtOnce) {
+    add(5, QDate(2001, 5, 1), "Track", QString(20000, 'a'), 1, 1);
+    add(6, QDate(2001, 5, 2), "Track", QString(20000, 'A') + "b", 1, 1);
+    add(7, QDate(2001, 5, 3), "Track", "a" + QString(19998, 'x') + "b", 1, 1);
+    EXPECT_EQ(where("[Comments] Like '*a*a*b'"), (QList<int>{6}));
+    EXPECT_EQ(where("[Comments] Like '*a*a*'"), (QList<int>{1, 5, 6}));
+    EXPECT_EQ(where("[Comments] Not Like '*a*a*b' and [RunNo] >= 5"), (QList<int>{5, 7}));
+    EXPECT_EQ(where("[Comments] Like 'a*x?b'"), (QList<int>{7}));
 }
 
 TEST_F(OnALogbook, CatalogDefaultOrderPutsTheDefaultFirst) {

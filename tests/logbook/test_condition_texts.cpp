@@ -1,5 +1,6 @@
 // Condition texts built by the screens and read back by the translator,
 // in a locale whose short date uses dots.
+#include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
@@ -80,4 +81,41 @@ TEST(ConditionTexts, ShortDatesKeepTheirCentury) {
         EXPECT_EQ(values::parseShortDate(text), d);
     }
     EXPECT_FALSE(values::parseShortDate("not a date").isValid());
+}
+
+// A two-digit year typed by the runner falls in the century around today,
+// never in the 1900s by default.
+TEST(ConditionTexts, TwoDigitYearsFallInTheCenturyAroundToday) {
+    const struct {
+        QDate today;
+        const char* typed;
+        QDate read;
+    } cases[] = {
+        {QDate(2026, 6, 1), "3/1/01", QDate(2001, 3, 1)},
+        {QDate(2026, 6, 1), "03/01/01", QDate(2001, 3, 1)},
+        {QDate(2026, 6, 1), "12/31/99", QDate(1999, 12, 31)},
+        {QDate(2026, 6, 1), "1/1/76", QDate(1976, 1, 1)},
+        {QDate(2026, 6, 1), "1/1/75", QDate(2075, 1, 1)},
+        {QDate(2026, 6, 1), "2/29/00", QDate(2000, 2, 29)},
+        {QDate(2026, 6, 1), "3/1/2001", QDate(2001, 3, 1)},
+        {QDate(2026, 6, 1), "3/1/1901", QDate(1901, 3, 1)},  // four digits stay as typed
+        {QDate(1990, 6, 1), "3/1/01", QDate(2001, 3, 1)},
+        {QDate(1990, 6, 1), "3/1/45", QDate(1945, 3, 1)},
+        {QDate(2090, 6, 1), "3/1/01", QDate(2101, 3, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.today.toString().toStdString());
+        Clock::setNow(QDateTime(c.today, QTime(12, 0)));
+        EXPECT_EQ(values::parseShortDate(QString::fromLatin1(c.typed)), c.read);
+    }
+    Clock::setNow(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    EXPECT_FALSE(values::parseShortDate("2/30/01").isValid());
+    EXPECT_FALSE(values::parseShortDate("3/1/1").isValid());
+    Clock::setNow({});
+}
+
+TEST_F(DottedLocale, TwoDigitYearsFallInTheCenturyAroundToday) {
+    Clock::setNow(QDateTime(QDate(2026, 6, 1), QTime(12, 0)));
+    EXPECT_EQ(values::parseShortDate("01.03.01"), QDate(2001, 3, 1));
+    Clock::setNow({});
 }

@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kestrun;
 using kestrun::test::ProgramFolder;
 
@@ -60,8 +63,7 @@ TEST(DataFiles, LogbookFilesHoldExactlyTheTablesAndFields) {
 TEST(DataFiles, DefaultsFileNeedsItsKey) {
     ProgramFolder folder;
     const QString path = folder.file("defaults.zpx");
-    EXPECT_THROW(Database(path, Database::Mode::ReadOnly), DbError);
-    EXPECT_THROW(Database(path, Database::Mode::ReadOnly, "wrong"), DbError);
+    EXPECT_THROW(Database(path, Database::Mode::ReadOnly), DbError);  // sealed, not plain
     DefaultsFile defaults(path);
     const auto row = defaults.row();
     ASSERT_TRUE(row);
@@ -152,12 +154,37 @@ TEST(Database, CompactionOfADamagedFileLeavesTheOriginal) {
     EXPECT_FALSE(QFile::exists(path + ".compact"));
 }
 
-TEST(Database, EncryptedCompactionKeepsTheKey) {
+TEST(Database, CompactionKeepsPermissionsOwnerAndLinks) {
     ProgramFolder folder;
-    const QString path = folder.file("defaults.zpx");
-    compactFile(path, DefaultsFile::key());
-    EXPECT_THROW(Database(path, Database::Mode::ReadOnly), DbError);
-    EXPECT_EQ(DefaultsFile(path).row()->defaultFile, "sample.mdb");
+    const QString real = folder.file("sample.mdb");
+    const QString link = folder.file("linked.mdb");
+    const QByteArray realName = QFile::encodeName(real);
+    ASSERT_EQ(::chmod(realName.constData(), 0640), 0);
+    // Giving a file away needs root; elsewhere only the mode is checked.
+    const bool owned = ::chown(realName.constData(), 4321, 4321) == 0;
+    ASSERT_TRUE(QFile::link(real, link));
+    {
+        Logbook book(real);
+        book.db().exec("CREATE TABLE filler (x)");
+        book.db().exec(
+            "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+            "INSERT INTO filler SELECT randomblob(100) FROM c");
+        book.db().exec("DROP TABLE filler");
+    }
+    const qint64 sizeBefore = QFileInfo(real).size();
+    compactFile(link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real);
+    EXPECT_LT(QFileInfo(real).size(), sizeBefore);  // the target itself was compacted
+    struct stat st {};
+    ASSERT_EQ(::stat(realName.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    if (owned) {
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4321u);
+    }
+    EXPECT_GT(Logbook(link).runCount(), 0);
+    EXPECT_FALSE(QFile::exists(real + ".compact"));
 }
 
 TEST(MultiLineText, StoredFormRoundTrips) {

@@ -56,13 +56,27 @@ TEST(SampleLogbook, HoldsEveryKindOfRecord) {
          {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe}) {
         const auto items = book.catalogItems(kind);
         EXPECT_GE(items.size(), 3u);
-        for (const CatalogItem& c : items) EXPECT_EQ(c.noRuns, 0) << c.name.toStdString();
+        // The statistics were made by Reset Totals: each item counts its runs.
+        int used = 0;
+        for (const CatalogItem& c : items) {
+            EXPECT_EQ(c.noRuns, int(book.runsOf(kind, c.id).size())) << c.name.toStdString();
+            used += c.noRuns > 0;
+        }
+        EXPECT_GE(used, 2);
     }
     const auto courses = book.catalogItems(CatalogKind::Course);
     EXPECT_TRUE(courses.front().isDefault);  // the default item comes first
     EXPECT_EQ(courses.front().map, "map.bmp");
-    EXPECT_EQ(courses.front().bestTime, values::kBlankTime);
-    EXPECT_EQ(courses.front().lastTime, " ");
+    EXPECT_NE(courses.front().bestTime, values::kBlankTime);
+    EXPECT_EQ(courses.front().lastTime.size(), 8);
+    // The lifetime totals are cached for the sample runner (weight, watch).
+    const auto totals = book.lifetimeRow();
+    ASSERT_TRUE(totals);
+    Statement runs = book.db().prepare("SELECT count(*) FROM runs WHERE disttot > 0");
+    ASSERT_TRUE(runs.step());
+    EXPECT_EQ(QString(totals->noRuns).remove(',').toInt(), runs.integer(0));
+    EXPECT_FALSE(totals->watchDist.isEmpty());
+    EXPECT_FALSE(totals->weightLow.isEmpty());
     for (const CatalogItem& t : book.catalogItems(CatalogKind::Type)) {
         EXPECT_TRUE(QStringList({"Yellow", "Blue", "Red", "Green", "Orange", "Purple"})
                         .contains(t.display.section('/', 0, 0)))

@@ -422,3 +422,28 @@ TEST(Robustness, ExtremeInputsGiveSaneTexts) {
 }
 
 }  // namespace
+
+// A pace that is a half in decimal but a hair below it in binary rounds up,
+// as on paper: 1617 s over 4.4 miles is 367.5 s a mile.
+TEST(Pace, HalvesRoundOnTheDecimalValue) {
+    const struct {
+        double seconds;
+        double distance;
+        const char* lap;
+    } cases[] = {
+        {1617, 4.4, "6:08"}, {407, 4.4, "1:33"},  {429, 4.4, "1:38"},
+        {418, 8.8, "0:48"},  {1605, 4.4, "6:05"},  // 364.77...: no half, no change
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const double pace = *paceSeconds(c.seconds, c.distance);
+        EXPECT_EQ(lapPaceText(pace), c.lap);
+        EXPECT_EQ(runPaceText(pace), (QString(c.lap).size() < 5 ? " " : "") + QString(c.lap));
+        EXPECT_EQ(lifetimePaceText(pace), c.lap);
+        EXPECT_EQ(periodPaceText(pace), c.lap);
+    }
+    EXPECT_EQ(storedPaceText(1617 / 4.4), "   6:08");
+    // The mean of two such paces, too.
+    EXPECT_EQ(averagePaceText(1617 / 4.4 + 1617 / 4.4, 2), "6:08");
+    EXPECT_EQ(averagePaceText(407 / 4.4 + 429 / 4.4, 2), "1:35");
+}

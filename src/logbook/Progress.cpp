@@ -1,0 +1,45 @@
+#include "logbook/Progress.h"
+
+#include "logbook/Database.h"
+
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+namespace kestrun {
+
+namespace {
+
+// Virtual machine steps between two questions: a few thousand a millisecond,
+// so the callback costs nothing and a cancel takes effect at once.
+constexpr int kStepsPerTick = 4000;
+
+qint64 monotonicMs() {
+    static QElapsedTimer clock = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return clock.elapsed();
+}
+
+}  // namespace
+
+ProgressWatch::ProgressWatch(const Database& db, QueryProgress progress)
+    : db_(db), progress_(std::move(progress)), started_(monotonicMs()) {
+    if (progress_ && db_.isOpen())
+        sqlite3_progress_handler(db_.handle(), kStepsPerTick, &ProgressWatch::tick, this);
+}
+
+ProgressWatch::~ProgressWatch() {
+    if (progress_ && db_.isOpen()) sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
+}
+
+int ProgressWatch::tick(void* self) {
+    auto* watch = static_cast<ProgressWatch*>(self);
+    if (!watch->cancelled_ && !watch->progress_(monotonicMs() - watch->started_))
+        watch->cancelled_ = true;
+    return watch->cancelled_ ? 1 : 0;
+}
+
+}  // namespace kestrun

@@ -1,0 +1,371 @@
+// The four catalog pickers of the run entry screen.
+#include "runentry/RunLog.h"
+
+#include "logbook/Clock.h"
+#include "logbook/Database.h"
+#include "logbook/Values.h"
+#include "runentry/RunLogForm.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
+#include "ui/Pictures.h"
+#include "ui/SystemActions.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+
+#include <utility>
+
+namespace kestrun {
+
+namespace {
+
+constexpr int kNameLimit = 50;
+
+// Refuses the key that would make a picker's name longer than 50 characters.
+class NameLimit : public QObject {
+  public:
+    explicit NameLimit(QLineEdit* edit) : QObject(edit), edit_(edit) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool typing = key->key() == Qt::Key_Backspace ||
+                            (!key->text().isEmpty() && key->text().at(0).isPrint());
+        if (!typing || edit_->text().trimmed().size() < kNameLimit) return false;
+        QApplication::beep();
+        return true;
+    }
+
+  private:
+    QLineEdit* edit_;
+};
+
+// Notes that a row of a picker's dropped list was clicked.
+class RowClick : public QObject {
+  public:
+    RowClick(QObject* parent, bool* clicked) : QObject(parent), clicked_(clicked) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) *clicked_ = true;
+        return false;
+    }
+
+  private:
+    bool* clicked_;
+};
+
+Screen editorOf(CatalogKind kind) {
+    switch (kind) {
+        case CatalogKind::Course:
+            return Screen::CourseEditor;
+        case CatalogKind::Milestone:
+            return Screen::MilestoneEditor;
+        case CatalogKind::Type:
+            return Screen::TypeEditor;
+        case CatalogKind::Shoe:
+            return Screen::ShoeEditor;
+    }
+    return Screen::CourseEditor;
+}
+
+}  // namespace
+
+QComboBox* RunLog::combo(CatalogKind kind) const {
+    switch (kind) {
+        case CatalogKind::Course:
+            return ui_->Where;
+        case CatalogKind::Milestone:
+            return ui_->Milestones;
+        case CatalogKind::Type:
+            return ui_->Types;
+        case CatalogKind::Shoe:
+            return ui_->Shoes;
+    }
+    return ui_->Where;
+}
+
+QString RunLog::pickerText(CatalogKind kind) const {
+    return combo(kind)->currentText();
+}
+
+void RunLog::setPickerText(CatalogKind kind, const QString& text) {
+    combo(kind)->setEditText(text);
+}
+
+void RunLog::connectPickerHandlers() {
+    const std::pair<CatalogKind, QPushButton*> editors[] = {
+        {CatalogKind::Course, ui_->cmdRoute},
+        {CatalogKind::Milestone, ui_->cmdMilestone},
+        {CatalogKind::Type, ui_->cmdTypes},
+        {CatalogKind::Shoe, ui_->cmdShoes},
+    };
+    for (const auto& [kind, button] : editors) {
+        const CatalogKind k = kind;
+        QComboBox* c = combo(k);
+        // Keys reach the text through the combo box or its line edit.
+        c->installEventFilter(new NameLimit(c->lineEdit()));
+        c->lineEdit()->installEventFilter(new NameLimit(c->lineEdit()));
+        connect(c->lineEdit(), &QLineEdit::textEdited, this,
+                [this, k](const QString& text) { pickerTyped(k, text); });
+        // The combo box also reports a typed name that matches a row as
+        // activated; only a row clicked in the list is previewed.
+        c->view()->viewport()->installEventFilter(new RowClick(c, &rowClicked_[size_t(k)]));
+        connect(c, &QComboBox::activated, this, [this, k](int row) {
+            highlighted_[size_t(k)] = row;
+            if (std::exchange(rowClicked_[size_t(k)], false)) previewRow(k, row);
+            if (k == CatalogKind::Course) pick(k);
+        });
+        onFocus(
+            c,
+            [this, k, c] {
+                if (!pickerText(k).isEmpty()) return;
+                QTimer::singleShot(0, c, [c] {
+                    if (c->hasFocus() && c->currentText().isEmpty() && c->count() > 0)
+                        c->showPopup();
+                });
+                if (k == CatalogKind::Course) pick(k);
+            },
+            [this, k] { pickerLeft(k); });
+        button->setEnabled(desktop_.hasScreen(editorOf(k)));
+        connect(button, &QPushButton::clicked, this, [this, k] { openEditor(k); });
+    }
+}
+
+void RunLog::fillList(CatalogKind kind) {
+    try {
+        lists_[size_t(kind)] = readPickerList(*state_.LogDb, kind);
+    } catch (const DbError&) {
+        if (kind != CatalogKind::Course) throw;
+        MessageBox::critical(this, QStringLiteral("Kestrun"),
+                             QStringLiteral("Kestrun has detected an error in your logbook.  To "
+                                            "correct it you should go to the Edit/Review Data "
+                                            "Screen and click on Reset"));
+        SystemActions::current().quit();
+        return;
+    }
+    rebuildModel(kind);
+}
+
+void RunLog::rebuildModel(CatalogKind kind) {
+    QComboBox* c = combo(kind);
+    const PickerList& list = lists_[size_t(kind)];
+    const QString text = c->currentText();
+    const std::vector<PickerColumn> columns = pickerColumns(kind);
+    auto* model = static_cast<QStandardItemModel*>(c->model());
+    const QSignalBlocker block(c);
+    model->clear();
+    model->setColumnCount(int(columns.size()));
+    for (size_t col = 0; col < columns.size(); ++col)
+        model->setHorizontalHeaderItem(int(col), new QStandardItem(columns[col].caption));
+    for (const QStringList& cells : list.rows) {
+        QList<QStandardItem*> row;
+        for (size_t col = 0; col < columns.size(); ++col) {
+            auto* item = new QStandardItem(cells.value(qsizetype(col)));
+            item->setTextAlignment(columns[col].alignment | Qt::AlignVCenter);
+            item->setEditable(false);
+            row << item;
+        }
+        model->appendRow(row);
+    }
+    auto* view = static_cast<QTableView*>(c->view());
+    int width = 0;
+    for (size_t col = 0; col < columns.size(); ++col) {
+        view->setColumnHidden(int(col), columns[col].hidden);
+        // Widths are given in twips: 15 to a pixel.
+        view->setColumnWidth(int(col), columns[col].widthTwips / 15);
+        if (!columns[col].hidden) width += columns[col].widthTwips / 15;
+    }
+    view->horizontalHeader()->setStretchLastSection(false);
+    view->setMinimumWidth(width + 24);
+    c->setEditText(text);
+    highlighted_[size_t(kind)] = 0;
+}
+
+void RunLog::pickerTyped(CatalogKind kind, const QString& text) {
+    // The list follows the typing: the first name the text begins.
+    const PickerList& list = lists_[size_t(kind)];
+    if (text.isEmpty()) return;
+    for (qsizetype i = 0; i < list.PickerNames.size(); ++i) {
+        if (list.PickerNames.at(i).startsWith(text, Qt::CaseInsensitive)) {
+            highlighted_[size_t(kind)] = int(i);
+            combo(kind)->view()->setCurrentIndex(combo(kind)->model()->index(int(i), 0));
+            return;
+        }
+    }
+}
+
+void RunLog::pick(CatalogKind kind) {
+    PickerList& list = lists_[size_t(kind)];
+    const QString text = pickerText(kind);
+    try {
+        if (chooseByName(*state_.LogDb, list, text, Clock::today())) {
+            rebuildModel(kind);
+            setPickerText(kind, text);
+        }
+    } catch (const DbError& error) {
+        MessageBox::warning(
+            this, QStringLiteral("Kestrun"),
+            QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
+        list.chosen = list.find(text);
+    }
+    if (kind == CatalogKind::Course && !ui_->RunDist[0]->text().isEmpty() &&
+        state_.CurrentRunId != 0)
+        return;
+    if (text == QLatin1String(" ") || list.chosen < 0) return;
+    showItem(kind, true);
+}
+
+void RunLog::showItem(CatalogKind kind, bool prefill) {
+    Form& f = *ui_;
+    const PickerList& list = lists_[size_t(kind)];
+    const auto item = state_.LogDb->catalogItem(kind, list.chosenId());
+    if (!item) return;
+    const QString runs = QString::number(item->noRuns);
+    switch (kind) {
+        case CatalogKind::Course:
+            f.WhereDist->setText(item->distance);
+            f.CourseNo->setText(runs);
+            f.WhereWorst->setText(item->worstTime);
+            f.WhereBest->setText(item->bestTime);
+            courseWorst_ = item->worstTime;
+            courseBest_ = item->bestTime;
+            if (prefill) {
+                laps_.setSingleLap(courseLap(*item));
+                setlaps(0);
+                f.RunDist[0]->setText(item->distance);
+                showTotals();
+                f.TotalDist->setText(item->distance);
+            }
+            break;
+        case CatalogKind::Milestone:
+            if (prefill) {
+                f.MsTimeHr->setText(item->hrs);
+                f.MsTimeMin->setText(item->mins);
+                f.MsTimeSec->setText(item->secs);
+            }
+            f.MilestoneNo->setText(runs);
+            f.MSWorst->setText(item->worstTime);
+            f.MSBest->setText(item->bestTime);
+            f.MsDist->setText(item->distance);
+            if (f.MsDist->text() != QLatin1String(" ")) {
+                QPalette p = f.MsDist->palette();
+                p.setColor(QPalette::Base, QColor(192, 255, 192));
+                f.MsDist->setPalette(p);
+            }
+            break;
+        case CatalogKind::Type:
+            f.TypesNo->setText(runs);
+            if (prefill) {
+                showTypeLook(item->display);
+            } else {
+                // A stored run keeps its own picture.
+                const TypeLook look = typeLook(item->display);
+                f.Color->setText(look.colour);
+                paintColour();
+                if (!look.picture && !pictureSet_) setPicture(0);
+            }
+            break;
+        case CatalogKind::Shoe:
+            f.ShoeDist->setText(item->distance);
+            break;
+    }
+}
+
+void RunLog::showTypeLook(const QString& display) {
+    const TypeLook look = typeLook(display);
+    ui_->Color->setText(look.colour);
+    paintColour();
+    setPicture(look.picture.value_or(0));
+    pictureSet_ = look.picture.has_value();
+}
+
+void RunLog::previewRow(CatalogKind kind, int row) {
+    Form& f = *ui_;
+    const PickerList& list = lists_[size_t(kind)];
+    if (pickerText(kind).isEmpty() || row < 0 || row >= int(list.rows.size())) return;
+    const QStringList& cells = list.rows[size_t(row)];
+    switch (kind) {
+        case CatalogKind::Course:
+            f.WhereDist->setText(cells.value(1));
+            f.CourseNo->setText(cells.value(2));
+            f.WhereBest->setText(cells.value(5));
+            f.WhereWorst->setText(cells.value(6));
+            break;
+        case CatalogKind::Milestone:
+            f.MsDist->setText(cells.value(1));
+            f.MilestoneNo->setText(cells.value(2));
+            f.MSBest->setText(cells.value(3));
+            f.MSWorst->setText(cells.value(4));
+            break;
+        case CatalogKind::Type:
+            f.TypesNo->setText(cells.value(1));
+            showTypeLook(cells.value(6));
+            break;
+        case CatalogKind::Shoe:
+            f.ShoeDist->setText(cells.value(5));
+            break;
+    }
+}
+
+void RunLog::pickerLeft(CatalogKind kind) {
+    const PickerList& list = lists_[size_t(kind)];
+    const int h = highlighted_[size_t(kind)];
+    const QString highlighted =
+        h >= 0 && h < list.PickerNames.size() ? list.PickerNames.at(h) : QString();
+    const QString text = pickerText(kind);
+    if (kind != CatalogKind::Course && isNoItem(text)) {
+        lists_[size_t(kind)].chosen = -1;
+        if (kind == CatalogKind::Milestone) {
+            QLineEdit* first = ui_->RunDist[0];
+            QTimer::singleShot(0, first, [first] { first->setFocus(); });
+        }
+        return;
+    }
+    setPickerText(kind, completeTyped(text, highlighted));
+    pick(kind);
+    combo(kind)->hidePopup();
+    if (kind == CatalogKind::Course) {
+        recompute(0);
+    } else if (kind == CatalogKind::Milestone) {
+        QLineEdit* next = ui_->MsDist->text() != QLatin1String("0") ? ui_->MsTimeMin : ui_->MsDist;
+        QTimer::singleShot(0, next, [next] { next->setFocus(); });
+    }
+}
+
+void RunLog::openEditor(CatalogKind kind) {
+    PickerList& list = lists_[size_t(kind)];
+    const Screen editor = editorOf(kind);
+    if (!desktop_.hasScreen(editor)) return;
+    if (!pickerText(kind).isEmpty()) {
+        state_.EditMode.clear();
+        const QString id = QString::number(list.chosenId());
+        switch (kind) {
+            case CatalogKind::Course:
+                state_.EditCourseId = id;
+                break;
+            case CatalogKind::Milestone:
+                state_.EditMilestoneId = id;
+                break;
+            case CatalogKind::Type:
+                state_.EditTypeId = id;
+                break;
+            case CatalogKind::Shoe:
+                state_.EditShoeId = id;
+                break;
+        }
+    } else {
+        state_.EditMode = QStringLiteral("Add");
+    }
+    desktop_.openScreen(editor);
+    const int chosen = list.chosen;
+    fillList(kind);
+    lists_[size_t(kind)].chosen = chosen;
+    if (chosen >= 0 && chosen < lists_[size_t(kind)].PickerNames.size())
+        setPickerText(kind, lists_[size_t(kind)].PickerNames.at(chosen));
+}
+
+}  // namespace kestrun

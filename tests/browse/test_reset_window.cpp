@@ -1,0 +1,135 @@
+#include "BrowseFixture.h"
+
+#include "browse/ResetTotals.h"
+#include "logbook/SaveRun.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kestrun;
+using kestrun::test::BrowseTest;
+
+namespace {
+
+class ResetWindowTest : public BrowseTest {
+  protected:
+    struct Desktop : test::RecordingDesktop {
+        int refreshed = 0;
+        void refreshList() override { ++refreshed; }
+    };
+
+    void SetUp() override {
+        BrowseTest::SetUp();
+        app.ProgramDir = dir.path();
+        app.CurrentLogFile = QStringLiteral("log.mdb");
+        courseId = log->insertCatalogItem(
+            CatalogItem::blank(CatalogKind::Course, QStringLiteral("Park Loop")));
+        shoeId = log->insertCatalogItem(
+            CatalogItem::blank(CatalogKind::Shoe, QStringLiteral("Trainers")));
+        // Entered 3, 1 and 2 May; the course statistics say 9 runs.
+        for (int day : {3, 1, 2}) {
+            kestrun::Run r = test::makeRun(10 + day, QDate(2024, 5, day), "Park Loop", 3);
+            r.courseId = courseId;
+            r.shoeId = shoeId;
+            r.hrstot = 0;
+            r.mintot = 30 - day;
+            ids.push_back(log->insertRun(r));
+        }
+        CatalogItem c = *log->catalogItem(CatalogKind::Course, courseId);
+        c.noRuns = 9;
+        log->updateCatalogItem(c);
+        app.LogDb = std::move(log);
+    }
+
+    ResetTotals& openWindow(int listKind) {
+        app.ListKind = listKind;
+        window = std::make_unique<ResetTotals>(app, resetDesktop);
+        window->show();
+        return *window;
+    }
+    template <typename T>
+    T* child(const char* name) {
+        return window->findChild<T*>(QString::fromLatin1(name));
+    }
+    int courseRuns() { return app.LogDb->catalogItem(CatalogKind::Course, courseId)->noRuns; }
+
+    Desktop resetDesktop;
+    std::unique_ptr<ResetTotals> window;
+    qint64 courseId = 0, shoeId = 0;
+    std::vector<qint64> ids;
+};
+
+}  // namespace
+
+TEST_F(ResetWindowTest, OpensOnTheChoiceOfTheListShown) {
+    const char* options[] = {"Option1", "Option2", "Option3", "Option4", "Option5"};
+    for (int kind : {1, 2, 3, 4, 5, 6}) {
+        openWindow(kind);
+        const int expected = kind >= 2 && kind <= 5 ? kind - 1 : 0;
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(child<QRadioButton>(options[i])->isChecked(), i == expected) << kind;
+        }
+    }
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Reset Totals"));
+    EXPECT_EQ(window->objectName(), QStringLiteral("Reset"));
+    EXPECT_TRUE(child<QLabel>("Label1")->isVisible());
+    EXPECT_FALSE(child<QLabel>("Label2")->isVisible());
+    EXPECT_FALSE(child<QLabel>("Label3")->isVisible());
+    EXPECT_EQ(child<QRadioButton>("Option4")->text(), QStringLiteral("Types of Runs"));
+    EXPECT_EQ(child<QPushButton>("Proceed")->toolTip(),
+              QStringLiteral("Proceed with resetting totals"));
+}
+
+TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
+    openWindow(2);
+    QTest::mouseClick(child<QPushButton>("Proceed"), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("Runs = 3"));
+    EXPECT_EQ(child<QLabel>("Label2")->text().size(), ResetTotals::barLength(3, 3));
+    EXPECT_FALSE(child<QLabel>("Label1")->isVisibleTo(window.get()));
+    // The handles were reopened on the compacted file.
+    ASSERT_TRUE(app.LogDb);
+    ASSERT_TRUE(app.LogDbAux);
+    EXPECT_EQ(courseRuns(), 3);
+    EXPECT_EQ(app.LogDb->run(ids[0])->runNo, 3);
+    EXPECT_EQ(app.LogDb->run(ids[1])->runNo, 1);
+    EXPECT_EQ(app.LogDb->run(ids[2])->runNo, 2);
+    // Only the courses were chosen.
+    EXPECT_EQ(app.LogDb->catalogItem(CatalogKind::Shoe, shoeId)->noRuns, 0);
+    EXPECT_EQ(resetDesktop.lifetime, 1);
+    EXPECT_EQ(resetDesktop.refreshed, 1);
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+TEST_F(ResetWindowTest, CancelChangesNothing) {
+    openWindow(1);
+    QTest::mouseClick(child<QPushButton>("Exit"), Qt::LeftButton);
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_EQ(courseRuns(), 9);
+    EXPECT_EQ(resetDesktop.lifetime, 0);
+}
+
+TEST_F(ResetWindowTest, AFileLockedElsewhereIsToldAndLeftAsItWas) {
+    openWindow(1);
+    Database other(path);
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    QTest::mouseClick(child<QPushButton>("Proceed"), Qt::LeftButton);
+    other.exec(QStringLiteral("ROLLBACK"));
+    // Told plainly; reopening the still-locked file is told as well.
+    ASSERT_GE(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("not reset")));
+    Logbook after(path);
+    EXPECT_EQ(after.catalogItem(CatalogKind::Course, courseId)->noRuns, 9);
+    EXPECT_EQ(after.run(ids[1])->runNo, 11);
+    EXPECT_EQ(resetDesktop.lifetime, 0);
+}
+
+TEST(ResetWindow, BarGrowsOneMarkPerStep) {
+    EXPECT_EQ(ResetTotals::barLength(0, 100), 0);
+    EXPECT_EQ(ResetTotals::barLength(1, 1000), 1);
+    EXPECT_EQ(ResetTotals::barLength(500, 1000), 42);
+    EXPECT_EQ(ResetTotals::barLength(20000, 20000), 84);
+    EXPECT_EQ(ResetTotals::barLength(5, 0), 0);
+}
