@@ -102,33 +102,6 @@ QString sampleRunnerName() {
     return QStringLiteral("Sample Runner");
 }
 
-namespace {
-
-Runner sampleRunner() {
-    Runner r;
-    r.runner = sampleRunnerName();
-    r.logName = QStringLiteral("sample.mdb");
-    r.starttab = 1;
-    r.stride = 2.8;
-    r.currentWeight = QStringLiteral("152");
-    r.avePulse = QStringLiteral("62");
-    r.lastTemp = QStringLiteral("58");
-    r.lastTime = QStringLiteral("06:30:00");
-    r.useWeight = true;
-    r.useWatch = true;
-    r.watchDate = QDate(2025, 9, 1);
-    r.watchDesc = QStringLiteral("Since the new trail shoes");
-    r.defaultLast = true;
-    r.defaultToday = false;
-    r.use1 = true;
-    r.field1 = QStringLiteral("Pulse");
-    r.useText = true;
-    r.optionalText = QStringLiteral("Person ran with");
-    return r;
-}
-
-}  // namespace
-
 void makeProgramData(const QString& folder, bool replace) {
     QDir().mkpath(folder);
     const QDir dir(folder);
