@@ -1,12 +1,24 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
+#include "app/Upgrade.h"
 #include "browse/ResetTotals.h"
+#include "calculator/Calculator.h"
+#include "logbooks/List_Logs.h"
+#include "logbooks/Preference.h"
 #include "reports/PrintOpt.h"
 #include "runentry/RunLog.h"
 #include "search/Run_Search.h"
+#include "ui/AppState.h"
+#include "ui/SummaryPanel.h"
 
 #include <QDockWidget>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+#include <memory>
 
 namespace kestrun {
 
@@ -28,6 +40,55 @@ void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
     screen->openRun();
 }
 
+// Shows a non-modal screen as a child window of the desktop at a fixed place
+// (pixels from the top left of the desktop's client area). Without the
+// desktop (a screen opened on its own) it becomes a window of its own.
+QWidget* showChildWindow(QWidget* parent, QWidget* screen, const QPoint& at) {
+    auto* desk = qobject_cast<DeskTop*>(parent);
+    if (!desk) {
+        screen->setParent(parent, Qt::Window);
+        screen->setAttribute(Qt::WA_DeleteOnClose);
+        screen->show();
+        return screen;
+    }
+    QMdiSubWindow* sub = desk->mdiArea()->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(screen->objectName() + QStringLiteral("Window"));
+    sub->setWindowIcon(QIcon());
+    sub->adjustSize();
+    sub->move(at);
+    sub->show();
+    desk->mdiArea()->setActiveSubWindow(sub);
+    return sub;
+}
+
+// Brings an open child window to the front; false when it is gone.
+bool raiseChildWindow(QWidget* window) {
+    if (!window) return false;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window)) {
+        sub->showNormal();
+        if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+    } else {
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    }
+    return true;
+}
+
+// Centred over the area left of the desktop's summary frame; extraTop moves
+// it down.
+QPoint besideSummary(QWidget* parent, QWidget* screen, int extraTop, bool global) {
+    auto* desk = qobject_cast<DeskTop*>(parent);
+    if (!desk) return screen->pos();
+    const QSize size = screen->frameGeometry().size().expandedTo(screen->sizeHint());
+    const int left =
+        (desk->width() - desk->summaryPanel()->frame()->width() - size.width()) / 2 - 8;
+    const int top = (desk->summaryPanel()->height() - size.height()) / 2 + extraTop;
+    const QPoint at(qMax(0, left), qMax(0, top));
+    return global ? desk->mapToGlobal(at) : at;
+}
+
 }  // namespace
 
 ScreenOpeners programScreens() {
@@ -42,6 +103,51 @@ ScreenOpeners programScreens() {
         dialog.exec();
     };
     screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p) { Run_Search::run(s, p); };
+
+    // One calculator at a time, not modal: opening it again brings it to the front.
+    screens[Screen::Calculator] = [open = std::make_shared<QPointer<QWidget>>()](
+                                      AppState& state, DesktopApi&, QWidget* parent) {
+        if (raiseChildWindow(*open)) return;
+        // 2000 twips from the left, 3000 from the top.
+        *open = showChildWindow(parent, new Calculator(state), QPoint(133, 200));
+    };
+
+    // Modal; picking a runner leaves StartupDone at 0, and the desktop then
+    // sets itself up again as at start-up for the logbook picked.
+    screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent) {
+        auto* desk = qobject_cast<DeskTop*>(parent);
+        const bool running = state.StartupDone == 1;
+        if (running) desktop.showMainWindow(false);
+        List_Logs list(state, desktop, parent);
+        list.setUpgrade(
+            [&state](QWidget* from) { return startUpgradeTool(state.ProgramDir, from); });
+        list.move(besideSummary(parent, &list, 24, true));
+        list.exec();
+        if (!running || !desk) return;  // start-up goes on by itself
+        if (state.StartupDone == 0) {
+            desk->unloadMainWindow();
+            desk->activate();
+        } else if (desk->mainSubWindow()) {
+            desktop.showMainWindow(true);
+        }
+    };
+
+    // A child window of the desktop; at start-up, before the main window
+    // exists, it is modal so the start-up waits for the new runner.
+    screens[Screen::Preferences] = [open = std::make_shared<QPointer<QWidget>>()](
+                                       AppState& state, DesktopApi& desktop, QWidget* parent) {
+        if (raiseChildWindow(*open)) return;
+        auto* screen = new Preference(state, desktop);
+        if (state.StartupDone == 0) {
+            screen->setParent(parent, Qt::Dialog);
+            screen->setAttribute(Qt::WA_DeleteOnClose);
+            screen->move(besideSummary(parent, screen, 0, true));
+            screen->exec();
+            return;
+        }
+        screen->adjustSize();
+        *open = showChildWindow(parent, screen, besideSummary(parent, screen, 0, false));
+    };
     return screens;
 }
 

@@ -2,18 +2,22 @@
 // actions recorded instead of carried out and the message boxes answered.
 #pragma once
 
-#include "ui/AppState.h"
 #include "app/DeskTop.h"
-#include "ui/MessageBox.h"
-#include "ui/SystemActions.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
 #include "support/ProgramFolder.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/SystemActions.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -49,6 +53,38 @@ class AppFixture : public ::testing::Test {
         // A box nobody answers would block the test: answer with the default.
         MessageBox::setAutoAnswer(true);
         state.ProgramDir = folder.path();
+        // The modal list of logbooks (and the preferences screen it opens at
+        // start-up) is answered by its action, or closed, so no test waits.
+        modalWatch.setInterval(5);
+        QObject::connect(&modalWatch, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            std::function<void(QDialog&)>* action = nullptr;
+            if (dialog->objectName() == QLatin1String("List_Logs")) {
+                ++listsShown;
+                action = &listAction;
+            } else if (dialog->objectName() == QLatin1String("Preference")) {
+                action = &preferenceAction;
+            } else {
+                return;
+            }
+            if (dialog == acting) return;
+            if (!*action) {
+                dialog->reject();
+                return;
+            }
+            // Acted on from the dialog's own loop, so a dialog the action
+            // opens is watched too.
+            acting = dialog;
+            auto act = std::move(*action);
+            *action = nullptr;
+            QTimer::singleShot(0, dialog, [this, act, d = QPointer<QDialog>(dialog)] {
+                act(*d);
+                if (d && d->isVisible()) d->reject();
+                acting = nullptr;
+            });
+        });
+        modalWatch.start();
     }
     void TearDown() override {
         desk.reset();
@@ -84,6 +120,11 @@ class AppFixture : public ::testing::Test {
     }
 
     ProgramFolder folder;
+    QTimer modalWatch;
+    int listsShown = 0;
+    std::function<void(QDialog&)> listAction;
+    std::function<void(QDialog&)> preferenceAction;  // the modal one of start-up
+    QPointer<QDialog> acting;
     AppState state;
     RecordingActions actions;
     std::unique_ptr<DeskTop> desk;

@@ -171,20 +171,26 @@ TEST_F(AppFixture, AnEmptyDefaultsTableStartsOnTheSampleLogbook) {
 
 TEST_F(AppFixture, AMissingLogbookIsExplainedAndTheSampleOffered) {
     setDefaults(QStringLiteral("gone.mdb"), 1);
+    // The list of logbooks is offered first; leaving it offers the sample.
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     ASSERT_TRUE(start());
-    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(listsShown, 1);
+    ASSERT_EQ(MessageBox::shown().size(), 2u);
     const QString text = MessageBox::shown().front().text;
     EXPECT_TRUE(text.contains(QStringLiteral("\"gone.mdb\" could not be opened")))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("does not exist"))) << text.toStdString();
-    EXPECT_TRUE(text.endsWith(QStringLiteral("Open the sample logbook instead?")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("Choose a logbook from the list.")));
+    EXPECT_TRUE(MessageBox::shown().back().text.endsWith(
+        QStringLiteral("Open the sample logbook instead?")));
     EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));
     EXPECT_NE(desk->mainWindow(), nullptr);
 }
 
 TEST_F(AppFixture, DecliningTheSampleEndsTheStartWithoutAWindow) {
     setDefaults(QStringLiteral("gone.mdb"), 1);
+    MessageBox::setNextAnswer(QMessageBox::Ok);
     MessageBox::setNextAnswer(QMessageBox::No);
     EXPECT_FALSE(start());
     EXPECT_EQ(desk->mainWindow(), nullptr);
@@ -229,9 +235,10 @@ TEST_F(AppFixture, AnUnreadableLogbookIsExplained) {
         QFile::remove(folder.file(file));
         c.make(folder.file(file));
         setDefaults(file, 1);
+        MessageBox::setNextAnswer(QMessageBox::Ok);
         MessageBox::setNextAnswer(QMessageBox::Yes);
         ASSERT_TRUE(start());
-        ASSERT_EQ(MessageBox::shown().size(), 1u);
+        ASSERT_EQ(MessageBox::shown().size(), 2u);
         EXPECT_TRUE(MessageBox::shown().front().text.contains(QString::fromLatin1(c.says)))
             << MessageBox::shown().front().text.toStdString();
         EXPECT_EQ(state.CurrentLogFile, QStringLiteral("sample.mdb"));

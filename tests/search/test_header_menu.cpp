@@ -195,8 +195,9 @@ TEST_F(HeaderMenuTest, ACatalogFilterStaysWithItsList) {
         EXPECT_EQ(app.SearchActive, 0);
         const int before = desktop.lifetime;
         tab->setruns();
+        // Out of sight, the runs list is read when shown; what it will read is
+        // its own default query.
         EXPECT_EQ(app.RunsSql, QStringLiteral("SELECT * FROM [runs]   order by Date desc"));
-        EXPECT_EQ(tab->model(ListId::Runs)->rowCount(), 5);
         EXPECT_EQ(desktop.lifetime, before);
         EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(' ').toStdString();
         // The list keeps its own filter.

@@ -1,0 +1,126 @@
+#include "logbook/LogbookFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kestrun::logbooks {
+
+QString proposedFileName(const QString& runnerName) {
+    QString name = runnerName;
+    name.remove(QLatin1Char('.'));
+    name.remove(QLatin1Char(','));
+    name.replace(QLatin1Char(' '), QLatin1Char('_'));
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    name.replace(QLatin1Char('\\'), QLatin1Char('_'));
+    if (name.endsWith(QLatin1Char('_'))) name.chop(1);
+    return name + QStringLiteral(".mdb");
+}
+
+std::optional<QString> logbookPath(const QString& programDir, const QString& fileName) {
+    if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
+        fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||
+        fileName.contains(QChar(0))) {
+        return std::nullopt;
+    }
+    return QDir(programDir).filePath(fileName);
+}
+
+void createLogbook(const QString& templatePath, const QString& path) {
+    const QString operation = QStringLiteral("create the logbook");
+    if (QFileInfo::exists(path)) {
+        throw DbError(operation, path, QStringLiteral("a file of that name exists already"));
+    }
+    if (!QFileInfo::exists(templatePath)) {
+        throw DbError(operation, templatePath, QStringLiteral("the empty logbook is missing"));
+    }
+    // Built under a name of its own, so the target appears only when complete.
+    const QString work = path + QStringLiteral(".new");
+    QFile::remove(work);
+    if (!QFile::copy(templatePath, work)) {
+        QFile::remove(work);
+        throw DbError(operation, path, QStringLiteral("the empty logbook could not be copied"));
+    }
+    try {
+        QFile::setPermissions(work, QFile::permissions(work) | QFile::WriteOwner);
+        compactFile(work);
+        {
+            Logbook log(work);
+            if (const QString missing = log.missingTable(); !missing.isEmpty()) {
+                throw DbError(operation, templatePath,
+                              QStringLiteral("the empty logbook has no table \"%1\"").arg(missing));
+            }
+            Transaction tx(log.db());
+            for (const char* table : {"Shoes", "Types", "Laps", "runs", "Courses", "Milestones"}) {
+                log.db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+            }
+            tx.commit();
+        }
+        // QFile::rename never replaces an existing file.
+        if (!QFile::rename(work, path)) {
+            throw DbError(operation, path, QStringLiteral("the new file could not be named so"));
+        }
+    } catch (...) {
+        QFile::remove(work);
+        throw;
+    }
+}
+
+std::unique_ptr<Logbook> openLogbook(const QString& path) {
+    auto log = std::make_unique<Logbook>(path);
+    if (const QString missing = log->missingTable(); !missing.isEmpty()) {
+        throw DbError(QStringLiteral("open the logbook"), path,
+                      QStringLiteral("the file is not a Kestrun logbook (it has no table \"%1\")")
+                          .arg(missing));
+    }
+    log->runCount();
+    return log;
+}
+
+void rememberForNextStart(DefaultsFile& defaults, const QString& logFile, qint64 runnerId) {
+    if (!defaults.row()) return;
+    defaults.setRow({logFile, runnerId});
+}
+
+void deleteRunnerAndLogbook(RunnersFile& runners, const QString& programDir, const Runner& runner) {
+    {
+        Statement st = runners.db().prepare(QStringLiteral("DELETE FROM runners WHERE Id = ?"));
+        st.bind(1, runner.id);
+        st.run();
+    }
+    const auto path = logbookPath(programDir, runner.logName);
+    if (!path || !QFileInfo(*path).isFile()) return;  // a missing file is no error
+    // A runner who chose to share an existing logbook keeps it.
+    for (const Runner& other : runners.allRunners()) {
+        if (other.logName.compare(runner.logName, Qt::CaseInsensitive) == 0) return;
+    }
+    if (!QFile::remove(*path)) {
+        throw DbError(QStringLiteral("delete the logbook"), *path,
+                      QStringLiteral("the file could not be removed"));
+    }
+}
+
+StartPage startPage(int starttab) {
+    StartPage p;
+    int tab = starttab;
+    if (tab > 4) {
+        p.kilometres = true;
+        tab -= 5;
+    }
+    p.page = (tab >= 1 && tab <= 4) ? tab : 1;
+    return p;
+}
+
+int startTabValue(const StartPage& page) {
+    return page.page + (page.kilometres ? 5 : 0);
+}
+
+QString shownFieldName(const QString& stored) {
+    return stored.trimmed().isEmpty() ? QStringLiteral("Not used") : stored;
+}
+
+QString storedFieldName(const QString& shown) {
+    return shown.isEmpty() ? QStringLiteral(" ") : shown;
+}
+
+}  // namespace kestrun::logbooks

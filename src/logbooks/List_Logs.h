@@ -1,0 +1,61 @@
+// The list of logbooks `List_Logs`: every runner of the runners file with
+// the name of that runner's logbook. From it the runner switches to another
+// logbook, starts a new one, edits the current runner's preferences,
+// deletes another runner's logbook or starts the upgrade tool. A modal
+// dialog; picking leaves StartupDone at 0 so the desktop sets itself up
+// again for the logbook picked.
+#pragma once
+
+#include "logbook/Rows.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace Ui {
+class List_Logs;
+}
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+
+class List_Logs : public QDialog {
+    Q_OBJECT
+  public:
+    List_Logs(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~List_Logs() override;
+
+    // The upgrade tool's starter: true when it started the tool (and asked
+    // this program to end). Without one the button is disabled.
+    void setUpgrade(std::function<bool(QWidget* parent)> upgrade);
+
+    // Re-reads the runners.
+    void fill();
+    // Selects the row of the runner.
+    void selectRunner(qint64 id);
+    const std::vector<Runner>& runners() const { return runners_; }
+
+    // The tool-bar buttons' actions.
+    bool pick();
+    void newLogbook();
+    void preferences();
+    void deleteLogbook();
+    void upgrade();
+
+  private:
+    std::optional<Runner> selected() const;
+    void openPreferences(const QString& mode);
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::List_Logs> ui_;
+    std::vector<Runner> runners_;
+    std::function<bool(QWidget*)> upgrade_;
+};
+
+}  // namespace kestrun

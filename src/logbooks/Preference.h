@@ -1,0 +1,69 @@
+// The preferences screen `Preference`: edits the current runner's settings
+// ("Edit") or makes a new runner with a new logbook ("Add"), as LogbookMode
+// asks. The settings go into the runner's row of the runners file, a copy
+// into the logbook's own preferences table, and the defaults file remembers
+// the runner for the next start. Closing it shows the main window again.
+#pragma once
+
+#include "logbook/Rows.h"
+
+#include <QDialog>
+#include <QFont>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class Preference;
+}
+
+namespace kestrun {
+
+struct AppState;
+class DesktopApi;
+
+class Preference : public QDialog {
+    Q_OBJECT
+  public:
+    Preference(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ~Preference() override;
+
+    // Fills the controls for LogbookMode: the defaults of a new runner, or
+    // the current runner's row.
+    void load();
+    // Writes the runner; false (after saying why) when the screen stays open.
+    bool save();
+    // Closes without writing.
+    void cancel();
+
+    // Tests choose the font instead of the font dialog; false for Cancel.
+    void setFontChooser(std::function<bool(QFont& font)> chooser);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void connectLinks();
+    void fillFromRunner(const Runner& r);
+    void readInto(Runner& r) const;
+    void showFont(const QString& family, double size);
+    void pickFont();
+    void proposeFileName();
+    void watchChanged(bool on);
+    void weightChanged(bool on);
+    void pedometerChanged(bool on);
+    bool addLogbook(QString* path, bool* created);
+    void applyToState(const Runner& r);
+    void finish();
+    void backToName();
+
+    AppState& state_;
+    DesktopApi& desktop_;
+    std::unique_ptr<Ui::Preference> ui_;
+    std::function<bool(QFont&)> chooseFont_;
+    bool adding_ = false;
+    bool finished_ = false;
+};
+
+}  // namespace kestrun

@@ -1,0 +1,217 @@
+// The preferences screen in the running program: a new runner with a new
+// logbook, and editing the current runner.
+#include "app/AppFixture.h"
+
+#include "app/ShowRuns.h"
+#include "logbook/LogbookFiles.h"
+#include "logbooks/Preference.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kestrun;
+using kestrun::test::AppFixture;
+
+namespace {
+
+class PreferenceTest : public AppFixture {
+  protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        Clock::setNow(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+        ASSERT_TRUE(start());
+        desk->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+    }
+    Preference* open(const char* menuItem) {
+        desk->mainWindow()->findChild<QAction*>(QLatin1String(menuItem))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* screen = desk->findChild<Preference*>();
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    template <class W>
+    W* get(Preference* p, const char* name) {
+        auto* w = p->findChild<W*>(QLatin1String(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QLineEdit* edit(Preference* p, const char* name) { return get<QLineEdit>(p, name); }
+    void click(Preference* p, const char* name) {
+        auto* b = get<QAbstractButton>(p, name);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+    }
+    void saveAndSettle(Preference* p) {
+        click(p, "cmdSave");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    Runner row(const QString& name) {
+        return RunnersFile(folder.file("preferences.mdb")).runnerByName(name).value_or(Runner{});
+    }
+};
+
+TEST_F(PreferenceTest, ANewRunnerGetsAnEmptyLogbookOpenedNowAndAtTheNextStart) {
+    Preference* p = open("AddLog");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(desk->mainWindow(), nullptr);  // unloaded while the screen is open
+    // A new runner's defaults.
+    EXPECT_TRUE(get<QRadioButton>(p, "Month")->isChecked());
+    EXPECT_EQ(edit(p, "Stride")->text(), "2.8");
+    EXPECT_TRUE(get<QCheckBox>(p, "Miles")->isChecked());
+    EXPECT_TRUE(get<QCheckBox>(p, "DefaultToday")->isChecked());
+    EXPECT_FALSE(get<QCheckBox>(p, "UseWatch")->isChecked());
+    EXPECT_FALSE(get<QDateEdit>(p, "WatchDate")->isEnabled());
+    EXPECT_EQ(edit(p, "FldLabel_0")->text(), "Pulse");
+    EXPECT_EQ(edit(p, "FldLabel_1")->text(), "Person ran with");
+    EXPECT_EQ(edit(p, "FldLabel_3")->text(), "Steps");
+    EXPECT_FALSE(edit(p, "FldLabel_5")->isEnabled());
+    EXPECT_TRUE(get<QCheckBox>(p, "Use_5")->isHidden());
+
+    edit(p, "RunnerName")->setFocus();
+    QTest::keyClicks(edit(p, "RunnerName"), "Tuesday Club, Group A.");
+    QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+    EXPECT_EQ(edit(p, "FileName")->text(), "Tuesday_Club_Group_A.mdb");
+    click(p, "Year");
+    click(p, "Kilometers");
+    EXPECT_FALSE(get<QCheckBox>(p, "Miles")->isChecked());
+    saveAndSettle(p);
+
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    const QString file = folder.file("Tuesday_Club_Group_A.mdb");
+    {
+        Logbook made(file);
+        EXPECT_EQ(made.runCount(), 0);
+        EXPECT_TRUE(made.catalogItems(CatalogKind::Course).empty());
+        EXPECT_TRUE(made.catalogItems(CatalogKind::Shoe).empty());
+        Statement copy = made.db().prepare("SELECT runner, starttab FROM preferences");
+        ASSERT_TRUE(copy.step());  // the logbook's own copy of the runner
+        EXPECT_EQ(copy.text(0), "Tuesday Club, Group A.");
+        EXPECT_EQ(copy.integer(1), 7);
+    }
+    const Runner r = row("Tuesday Club, Group A.");
+    EXPECT_EQ(r.starttab, 7);
+    EXPECT_EQ(r.logName, "Tuesday_Club_Group_A.mdb");
+    EXPECT_EQ(r.lastTemp, "0");
+    EXPECT_EQ(state.CurrentRunnerId, r.id);
+    EXPECT_EQ(state.UseKilometres, 1);
+    ASSERT_NE(desk->mainWindow(), nullptr);
+    EXPECT_EQ(desk->mainWindow()->currentTab(), ShowRuns::Year);
+    EXPECT_EQ(desk->mainWindow()->windowTitle(),
+              "Logbook: Tuesday Club, Group A. (Tuesday_Club_Group_A.mdb)");
+
+    desk.reset();
+    state = AppState();
+    state.ProgramDir = folder.path();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(state.CurrentLogFile, "Tuesday_Club_Group_A.mdb");
+    EXPECT_EQ(state.CurrentRunnerId, r.id);
+}
+
+TEST_F(PreferenceTest, AnExistingLogbookIsKeptOnYesAndNoGoesBackToTheName) {
+    ASSERT_TRUE(QFile::copy(folder.file("sample.mdb"), folder.file("O'Brien.mdb")));
+    const int runs = Logbook(folder.file("O'Brien.mdb")).runCount();
+    ASSERT_GT(runs, 0);
+
+    Preference* p = open("AddLog");
+    edit(p, "RunnerName")->setFocus();
+    QTest::keyClicks(edit(p, "RunnerName"), "O'Brien");
+    QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+    MessageBox::setNextAnswer(QMessageBox::No);
+    click(p, "cmdSave");
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().title, "Logbook name already in use");
+    EXPECT_EQ(MessageBox::shown().back().icon, QMessageBox::Critical);
+    EXPECT_EQ(lastMessage(), "There is already a logbook named '" + folder.file("O'Brien.mdb") +
+                                 "'\nDo you want to use it and NOT clear the data?");
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_FALSE(row("O'Brien").id);
+
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    saveAndSettle(p);
+    EXPECT_EQ(Logbook(folder.file("O'Brien.mdb")).runCount(), runs);
+    EXPECT_EQ(state.CurrentLogFile, "O'Brien.mdb");
+    EXPECT_EQ(state.LogDb->runCount(), runs);
+    EXPECT_NE(row("O'Brien").id, 0);
+    EXPECT_EQ(DefaultsFile(folder.file("defaults.zpx")).row()->defaultFile, "O'Brien.mdb");
+}
+
+TEST_F(PreferenceTest, ANameIsRequiredAndMustBeNew) {
+    Preference* p = open("AddLog");
+    edit(p, "RunnerName")->setText("   ");
+    click(p, "cmdSave");
+    EXPECT_EQ(lastMessage(), "You must provide a name for this runner");
+    edit(p, "RunnerName")->setText("Sample Runner");
+    click(p, "cmdSave");
+    EXPECT_TRUE(lastMessage().contains("already a runner named"));
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(RunnersFile(folder.file("preferences.mdb")).allRunners().size(), 1u);
+}
+
+TEST_F(PreferenceTest, EditingStoresTheChoicesAndShowsThemAgain) {
+    Preference* p = open("Preferences");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(edit(p, "RunnerName")->text(), "Sample Runner");
+    click(p, "Year");
+    click(p, "Kilometers");
+    // Weight no longer tracked: its names become blank and editable.
+    get<QCheckBox>(p, "UseWeight")->setChecked(true);
+    click(p, "UseWeight");
+    EXPECT_FALSE(get<QCheckBox>(p, "UseWeight")->isChecked());
+    EXPECT_TRUE(edit(p, "FldLabel_5")->isEnabled());
+    EXPECT_EQ(edit(p, "FldLabel_5")->text(), " ");
+    EXPECT_FALSE(get<QCheckBox>(p, "Use_5")->isHidden());
+    // The watch proposes today.
+    get<QCheckBox>(p, "UseWatch")->setChecked(false);
+    get<QDateEdit>(p, "WatchDate")->setDate(get<QDateEdit>(p, "WatchDate")->minimumDate());
+    click(p, "UseWatch");
+    EXPECT_EQ(get<QDateEdit>(p, "WatchDate")->date(), QDate(2026, 3, 14));
+    saveAndSettle(p);
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+
+    const Runner r = row("Sample Runner");
+    EXPECT_EQ(r.starttab, 7);
+    EXPECT_EQ(r.field5, " ");
+    EXPECT_EQ(r.field6, " ");
+    EXPECT_FALSE(r.useWeight);
+    EXPECT_EQ(r.watchDate, QDate(2026, 3, 14));
+    EXPECT_EQ(state.WatchDateKey, "20260314");
+    EXPECT_EQ(state.TrackWeight, 0);
+    ASSERT_NE(desk->mainWindow(), nullptr);
+    EXPECT_EQ(desk->mainWindow()->currentTab(), ShowRuns::Year);
+
+    p = open("Preferences");
+    EXPECT_TRUE(get<QRadioButton>(p, "Year")->isChecked());
+    EXPECT_TRUE(get<QCheckBox>(p, "Kilometers")->isChecked());
+    EXPECT_FALSE(get<QCheckBox>(p, "Miles")->isChecked());
+    EXPECT_EQ(edit(p, "FldLabel_5")->text(), "Not used");
+    EXPECT_EQ(edit(p, "FldLabel_6")->text(), "Not used");
+    click(p, "cmdCancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(desk->findChild<Preference*>(), nullptr);
+    EXPECT_NE(desk->mainWindow(), nullptr);
+}
+
+TEST_F(PreferenceTest, TheFontChosenIsStored) {
+    Preference* p = open("Preferences");
+    p->setFontChooser([](QFont& font) {
+        font = QFont(QStringLiteral("DejaVu Serif"), 14);
+        return true;
+    });
+    click(p, "PickFont");
+    EXPECT_EQ(edit(p, "lbl_FontName")->text(), "DejaVu Serif");
+    EXPECT_EQ(edit(p, "lbl_FontSize")->text(), "14");
+    edit(p, "PictX")->setText("4");
+    saveAndSettle(p);
+    const Runner r = row("Sample Runner");
+    EXPECT_EQ(r.font, "DejaVu Serif");
+    EXPECT_EQ(r.fontSize, 14);
+    EXPECT_EQ(r.pictX, 4);
+}
+
+}  // namespace
