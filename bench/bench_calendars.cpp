@@ -55,35 +55,36 @@ class NoDesktop : public DesktopApi {
 }  // namespace
 
 static void BM_Month_SqliteRead(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) readWithSqlite(book.db(), "2000-06-01", "2000-06-30");
 }
-BENCHMARK(BM_Month_SqliteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Month_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 static void BM_Month_SetMon(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     calendar::TypeColors colors;
     calendar::BuildTypeColors(book, colors);
     for (auto _ : state) benchmark::DoNotOptimize(calendar::SetMon(book, kMonth, colors, {}));
 }
-BENCHMARK(BM_Month_SetMon)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Month_SetMon)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 static void BM_Year_SqliteRead(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) readWithSqlite(book.db(), "2000-01-01", "2000-12-31");
 }
-BENCHMARK(BM_Year_SqliteRead)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Year_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 static void BM_Year_SetYr(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(calendar::SetYr(book, 2000, {}));
 }
-BENCHMARK(BM_Year_SetYr)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Year_SetYr)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 // Both pages drawn and painted once, as a tab change does.
 static void BM_CalendarPages_Painted(benchmark::State& state) {
     AppState app;
-    app.LogDb = std::make_unique<Logbook>(bench::largeLogbook(), Database::Mode::ReadOnly);
+    app.LogDb =
+        std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     NoDesktop desktop;
     calendar::TypeColors colors;
     calendar::BuildTypeColors(*app.LogDb, colors);
@@ -109,7 +110,7 @@ static void BM_CalendarPages_Painted(benchmark::State& state) {
         benchmark::DoNotOptimize(year.calendar()->grab());
     }
 }
-BENCHMARK(BM_CalendarPages_Painted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalendarPages_Painted)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

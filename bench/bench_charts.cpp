@@ -12,7 +12,7 @@
 using namespace kestrun;
 
 static void BM_SqliteReadRunsByDate(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) {
         Statement st = book.db().prepare(QStringLiteral("SELECT * FROM runs ORDER BY Date ASC"));
         qint64 n = 0;
@@ -23,10 +23,10 @@ static void BM_SqliteReadRunsByDate(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_SqliteReadRunsByDate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadRunsByDate)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_ChartWeeksOfAllRuns(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     ChartRequest request;
     request.field = QStringLiteral("Pace");
     request.fieldLabel = QStringLiteral("Pace");
@@ -36,7 +36,7 @@ static void BM_ChartWeeksOfAllRuns(benchmark::State& state) {
     request.end = QDate(2100, 12, 31);
     for (auto _ : state) benchmark::DoNotOptimize(DisplayChart(book, request));
 }
-BENCHMARK(BM_ChartWeeksOfAllRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartWeeksOfAllRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

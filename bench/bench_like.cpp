@@ -57,24 +57,24 @@ BENCHMARK(BM_Like_OurMatcher)
     ->Unit(benchmark::kMicrosecond);
 
 static void BM_Like_RunsRead(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state)
         benchmark::DoNotOptimize(
             readList(book.db(), ListId::Runs, QStringLiteral("SELECT * FROM [runs]  ")));
     state.SetItemsProcessed(state.iterations() * book.runCount());
 }
-BENCHMARK(BM_Like_RunsRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Like_RunsRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 // Three Like terms with stars over every comment of the logbook.
 static void BM_Like_RunsSearch(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     const QString sql = QStringLiteral(
         "SELECT * FROM [runs]  WHERE [Comments] Like '*rain*' or [Comments] Like '*a*e*r' or "
         "[Course] Like '*park*'");
     for (auto _ : state) benchmark::DoNotOptimize(readList(book.db(), ListId::Runs, sql));
     state.SetItemsProcessed(state.iterations() * book.runCount());
 }
-BENCHMARK(BM_Like_RunsSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Like_RunsSearch)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

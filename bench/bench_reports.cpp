@@ -34,7 +34,7 @@ ReportRequest runsRequest(const QString& templateFile) {
 }  // namespace
 
 static void BM_SqliteReadRunsAndLaps(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) {
         qint64 n = 0;
         for (const char* sql : {"SELECT * FROM runs ORDER BY Date DESC", "SELECT * FROM Laps"}) {
@@ -47,22 +47,22 @@ static void BM_SqliteReadRunsAndLaps(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_SqliteReadRunsAndLaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadRunsAndLaps)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_FillListOfRuns(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(renderReport(book, runsRequest("runlist.rpt")));
 }
-BENCHMARK(BM_FillListOfRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillListOfRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_FillFullLogBook(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(renderReport(book, runsRequest("kestrun.rpt")));
 }
-BENCHMARK(BM_FillFullLogBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillFullLogBook)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_PrintListOfRunsToPdf(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     QTemporaryDir dir;
     for (auto _ : state) {
         const RenderedReport report = renderReport(book, runsRequest("runlist.rpt"));
@@ -73,7 +73,10 @@ static void BM_PrintListOfRunsToPdf(benchmark::State& state) {
             printReport(report.html, {report.runner, "List of Runs", "1/1/2026"}, &printer));
     }
 }
-BENCHMARK(BM_PrintListOfRunsToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PrintListOfRunsToPdf)
+    ->Apply(bench::atEverySize)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

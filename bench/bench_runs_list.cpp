@@ -1,15 +1,16 @@
-// The runs list of a 20,000-run logbook: reading it for the Data tab against
-// reading the same rows with SQLite alone. The list must cost about what the
+// The runs list of a large logbook: opening the logbook and reading the list
+// for the Data tab, and a search on the comments, against reading the same
+// rows with SQLite alone. The list must cost about what the
 // read costs: one query, no work per row beyond copying, and formatting only
 // the rows on screen.
 #include "LargeLogbook.h"
 
-#include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "ui/AppState.h"
+#include "ui/DesktopApi.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,12 +23,15 @@ using namespace kestrun;
 namespace {
 
 const QString kRunsSql = QStringLiteral("SELECT * FROM [runs]   order by Date desc");
+// A search as the search screen keeps it: a word anywhere in the comments.
+const QString kCommentSearchSql =
+    QStringLiteral("SELECT * FROM [runs]  WHERE [Comments] Like '*cold*' order by Date desc");
 constexpr int kRowsOnScreen = 40;
 
 // The floor: the same rows and columns read with the C API, nothing kept.
-void readWithSqlite(const Database& db) {
+void readWithSqlite(const Database& db, const char* sql = "SELECT * FROM runs ORDER BY Date DESC") {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(), "SELECT * FROM runs ORDER BY Date DESC", -1, &st, nullptr);
+    sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
     std::vector<int> columns;
     for (const ListColumn& c : listInfo(ListId::Runs).columns)
         for (int i = 0; i < sqlite3_column_count(st); ++i)
@@ -69,23 +73,23 @@ class NoDesktop : public DesktopApi {
 }  // namespace
 
 static void BM_RunsList_SqliteRead(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) readWithSqlite(book.db());
     state.SetItemsProcessed(state.iterations() * book.runCount());
 }
-BENCHMARK(BM_RunsList_SqliteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunsList_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 // The list's query through the condition translator into its rows.
 static void BM_RunsList_Query(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(readList(book.db(), ListId::Runs, kRunsSql));
     state.SetItemsProcessed(state.iterations() * book.runCount());
 }
-BENCHMARK(BM_RunsList_Query)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunsList_Query)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 // Query, model fill and the texts of one screenful of rows.
 static void BM_RunsList_QueryAndModel(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     ListModel model(ListId::Runs);
     for (auto _ : state) {
         model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
@@ -93,12 +97,48 @@ static void BM_RunsList_QueryAndModel(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * book.runCount());
 }
-BENCHMARK(BM_RunsList_QueryAndModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunsList_QueryAndModel)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// Opening the file, as start-up does, then the list's query, model fill and
+// one screenful of texts.
+static void BM_RunsList_OpenAndFill(benchmark::State& state) {
+    const QString path = bench::largeLogbook(state.range(0));
+    ListModel model(ListId::Runs);
+    for (auto _ : state) {
+        Logbook book(path);
+        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        formatScreen(model);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RunsList_OpenAndFill)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+static void BM_CommentSearch_SqliteRead(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    for (auto _ : state)
+        readWithSqlite(book.db(),
+                       "SELECT * FROM runs WHERE Comments LIKE '%cold%' ORDER BY Date DESC");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CommentSearch_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// The search's text through the condition translator into the list's model.
+static void BM_CommentSearch_List(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    ListModel model(ListId::Runs);
+    for (auto _ : state) {
+        model.setRows(readList(book.db(), ListId::Runs, kCommentSearchSql));
+        formatScreen(model);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CommentSearch_List)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 // The whole Data tab showing the runs list, painted once.
 static void BM_RunsList_DataTab(benchmark::State& state) {
     AppState app;
-    app.LogDb = std::make_unique<Logbook>(bench::largeLogbook(), Database::Mode::ReadOnly);
+    app.LogDb =
+        std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     NoDesktop desktop;
     DataTab tab(app, desktop);
     tab.resize(1280, 800);
@@ -109,7 +149,7 @@ static void BM_RunsList_DataTab(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * app.LogDb->runCount());
 }
-BENCHMARK(BM_RunsList_DataTab)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunsList_DataTab)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

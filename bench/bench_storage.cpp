@@ -11,7 +11,7 @@
 using namespace kestrun;
 
 static void BM_SqliteReadAllRuns(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) {
         Statement st = book.db().prepare(QStringLiteral("SELECT * FROM runs ORDER BY Date DESC"));
         qint64 n = 0;
@@ -22,30 +22,30 @@ static void BM_SqliteReadAllRuns(benchmark::State& state) {
         benchmark::DoNotOptimize(n);
     }
 }
-BENCHMARK(BM_SqliteReadAllRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteReadAllRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_AllRunsByDateAsRows(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(book.allRunsByDate());
 }
-BENCHMARK(BM_AllRunsByDateAsRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllRunsByDateAsRows)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
 static void BM_LapsOfOneRun(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     qint64 id = 1;
     for (auto _ : state) {
         benchmark::DoNotOptimize(book.laps(id));
-        id = id % 20000 + 1;
+        id = id % state.range(0) + 1;
     }
 }
-BENCHMARK(BM_LapsOfOneRun)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LapsOfOneRun)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 static void BM_RunsOfAMonth(benchmark::State& state) {
-    Logbook book(bench::largeLogbook(), Database::Mode::ReadOnly);
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state)
         benchmark::DoNotOptimize(book.runsBetween(QDate(2010, 3, 1), QDate(2010, 3, 31)));
 }
-BENCHMARK(BM_RunsOfAMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RunsOfAMonth)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,5 +1,8 @@
-// Converting a large version-2 logbook (20,000 runs with 100,000 laps), set
-// against the floor of writing the same rows with SQLite alone.
+// Converting a large version-2 logbook (20,000 runs with 100,000 laps, and
+// the other sizes of the scaling table), set against the floor of writing
+// the same rows with SQLite alone.
+#include "LargeLogbook.h"
+
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/OldData.h"
@@ -13,16 +16,19 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <map>
+#include <memory>
+
 using namespace kestrun;
 
 namespace {
 
-constexpr int kRuns = 20000;
 constexpr int kLapsPerRun = 5;
 
 struct OldInstallation {
     MemoryOldDatabase log, options, user;
-    OldInstallation() {
+    explicit OldInstallation(int runs) {
+        const int kRuns = runs;
         user.addTable("Preferences", {"UserName", "stride", "starttab", "currentweight"});
         user.addRow("Preferences", {" Bench Runner", 2.6, 3, "150"});
         options.addTable("Preferences", {"UseWeight", "UseShoes", "shoedesc"});
@@ -79,9 +85,11 @@ struct OldInstallation {
     }
 };
 
-const OldInstallation& installation() {
-    static const OldInstallation old;
-    return old;
+const OldInstallation& installation(int runs) {
+    static std::map<int, std::unique_ptr<OldInstallation>> made;
+    auto& old = made[runs];
+    if (!old) old = std::make_unique<OldInstallation>(runs);
+    return *old;
 }
 
 void makeProgramFolder(const QString& dir) {
@@ -92,8 +100,8 @@ void makeProgramFolder(const QString& dir) {
 
 }  // namespace
 
-static void BM_UpgradeTwentyThousandRuns(benchmark::State& state) {
-    const OldInstallation& old = installation();
+static void BM_UpgradeRuns(benchmark::State& state) {
+    const OldInstallation& old = installation(state.range(0));
     QTemporaryDir dir;
     makeProgramFolder(dir.path());
     for (auto _ : state) {
@@ -102,11 +110,12 @@ static void BM_UpgradeTwentyThousandRuns(benchmark::State& state) {
         benchmark::DoNotOptimize(r.counts);
     }
 }
-BENCHMARK(BM_UpgradeTwentyThousandRuns)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UpgradeRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The floor: the same number of runs and laps written by bare inserts in one
 // transaction.
 static void BM_SqliteWriteSameRows(benchmark::State& state) {
+    const int kRuns = int(state.range(0));
     QTemporaryDir dir;
     for (auto _ : state) {
         const QString path = QDir(dir.path()).filePath("floor.mdb");
@@ -133,7 +142,10 @@ static void BM_SqliteWriteSameRows(benchmark::State& state) {
         tx.commit();
     }
 }
-BENCHMARK(BM_SqliteWriteSameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SqliteWriteSameRows)
+    ->Apply(bench::atEverySize)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

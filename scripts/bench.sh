@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks (a 20,000-run logbook is made once in /tmp).
+# Builds and runs the benchmarks at every size of the scaling table (the
+# large logbooks are made once in /tmp), then times start-up as a whole
+# process. Arguments go to every benchmark program, e.g.
+#   scripts/bench.sh --benchmark_filter='runs:20000$'
+# KESTRUN_BENCH_SIZES=1000,20000 limits the sizes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -11,3 +15,5 @@ for b in build-bench/bench/bench_*; do
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=offscreen "$b" "$@"
 done
+echo "== start-up to an idle window"
+bash bench/startup.sh build-bench

@@ -1,6 +1,6 @@
-#include "ui/AppState.h"
 #include "app/DeskTop.h"
 #include "help/ProductPicture.h"
+#include "ui/AppState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +22,14 @@ int main(int argc, char** argv) {
         QTimer::singleShot(2000, &desk, [&desk, screenshot] {
             const bool saved = desk.grab().save(screenshot, "PNG");
             QCoreApplication::exit(saved ? 0 : 2);
+        });
+    }
+    // Start-up timing: end once the window is painted and the loop has
+    // nothing left to do.
+    if (qEnvironmentVariableIsSet("KESTRUN_QUIT_WHEN_IDLE")) {
+        QTimer::singleShot(0, &desk, [] {
+            QCoreApplication::processEvents();
+            QCoreApplication::exit(0);
         });
     }
     return app.exec();
