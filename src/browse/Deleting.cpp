@@ -20,14 +20,6 @@ namespace kestrun {
 
 namespace {
 
-std::optional<CatalogKind> catalogOfList(const QString& list) {
-    if (list == QLatin1String("Courses")) return CatalogKind::Course;
-    if (list == QLatin1String("Milestones")) return CatalogKind::Milestone;
-    if (list == QLatin1String("Types")) return CatalogKind::Type;
-    if (list == QLatin1String("Shoes")) return CatalogKind::Shoe;
-    return std::nullopt;
-}
-
 void textColour(QWidget* w, const QColor& colour) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, colour);
@@ -119,7 +111,7 @@ bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list
             deleteEvent(*state.LogDb, id);
             return true;
         }
-        const auto kind = catalogOfList(list);
+        const auto kind = catalogOfTable(list);
         if (!kind) return false;
         const InUse inUse = inUseCheck(*state.LogDb, *kind, id, name);
         if (inUse.empty() && deleteCatalogItem(*state.LogDb, *kind, id)) return true;

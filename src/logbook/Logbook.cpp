@@ -133,6 +133,14 @@ QString catalogTable(CatalogKind kind) {
     return {};
 }
 
+std::optional<CatalogKind> catalogOfTable(const QString& table) {
+    for (CatalogKind kind :
+         {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe}) {
+        if (table.compare(catalogTable(kind), Qt::CaseInsensitive) == 0) return kind;
+    }
+    return std::nullopt;
+}
+
 QString catalogRunNameField(CatalogKind kind) {
     switch (kind) {
         case CatalogKind::Course:

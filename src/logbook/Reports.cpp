@@ -210,16 +210,6 @@ mus::data catalogData(const CatalogItem& item) {
     return d;
 }
 
-std::optional<CatalogKind> catalogKindOf(const QString& table) {
-    if (table.compare(QLatin1String("Courses"), Qt::CaseInsensitive) == 0)
-        return CatalogKind::Course;
-    if (table.compare(QLatin1String("Milestones"), Qt::CaseInsensitive) == 0)
-        return CatalogKind::Milestone;
-    if (table.compare(QLatin1String("Types"), Qt::CaseInsensitive) == 0) return CatalogKind::Type;
-    if (table.compare(QLatin1String("Shoes"), Qt::CaseInsensitive) == 0) return CatalogKind::Shoe;
-    return std::nullopt;
-}
-
 // The rows a formula and sort fields select, in their order.
 Statement selectReportRows(const Logbook& logbook, const TableColumns& columns,
                            const QString& formula, const QStringList& sortFields,
@@ -335,7 +325,7 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
             data.set("totalTime", utf8(values::lifetimeTimeText(totals.seconds)));
             const auto pace = values::paceSeconds(totals.seconds, totals.timedDistance);
             data.set("averagePace", utf8(pace ? values::lifetimePaceText(*pace) : QString()));
-        } else if (const auto kind = catalogKindOf(columns.table)) {
+        } else if (const auto kind = catalogOfTable(columns.table)) {
             Statement st = selectReportRows(logbook, columns, request.formula, request.sortFields,
                                             QStringLiteral("\"%1\"").arg(catalogTable(*kind)));
             mus::data items{mus::data::type::list};

@@ -4,6 +4,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 namespace kestrun {
 
 // Ids of 0 stand for "none" and are stored as NULL.
@@ -55,6 +57,9 @@ enum class CatalogKind { Course, Milestone, Type, Shoe };
 
 // Table name, which is also the name of its name field.
 QString catalogTable(CatalogKind kind);
+// The catalog of a table or list name ("Courses" ...), without regard to
+// case; none for runs, events and anything else.
+std::optional<CatalogKind> catalogOfTable(const QString& table);
 // Field of `runs` holding the item's id ("CourseId" ...) and name ("Course" ...).
 QString catalogRunIdField(CatalogKind kind);
 QString catalogRunNameField(CatalogKind kind);
