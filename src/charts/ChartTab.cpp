@@ -264,13 +264,9 @@ void ChartTab::chooseActivities(int item) {
 }
 
 void ChartTab::stepYear(int by) {
+    // Writing the year runs its change handler, which sets the range.
     const int year = int(values::leadingNumber(ui_->SetYear->text())) + by;
     ui_->SetYear->setText(QString::number(year));
-    ++quiet_;
-    const int y = qBound(100, year, 9999);
-    ui_->StartDate->setDate(QDate(y, 1, 1));
-    ui_->EndDate->setDate(QDate(y, 12, 31));
-    --quiet_;
 }
 
 void ChartTab::yearChanged() {
