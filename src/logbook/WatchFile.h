@@ -1,0 +1,97 @@
+// Activities read from the files a running watch records: FIT, TCX and GPX,
+// also inside .gz files and .zip archives. Pure decoding: no logbook, no
+// widgets. Units are SI (metres, seconds, degrees Celsius); the import turns
+// them into the logbook's units.
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+namespace kestrun::watch {
+
+enum class Format { Fit, Tcx, Gpx };
+
+// "FIT", "TCX", "GPX"
+QString formatName(Format format);
+
+// One lap as the watch recorded it.
+struct WatchLap {
+    double meters = 0;
+    double timerSeconds = 0;    // running time, pauses left out
+    double elapsedSeconds = 0;  // wall-clock time from the lap's start to its end
+};
+
+// One recorded point of the track. Fields the file lacks are empty.
+struct TrackPoint {
+    double seconds = 0;            // since the activity's start, wall clock
+    std::optional<double> meters;  // cumulative distance
+    std::optional<double> latitude;
+    std::optional<double> longitude;
+    std::optional<double> altitude;
+    std::optional<int> heartRate;
+};
+
+// One session (FIT), one Activity (TCX) or one track (GPX).
+struct WatchActivity {
+    QString sport;        // lower case: "running", "cycling", "walking", ... ; empty when unknown
+    bool running = true;  // running, or a sport the file leaves unnamed
+
+    QDateTime startUtc;        // Qt::UTC
+    int utcOffsetSeconds = 0;  // local time = startUtc + offset
+    // True when the file itself gives the local offset (FIT); false when it
+    // came from this machine's time zone rules for that date.
+    bool offsetFromFile = false;
+
+    double meters = 0;
+    double timerSeconds = 0;    // the watch's timer: pauses are not running time
+    double elapsedSeconds = 0;  // start to end, pauses included
+    double movingSeconds = 0;   // time spent moving; the timer time when the file has no track
+
+    std::vector<WatchLap> laps;  // empty for GPX and files without laps
+    std::vector<TrackPoint> track;
+
+    std::optional<double> averageTemperatureC;
+    std::optional<int> averageHeartRate;
+    std::optional<int> maxHeartRate;
+    std::optional<double> ascentMeters;
+
+    QString notes;   // TCX Notes, GPX name/desc
+    QString device;  // maker and product as the file names them; empty when unknown
+
+    // The local start, as the logbook stores it.
+    QDateTime localStart() const;
+};
+
+// What one file, or one member of an archive, gave.
+struct WatchFile {
+    QString name;  // shown to the runner: "run.fit", "week.zip/run.fit"
+    Format format = Format::Fit;
+    QByteArray content;  // the file's own bytes, decompressed
+    QByteArray sha256;   // of `content`, lower-case hex
+    std::vector<WatchActivity> activities;
+    // Why the file cannot be used, in the runner's words ("damaged: checksum
+    // does not match", "cut short at byte 18,432", ...); empty when it was read.
+    QString error;
+};
+
+// Limits on what is read at all.
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+constexpr qint64 kMaxExpandedBytes = 256LL * 1024 * 1024;
+
+// Decodes the bytes of one FIT, TCX or GPX file; the format is taken from the
+// content (and the name's extension where the content does not tell).
+WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes);
+
+// Reads a file from disk: a plain watch file, a .gz of one, or a .zip of
+// several. Gives one entry per watch file found; a file that cannot be read at
+// all gives one entry whose `error` says why. `cancel` is polled between
+// archive members.
+std::vector<WatchFile> readWatchFiles(const QString& path,
+                                      const std::atomic_bool* cancel = nullptr);
+
+}  // namespace kestrun::watch
