@@ -1,4 +1,5 @@
 #include "logbook/WatchFile.h"
+#include "support/FitWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -399,4 +400,234 @@ TEST(FitDecoder, PauseSplitsTheTrack) {
     EXPECT_NEAR(*track.front().latitude, 40 + 1000.0 / 30 / 111195, 1e-6);
     EXPECT_NEAR(*track.front().longitude, -74, 1e-6);
     EXPECT_NEAR(*track.front().altitude, 10.1, 0.2);
+}
+
+namespace {
+
+using kestrun::test::FitWriter;
+using F = FitWriter;
+
+// The protocol's corners in one small file: a 12-byte header, big-endian
+// messages, compressed timestamps rolling over, developer fields, invalid
+// values, a pause, an unknown message, the local offset.
+struct CornerFile {
+    std::uint32_t t0;
+    QByteArray bytes;
+};
+
+CornerFile cornerFile() {
+    const std::uint32_t base =
+        F::fitTime(QDateTime(QDate(2024, 3, 10), QTime(6, 0), Qt::UTC).toSecsSinceEpoch());
+    // Low five bits 28, so that five seconds later they roll over.
+    const std::uint32_t t0 = (base & ~0x1Fu) + 28;
+    F w;
+    w.define(0, 0, {{0, 1, F::Enum}, {1, 2, F::Uint16}, {2, 2, F::Uint16}});
+    w.data(0, {4, 255, 7});
+    w.define(1, 20,
+             {{253, 4, F::Uint32},
+              {5, 4, F::Uint32},
+              {3, 1, F::Uint8},
+              {0, 4, F::Sint32},
+              {1, 4, F::Sint32},
+              {2, 2, F::Uint16}},
+             true, {2, 1});
+    w.data(1, {t0, 0, 0xFF, 0x7FFFFFFF, 0x7FFFFFFF, 0xFFFF});
+    w.define(2, 20, {{5, 4, F::Uint32}, {3, 1, F::Uint8}});
+    w.compressed(2, (t0 + 5) & 0x1F, {2000, 140});
+    w.compressed(2, (t0 + 30) & 0x1F, {2500, 141});
+    w.define(3, 21, {{253, 4, F::Uint32}, {0, 1, F::Enum}, {1, 1, F::Enum}});
+    w.data(3, {t0 + 35, 0, 4});
+    w.data(3, {t0 + 95, 0, 0});
+    // 45 degrees north, 90 west in semicircles; altitude (3000 / 5) - 500.
+    w.data(1, {t0 + 100, 3000, 150, 0x20000000, std::uint64_t(std::uint32_t(-0x40000000)), 3000});
+    w.define(4, 19,
+             {{253, 4, F::Uint32},
+              {2, 4, F::Uint32},
+              {7, 4, F::Uint32},
+              {8, 4, F::Uint32},
+              {9, 4, F::Uint32}});
+    w.data(4, {t0 + 100, t0, 100000, 40000, 3000});
+    w.define(5, 18,
+             {{253, 4, F::Uint32},
+              {2, 4, F::Uint32},
+              {5, 1, F::Enum},
+              {7, 4, F::Uint32},
+              {8, 4, F::Uint32},
+              {9, 4, F::Uint32},
+              {16, 1, F::Uint8},
+              {57, 1, F::Sint8}},
+             true);
+    w.data(5, {t0 + 100, t0, 1, 100000, 40000, 3000, 0xFF, 0xFB});
+    w.define(6, 999, {{1, 4, F::Uint32}, {2, 1, F::Uint8}});
+    w.data(6, {12345, 6});
+    w.define(7, 34, {{253, 4, F::Uint32}, {5, 4, F::Uint32}});
+    w.data(7, {t0 + 100, t0 + 100 + 3600});
+    return {t0, w.finish(12)};
+}
+
+}  // namespace
+
+TEST(FitDecoder, ReadsTheProtocolsCorners) {
+    const CornerFile corner = cornerFile();
+    const WatchFile file = decodeWatchFile(QStringLiteral("corner.fit"), corner.bytes, newYork());
+    ASSERT_EQ(file.error, QString());
+    ASSERT_EQ(file.activities.size(), 1u);
+    const WatchActivity& a = file.activities[0];
+    EXPECT_EQ(a.sport, u"running");
+    EXPECT_EQ(a.startUtc, QDateTime::fromSecsSinceEpoch(qint64(corner.t0) + 631065600, Qt::UTC));
+    EXPECT_EQ(a.utcOffsetSeconds, 3600);
+    EXPECT_TRUE(a.offsetFromFile);
+    EXPECT_DOUBLE_EQ(a.meters, 30);
+    EXPECT_DOUBLE_EQ(a.timerSeconds, 40);
+    EXPECT_DOUBLE_EQ(a.elapsedSeconds, 100);
+    ASSERT_EQ(a.laps.size(), 1u);
+    EXPECT_DOUBLE_EQ(a.laps[0].meters, 30);
+    EXPECT_DOUBLE_EQ(a.laps[0].timerSeconds, 40);
+    EXPECT_DOUBLE_EQ(a.laps[0].elapsedSeconds, 100);
+    EXPECT_EQ(a.averageTemperatureC.value_or(0), -5);
+    // The session's heart rate is the invalid value: the track's stands in.
+    EXPECT_EQ(a.averageHeartRate.value_or(0), 144);
+    EXPECT_EQ(a.maxHeartRate.value_or(0), 150);
+    EXPECT_EQ(a.device, u"development 7");
+
+    ASSERT_EQ(a.track.size(), 4u);
+    const double seconds[] = {0, 5, 30, 100};
+    const double meters[] = {0, 20, 25, 30};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_DOUBLE_EQ(a.track[i].seconds, seconds[i]) << i;
+        EXPECT_DOUBLE_EQ(a.track[i].meters.value_or(-1), meters[i]) << i;
+        EXPECT_EQ(a.track[i].afterPause, i == 3) << i;
+    }
+    EXPECT_FALSE(a.track[0].heartRate || a.track[0].latitude || a.track[0].longitude ||
+                 a.track[0].altitude);
+    EXPECT_EQ(a.track[2].heartRate.value_or(0), 141);
+    EXPECT_DOUBLE_EQ(a.track[3].latitude.value_or(0), 45);
+    EXPECT_DOUBLE_EQ(a.track[3].longitude.value_or(0), -90);
+    EXPECT_DOUBLE_EQ(a.track[3].altitude.value_or(0), 100);
+}
+
+TEST(FitDecoder, RefusesDamagedFiles) {
+    const QByteArray good = fixture(QStringLiteral("laps.fit"));
+    ASSERT_EQ(good[0], 14);
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        QString error;
+    };
+    std::vector<Case> cases;
+    QByteArray headerCrc = good;
+    headerCrc[12] = char(headerCrc[12] ^ 1);
+    cases.push_back(
+        {"header checksum", headerCrc, QStringLiteral("damaged: checksum does not match")});
+    QByteArray noHeaderCrc = good;
+    noHeaderCrc[12] = noHeaderCrc[13] = 0;
+    F::fixChecksums(noHeaderCrc);
+    noHeaderCrc[12] = noHeaderCrc[13] = 0;  // no header checksum is allowed
+    noHeaderCrc[noHeaderCrc.size() - 2] = char(F::crc16(noHeaderCrc.left(noHeaderCrc.size() - 2)));
+    noHeaderCrc[noHeaderCrc.size() - 1] =
+        char(F::crc16(noHeaderCrc.left(noHeaderCrc.size() - 2)) >> 8);
+    cases.push_back({"no header checksum", noHeaderCrc, QString()});
+    QByteArray body = good;
+    body[200] = char(body[200] ^ 0x10);
+    cases.push_back({"a changed byte", body, QStringLiteral("damaged: checksum does not match")});
+    QByteArray undefined = good;
+    undefined[14] = 0x0F;  // data of a local type never defined, checksums right
+    F::fixChecksums(undefined);
+    cases.push_back(
+        {"undefined message", undefined, QStringLiteral("damaged: unreadable record at byte 14")});
+    F course;
+    course.define(0, 0, {{0, 1, F::Enum}});
+    course.data(0, {6});
+    cases.push_back({"a course", course.finish(), QStringLiteral("not an activity file")});
+    cases.push_back({"nothing in it", F().finish(), QStringLiteral("no activity in the file")});
+    cases.push_back({"longer than its header says", good + QByteArray(3, 'x'), QString()});
+    for (const Case& c : cases) {
+        const WatchFile file = decodeWatchFile(QStringLiteral("x.fit"), c.bytes, newYork());
+        EXPECT_EQ(file.error, c.error) << c.what;
+        EXPECT_EQ(file.activities.empty(), !c.error.isEmpty()) << c.what;
+    }
+}
+
+// ---------------------------------------------------------------- hostile bytes
+
+namespace {
+
+// Whatever the bytes, the result is an error or activities a runner could
+// have recorded: finite, not negative, laps within the file.
+void expectSane(const WatchFile& file, const std::string& what) {
+    if (!file.error.isEmpty()) {
+        EXPECT_TRUE(file.activities.empty()) << what;
+        return;
+    }
+    ASSERT_FALSE(file.activities.empty()) << what;
+    for (const WatchActivity& a : file.activities) {
+        for (double v : {a.meters, a.timerSeconds, a.elapsedSeconds, a.movingSeconds}) {
+            EXPECT_TRUE(std::isfinite(v) && v >= 0) << what << " " << v;
+        }
+        EXPECT_LE(a.movingSeconds, std::max(a.timerSeconds, a.elapsedSeconds) + 1e-9) << what;
+        for (const WatchLap& l : a.laps)
+            EXPECT_TRUE(std::isfinite(l.meters) && l.meters >= 0 && std::isfinite(l.timerSeconds) &&
+                        l.timerSeconds >= 0 && l.elapsedSeconds >= l.timerSeconds)
+                << what;
+        for (const TrackPoint& p : a.track) {
+            EXPECT_TRUE(std::isfinite(p.seconds)) << what;
+            if (p.latitude) {
+                EXPECT_LE(std::abs(*p.latitude), 90) << what;
+            }
+            if (p.longitude) {
+                EXPECT_LE(std::abs(*p.longitude), 180) << what;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(WatchHostileBytes, EveryTruncationSaysWhereTheFileEnds) {
+    for (const char* name : {"laps.fit", "pause.gpx", "laps.tcx"}) {
+        const QByteArray whole = fixture(QString::fromLatin1(name));
+        for (qsizetype n = 1; n < whole.size(); ++n) {
+            const WatchFile file =
+                decodeWatchFile(QString::fromLatin1(name), whole.left(n), newYork());
+            const std::string what = std::string(name) + " cut at " + std::to_string(n);
+            expectSane(file, what);
+            // XML ends early only where an element is still open.
+            if (QByteArray(name).endsWith(".fit") || whole.left(n).trimmed() != whole.trimmed()) {
+                EXPECT_FALSE(file.error.isEmpty()) << what;
+            }
+            if (QByteArray(name).endsWith(".fit")) {
+                EXPECT_EQ(file.error.toStdString(),
+                          "cut short at byte " + byteCountText(n).toStdString())
+                    << what;
+            }
+        }
+    }
+}
+
+TEST(WatchHostileBytes, EverySingleByteChangeIsSurvived) {
+    // The FIT fixture's checksums are put right after each change, so the
+    // messages themselves meet the damage instead of the checksum test.
+    const CornerFile corner = cornerFile();
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("laps.fit"), fixture(QStringLiteral("laps.fit"))},
+        {QStringLiteral("corner.fit"), corner.bytes},
+        {QStringLiteral("pause.gpx"), fixture(QStringLiteral("pause.gpx"))},
+        {QStringLiteral("laps.tcx"), fixture(QStringLiteral("laps.tcx"))},
+    };
+    int readable = 0;
+    for (const auto& [name, whole] : files) {
+        const bool fit = name.endsWith(u".fit");
+        for (qsizetype i = 0; i < whole.size(); ++i) {
+            for (const quint8 value : {0x00, 0xFF, 0x7F, 0x80, 0x3C, 0x40}) {
+                QByteArray bytes = whole;
+                bytes[i] = char(fit ? value : value ^ quint8(bytes[i]));
+                if (fit) F::fixChecksums(bytes);
+                const WatchFile file = decodeWatchFile(name, bytes, newYork());
+                expectSane(file, name.toStdString() + " byte " + std::to_string(i));
+                if (file.error.isEmpty()) ++readable;
+            }
+        }
+    }
+    // Most changes leave a readable file: the decoder is not simply refusing.
+    EXPECT_GT(readable, 10000);
 }
