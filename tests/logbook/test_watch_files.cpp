@@ -1,3 +1,4 @@
+#include "logbook/WatchArchive.h"
 #include "logbook/WatchFile.h"
 #include "support/FitWriter.h"
 
@@ -8,12 +9,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTimeZone>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace kestrun::watch;
+
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 namespace {
 
@@ -630,4 +640,164 @@ TEST(WatchHostileBytes, EverySingleByteChangeIsSurvived) {
     }
     // Most changes leave a readable file: the decoder is not simply refusing.
     EXPECT_GT(readable, 10000);
+}
+
+// ---------------------------------------------------------------- .gz and .zip
+
+namespace {
+
+QByteArray gzip(const QByteArray& bytes) {
+    z_stream zs{};
+    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&zs, uLong(bytes.size()))) + 32, '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    zs.avail_in = uInt(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+    out.resize(qsizetype(zs.total_out));
+    deflateEnd(&zs);
+    return out;
+}
+
+QByteArray zip(const std::vector<std::pair<const char*, QByteArray>>& members) {
+    std::vector<char> buffer(4 << 20);
+    size_t used = 0;
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    EXPECT_EQ(archive_write_open_memory(a, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
+    for (const auto& [name, bytes] : members) {
+        archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname(e, name);
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, bytes.size());
+        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK);
+        EXPECT_EQ(archive_write_data(a, bytes.constData(), size_t(bytes.size())), bytes.size());
+        archive_entry_free(e);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    return QByteArray(buffer.data(), qsizetype(used));
+}
+
+}  // namespace
+
+TEST(WatchArchives, GzipHoldsOneFileAndIsSummedDecompressed) {
+    const QByteArray fit = fixture(QStringLiteral("laps.fit"));
+    const QByteArray gz = gzip(fit);
+    ASSERT_NE(gz, fit);
+    const auto files = readWatchBytes(QStringLiteral("laps.fit.gz"), gz, nullptr, newYork());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, u"laps.fit.gz");
+    EXPECT_EQ(files[0].error, QString());
+    EXPECT_EQ(files[0].content, fit);
+    EXPECT_EQ(files[0].sha256, QCryptographicHash::hash(fit, QCryptographicHash::Sha256).toHex());
+    ASSERT_EQ(files[0].activities.size(), 1u);
+    EXPECT_EQ(files[0].activities[0].laps.size(), 3u);
+
+    const auto cut =
+        readWatchBytes(QStringLiteral("laps.fit.gz"), gz.left(gz.size() - 40), nullptr, newYork());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].error, QStringLiteral("cut short at byte ") + byteCountText(gz.size() - 40));
+    EXPECT_TRUE(cut[0].activities.empty());
+
+    QByteArray spoiled = gz;
+    spoiled[gz.size() / 2] = char(spoiled[gz.size() / 2] ^ 0xFF);
+    spoiled[gz.size() / 2 + 1] = char(spoiled[gz.size() / 2 + 1] ^ 0xFF);
+    const auto damaged = readWatchBytes(QStringLiteral("laps.fit.gz"), spoiled, nullptr, newYork());
+    ASSERT_EQ(damaged.size(), 1u);
+    EXPECT_TRUE(damaged[0].error.startsWith(u"damaged")) << damaged[0].error.toStdString();
+
+    // A bomb stops at the limit instead of filling the memory.
+    const auto bomb = kestrun::watch::detail::gunzip(gzip(QByteArray(3 << 20, '\0')), 1 << 20);
+    EXPECT_EQ(bomb.error, u"too big to read (over 1 MB)");
+    EXPECT_TRUE(bomb.bytes.isEmpty());
+}
+
+TEST(WatchArchives, ZipGivesOneEntryPerWatchFile) {
+    const QByteArray archive = zip({
+        {"week/laps.tcx", fixture(QStringLiteral("laps.tcx"))},
+        {"week/readme.txt", QByteArray("not a watch file")},
+        {"week/midnight.fit.gz", gzip(fixture(QStringLiteral("midnight.fit")))},
+        {"__MACOSX/week/._laps.tcx", QByteArray("resource fork")},
+        {"week/badcrc.fit", fixture(QStringLiteral("badcrc.fit"))},
+        {"week/pause.gpx", fixture(QStringLiteral("pause.gpx"))},
+    });
+    const auto files = readWatchBytes(QStringLiteral("week.zip"), archive, nullptr, newYork());
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_EQ(files[0].name, u"week.zip/week/laps.tcx");
+    EXPECT_EQ(files[0].format, Format::Tcx);
+    EXPECT_EQ(files[0].activities.size(), 1u);
+    EXPECT_EQ(files[1].name, u"week.zip/week/midnight.fit.gz");
+    ASSERT_EQ(files[1].activities.size(), 1u);
+    EXPECT_EQ(files[1].activities[0].localStart().date(), QDate(2023, 12, 31));
+    EXPECT_EQ(files[1].content, fixture(QStringLiteral("midnight.fit")));
+    EXPECT_EQ(files[2].name, u"week.zip/week/badcrc.fit");
+    EXPECT_EQ(files[2].error, u"damaged: checksum does not match");
+    EXPECT_EQ(files[3].format, Format::Gpx);
+    EXPECT_EQ(files[3].error, QString());
+
+    // Cancelled before the first member: nothing read, nothing claimed.
+    const std::atomic_bool cancel{true};
+    EXPECT_TRUE(readWatchBytes(QStringLiteral("week.zip"), archive, &cancel, newYork()).empty());
+
+    const auto none =
+        readWatchBytes(QStringLiteral("notes.zip"), zip({{"readme.txt", QByteArray("hello")}}),
+                       nullptr, newYork());
+    ASSERT_EQ(none.size(), 1u);
+    EXPECT_EQ(none[0].error, u"no FIT, TCX or GPX file in the archive");
+
+    // Cut short: what was read stays, and a row says why the rest is missing.
+    const auto cut = readWatchBytes(QStringLiteral("week.zip"),
+                                    archive.left(archive.size() * 2 / 3), nullptr, newYork());
+    ASSERT_GE(cut.size(), 2u);
+    EXPECT_EQ(cut.front().name, u"week.zip/week/laps.tcx");
+    EXPECT_EQ(cut.front().error, QString());
+    EXPECT_EQ(cut.back().name, u"week.zip");
+    EXPECT_TRUE(cut.back().error.startsWith(u"damaged")) << cut.back().error.toStdString();
+}
+
+TEST(WatchArchives, LimitsOfMembersAndOfTheWholeArchive) {
+    using kestrun::watch::detail::unzip;
+    const QByteArray archive = zip({{"a.fit", QByteArray(600, 'a')},
+                                    {"b.fit", QByteArray(300, 'b')},
+                                    {"c.fit", QByteArray(300, 'c')}});
+    const auto members = unzip(archive, 500, 10000, nullptr);
+    ASSERT_EQ(members.members.size(), 3u);
+    EXPECT_EQ(members.members[0].content.error, u"too big to read (over 0 MB)");
+    EXPECT_EQ(members.members[1].content.bytes, QByteArray(300, 'b'));
+    EXPECT_EQ(members.error, QString());
+
+    const auto whole = unzip(archive, 1000, 1000, nullptr);
+    EXPECT_TRUE(whole.members.empty());
+    EXPECT_EQ(whole.error, u"the archive expands past 0 MB");
+}
+
+TEST(WatchArchives, FilesOnDiskTooBigAreRefusedUnread) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.fit"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxFileBytes + 1));  // sparse: costs no disk
+    }
+    const auto files = readWatchFiles(path, nullptr, newYork());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, u"huge.fit");
+    EXPECT_EQ(files[0].error, u"too big to read (over 64 MB)");
+
+    const auto missing =
+        readWatchFiles(dir.filePath(QStringLiteral("gone.gpx")), nullptr, newYork());
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_EQ(missing[0].format, Format::Gpx);
+    EXPECT_TRUE(missing[0].error.startsWith(u"cannot be read")) << missing[0].error.toStdString();
+
+    QFile::copy(kFixtures + QStringLiteral("/pause.tcx"),
+                dir.filePath(QStringLiteral("pause.tcx")));
+    const auto read = readWatchFiles(dir.filePath(QStringLiteral("pause.tcx")));
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].error, QString());
+    EXPECT_EQ(read[0].activities.size(), 1u);
 }
