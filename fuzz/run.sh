@@ -4,7 +4,7 @@
 #
 #   fuzz/run.sh [seconds per target] [target ...]
 #
-# Targets are named by file without "_fuzz.cpp" (values, condition); all of
+# Targets are named by file without "_fuzz.cpp" (values, condition, fit, xml); all of
 # them run when none is named. Corpora grow in fuzz/corpus-<target>/, crash
 # inputs land in fuzz/build/. Replay one: fuzz/build/<target>_fuzz <file>.
 set -euo pipefail
@@ -18,9 +18,9 @@ out=fuzz/build
 mkdir -p "$out/obj"
 
 # shellcheck disable=SC2207
-pkg_cflags=($(pkg-config --cflags Qt6Core sqlite3 libsodium))
+pkg_cflags=($(pkg-config --cflags Qt6Core sqlite3 libsodium zlib libarchive))
 # shellcheck disable=SC2207
-pkg_libs=($(pkg-config --libs Qt6Core sqlite3 libsodium))
+pkg_libs=($(pkg-config --libs Qt6Core sqlite3 libsodium zlib libarchive))
 common=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
     '-DKESTRUN_DEFAULTS_KEY="qpm4tz"' -I src "${pkg_cflags[@]}")
 # shellcheck disable=SC2054  # commas inside one flag

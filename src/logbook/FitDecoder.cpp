@@ -145,11 +145,6 @@ struct Lap {
     std::optional<quint32> timestamp, start;
     std::optional<double> elapsed, timer, meters;
 };
-struct Record {
-    quint32 timestamp = 0;
-    bool afterPause = false;
-    std::optional<double> meters, latitude, longitude, altitude, heart;
-};
 
 using Opt = std::optional<double>;
 
@@ -266,7 +261,9 @@ class Parser {
 
     std::vector<Session> sessions_;
     std::vector<Lap> laps_;
-    std::vector<Record> records_;
+    // The records as track points (time still to be set), and their times.
+    std::vector<TrackPoint> records_;
+    std::vector<quint32> recordTimes_;
     std::optional<quint32> activityTime_, localTime_;
     std::optional<int> fileType_, maker_, product_;
     QString productName_, creatorName_;
@@ -286,6 +283,12 @@ QString Parser::parseOne(qsizetype& at) {
         return QStringLiteral("damaged: checksum does not match");
 
     for (auto& d : defs_) d = Definition{};
+    // Records take most of an activity file, some 20 to 40 bytes each.
+    if (records_.empty()) {
+        const auto guess = size_t(std::min<qint64>(dataSize / 24, 1 << 17));
+        records_.reserve(guess);
+        recordTimes_.reserve(guess);
+    }
     qsizetype pos = at + headerSize;
     const qsizetype end = at + headerSize + dataSize;
     while (pos < end) {
@@ -344,131 +347,145 @@ bool Parser::message(qsizetype& pos, qsizetype end) {
 }
 
 void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> compressedTime) {
-    // The timestamp comes first: other fields are read against it.
     std::optional<quint32> timestamp = compressedTime;
-    {
+    const bool big = d.bigEndian;
+    // Calls `use(number, field, bytes)` for each field; keeps the timestamp.
+    auto fields = [&](auto&& use) {
         const uchar* q = p;
         for (const FieldDef& f : d.fields) {
             if (f.number == kTimestampField) {
-                if (auto t = time(rawValue(q, f, d.bigEndian))) {
+                if (auto t = time(rawValue(q, f, big))) {
                     timestamp = t;
                     lastTime_ = *t;
                 }
+            } else {
+                use(f.number, f, q);
             }
             q += f.size;
         }
-    }
+    };
 
     switch (d.global) {
-        case kFileId:
-        case kDeviceInfo:
-        case kSession:
-        case kLap:
-        case kRecord:
-        case kEvent:
-        case kActivity:
-            break;
-        default:
-            return;
-    }
-
-    Session session;
-    Lap lap;
-    Record record;
-    std::optional<double> event, eventType, deviceIndex, maker, product;
-    QString name;
-    for (const FieldDef& f : d.fields) {
-        const uchar* q = p;
-        p += f.size;
-        const quint8 n = f.number;
-        switch (d.global) {
-            case kFileId:
-                if (n == 0) {
-                    if (auto v = rawValue(q, f, d.bigEndian)) fileType_ = int(*v);
+        case kRecord: {
+            constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
+            TrackPoint point;
+            std::optional<double> enhancedAltitude;
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                switch (n) {
+                    case 0:
+                        if (auto v = rawValue(q, f, big))
+                            point.latitude = *v * kDegreesPerSemicircle;
+                        break;
+                    case 1:
+                        if (auto v = rawValue(q, f, big))
+                            point.longitude = *v * kDegreesPerSemicircle;
+                        break;
+                    case 2:
+                        point.altitude = scaled(rawValue(q, f, big), 5, 500);
+                        break;
+                    case 3:
+                        if (auto v = rawValue(q, f, big); v && *v > 0) point.heartRate = int(*v);
+                        break;
+                    case 5:
+                        point.meters = scaled(rawValue(q, f, big), 100);
+                        break;
+                    case 78:
+                        enhancedAltitude = scaled(rawValue(q, f, big), 5, 500);
+                        break;
                 }
-                if (n == 1) maker = rawValue(q, f, d.bigEndian);
-                if (n == 2) product = rawValue(q, f, d.bigEndian);
-                if (n == 8) name = stringValue(q, f);
-                break;
-            case kDeviceInfo:
-                if (n == 0) deviceIndex = rawValue(q, f, d.bigEndian);
-                if (n == 27) name = stringValue(q, f);
-                break;
-            case kSession:
-                if (n == 2) session.start = time(rawValue(q, f, d.bigEndian));
-                if (n == 5) session.sport = rawValue(q, f, d.bigEndian);
-                if (n == 7) session.elapsed = scaled(rawValue(q, f, d.bigEndian), 1000);
-                if (n == 8) session.timer = scaled(rawValue(q, f, d.bigEndian), 1000);
-                if (n == 9) session.meters = scaled(rawValue(q, f, d.bigEndian), 100);
-                if (n == 16) session.avgHeart = rawValue(q, f, d.bigEndian);
-                if (n == 17) session.maxHeart = rawValue(q, f, d.bigEndian);
-                if (n == 22) session.ascent = rawValue(q, f, d.bigEndian);
-                if (n == 57) session.temperature = rawValue(q, f, d.bigEndian);
-                break;
-            case kLap:
-                if (n == 2) lap.start = time(rawValue(q, f, d.bigEndian));
-                if (n == 7) lap.elapsed = scaled(rawValue(q, f, d.bigEndian), 1000);
-                if (n == 8) lap.timer = scaled(rawValue(q, f, d.bigEndian), 1000);
-                if (n == 9) lap.meters = scaled(rawValue(q, f, d.bigEndian), 100);
-                break;
-            case kRecord: {
-                constexpr double kSemicircle = 180.0 / 2147483648.0;
-                if (n == 0) record.latitude = scaled(rawValue(q, f, d.bigEndian), 1 / kSemicircle);
-                if (n == 1) record.longitude = scaled(rawValue(q, f, d.bigEndian), 1 / kSemicircle);
-                if (n == 2 && !record.altitude)
-                    record.altitude = scaled(rawValue(q, f, d.bigEndian), 5, 500);
-                if (n == 78) {
-                    if (auto v = scaled(rawValue(q, f, d.bigEndian), 5, 500)) record.altitude = v;
-                }
-                if (n == 3) record.heart = rawValue(q, f, d.bigEndian);
-                if (n == 5) record.meters = scaled(rawValue(q, f, d.bigEndian), 100);
-                break;
+            });
+            if (!timestamp) return;
+            if (enhancedAltitude) point.altitude = enhancedAltitude;
+            if (!point.latitude || !point.longitude || !within(*point.latitude, -90, 90) ||
+                !within(*point.longitude, -180, 180)) {
+                point.latitude.reset();
+                point.longitude.reset();
             }
-            case kEvent:
-                if (n == 0) event = rawValue(q, f, d.bigEndian);
-                if (n == 1) eventType = rawValue(q, f, d.bigEndian);
-                break;
-            case kActivity:
-                if (n == 5) localTime_ = time(rawValue(q, f, d.bigEndian));
-                break;
+            point.afterPause = paused_;
+            paused_ = false;
+            records_.push_back(point);
+            recordTimes_.push_back(*timestamp);
+            return;
         }
-    }
-
-    switch (d.global) {
-        case kFileId:
-            if (maker) maker_ = int(*maker);
-            if (product) product_ = int(*product);
-            if (!name.isEmpty()) productName_ = name;
-            break;
-        case kDeviceInfo:
-            if (deviceIndex && *deviceIndex == 0 && !name.isEmpty()) creatorName_ = name;
-            break;
-        case kSession:
-            session.timestamp = timestamp;
-            sessions_.push_back(session);
-            break;
-        case kLap:
+        case kLap: {
+            Lap lap;
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 2) lap.start = time(rawValue(q, f, big));
+                if (n == 7) lap.elapsed = scaled(rawValue(q, f, big), 1000);
+                if (n == 8) lap.timer = scaled(rawValue(q, f, big), 1000);
+                if (n == 9) lap.meters = scaled(rawValue(q, f, big), 100);
+            });
             lap.timestamp = timestamp;
             laps_.push_back(lap);
-            break;
-        case kRecord:
-            if (!timestamp) break;
-            record.timestamp = *timestamp;
-            record.afterPause = paused_;
-            paused_ = false;
-            records_.push_back(record);
-            break;
-        case kEvent:
+            return;
+        }
+        case kSession: {
+            Session session;
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 2) session.start = time(rawValue(q, f, big));
+                if (n == 5) session.sport = rawValue(q, f, big);
+                if (n == 7) session.elapsed = scaled(rawValue(q, f, big), 1000);
+                if (n == 8) session.timer = scaled(rawValue(q, f, big), 1000);
+                if (n == 9) session.meters = scaled(rawValue(q, f, big), 100);
+                if (n == 16) session.avgHeart = rawValue(q, f, big);
+                if (n == 17) session.maxHeart = rawValue(q, f, big);
+                if (n == 22) session.ascent = rawValue(q, f, big);
+                if (n == 57) session.temperature = rawValue(q, f, big);
+            });
+            session.timestamp = timestamp;
+            sessions_.push_back(session);
+            return;
+        }
+        case kEvent: {
+            std::optional<double> event, eventType;
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 0) event = rawValue(q, f, big);
+                if (n == 1) eventType = rawValue(q, f, big);
+            });
             // The timer's events: 0 start; 1 stop, 4 stop all, 8 and 9 stop
             // and disable. The first record after a stop follows a pause.
             if (event && *event == 0 && eventType) {
                 const int type = int(*eventType);
                 if (type == 1 || type == 4 || type == 8 || type == 9) paused_ = true;
             }
-            break;
+            return;
+        }
         case kActivity:
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 5) localTime_ = time(rawValue(q, f, big));
+            });
             activityTime_ = timestamp;
-            break;
+            return;
+        case kFileId:
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 0) {
+                    if (auto v = rawValue(q, f, big)) fileType_ = int(*v);
+                }
+                if (n == 1) {
+                    if (auto v = rawValue(q, f, big)) maker_ = int(*v);
+                }
+                if (n == 2) {
+                    if (auto v = rawValue(q, f, big)) product_ = int(*v);
+                }
+                if (n == 8) {
+                    if (QString name = stringValue(q, f); !name.isEmpty()) productName_ = name;
+                }
+            });
+            return;
+        case kDeviceInfo: {
+            std::optional<double> index;
+            QString name;
+            fields([&](quint8 n, const FieldDef& f, const uchar* q) {
+                if (n == 0) index = rawValue(q, f, big);
+                if (n == 27) name = stringValue(q, f);
+            });
+            if (index && *index == 0 && !name.isEmpty()) creatorName_ = name;
+            return;
+        }
+        default:
+            // Other messages still carry the time for compressed timestamps.
+            fields([](quint8, const FieldDef&, const uchar*) {});
+            return;
     }
 }
 
@@ -480,9 +497,9 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
     // A file without sessions still has laps or a track: one activity from them.
     if (sessions_.empty() && (!records_.empty() || !laps_.empty())) {
         Session s;
-        if (!records_.empty()) {
-            s.start = records_.front().timestamp;
-            s.timestamp = records_.back().timestamp;
+        if (!recordTimes_.empty()) {
+            s.start = recordTimes_.front();
+            s.timestamp = recordTimes_.back();
         }
         if (!laps_.empty() && laps_.front().start && (!s.start || *laps_.front().start < *s.start))
             s.start = laps_.front().start;
@@ -521,23 +538,26 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         return l.timestamp;
     };
     const size_t count = sessions_.size();
+    // The session of a time: the one with the latest start not after it
+    // (the first session takes what comes before every start).
+    std::vector<std::pair<quint32, size_t>> starts;
+    for (size_t i = 0; i < count; ++i)
+        if (auto t = startOf(sessions_[i])) starts.emplace_back(*t, i);
+    std::stable_sort(starts.begin(), starts.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     auto sessionOf = [&](std::optional<quint32> t) -> size_t {
-        size_t index = 0;
-        if (!t) return index;
-        for (size_t i = 1; i < count; ++i) {
-            const auto s = startOf(sessions_[i]);
-            if (s && *t >= *s) index = i;
-        }
-        return index;
+        if (!t || starts.empty()) return 0;
+        auto it = std::upper_bound(starts.begin(), starts.end(), *t,
+                                   [](quint32 v, const auto& e) { return v < e.first; });
+        return it == starts.begin() ? 0 : std::prev(it)->second;
     };
     std::vector<std::vector<const Lap*>> laps(count);
     for (const Lap& l : laps_) laps[sessionOf(lapStart(l))].push_back(&l);
-    std::vector<std::vector<const Record*>> records(count);
-    if (count == 1) {
-        for (const Record& r : records_) records[0].push_back(&r);
-    } else {
-        for (const Record& r : records_) records[sessionOf(r.timestamp)].push_back(&r);
-    }
+    // Most files hold one session: its track is the records as they are.
+    std::vector<std::vector<size_t>> records(count);
+    if (count > 1)
+        for (size_t r = 0; r < records_.size(); ++r)
+            records[sessionOf(recordTimes_[r])].push_back(r);
 
     for (size_t i = 0; i < count; ++i) {
         const Session& s = sessions_[i];
@@ -568,29 +588,26 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
             lapElapsed += out.elapsedSeconds;
             a.laps.push_back(out);
         }
-        double trackMeters = 0;
-        for (const Record* r : records[i]) {
-            TrackPoint p;
-            p.seconds = start ? double(qint64(r->timestamp) - qint64(*start)) : 0;
-            p.meters = r->meters;
-            if (r->meters) trackMeters = std::max(trackMeters, *r->meters);
-            if (r->latitude && r->longitude && within(*r->latitude, -90, 90) &&
-                within(*r->longitude, -180, 180)) {
-                p.latitude = r->latitude;
-                p.longitude = r->longitude;
+        if (count == 1) {
+            a.track = std::move(records_);
+            for (size_t r = 0; r < a.track.size(); ++r)
+                a.track[r].seconds = start ? double(qint64(recordTimes_[r]) - qint64(*start)) : 0;
+        } else {
+            a.track.reserve(records[i].size());
+            for (size_t r : records[i]) {
+                a.track.push_back(records_[r]);
+                a.track.back().seconds =
+                    start ? double(qint64(recordTimes_[r]) - qint64(*start)) : 0;
             }
-            p.altitude = r->altitude;
-            if (r->heart && *r->heart > 0) p.heartRate = int(*r->heart);
-            p.afterPause = r->afterPause;
-            a.track.push_back(p);
         }
+        double trackMeters = 0;
+        for (const TrackPoint& p : a.track)
+            if (p.meters) trackMeters = std::max(trackMeters, *p.meters);
 
         a.meters = std::max(0.0, s.meters.value_or(lapMeters > 0 ? lapMeters : trackMeters));
         a.timerSeconds = std::max(0.0, s.timer.value_or(lapTimer));
         double elapsed = lapElapsed;
-        if (!records[i].empty() && start)
-            elapsed =
-                std::max(elapsed, double(qint64(records[i].back()->timestamp) - qint64(*start)));
+        if (!a.track.empty()) elapsed = std::max(elapsed, a.track.back().seconds);
         a.elapsedSeconds = std::max(0.0, s.elapsed.value_or(elapsed));
         if (s.avgHeart) a.averageHeartRate = int(*s.avgHeart);
         if (s.maxHeart) a.maxHeartRate = int(*s.maxHeart);
