@@ -157,6 +157,12 @@ Opt scaled(const Opt& v, double scale, double offset = 0) {
     return *v / scale - offset;
 }
 
+// A whole number within [low, high], or nothing.
+std::optional<int> whole(const Opt& v, int low, int high) {
+    if (!v || !(*v >= low && *v <= high)) return std::nullopt;
+    return int(*v);
+}
+
 QDateTime utc(quint32 fitTime) {
     return QDateTime::fromSecsSinceEpoch(kFitEpoch + fitTime, Qt::UTC);
 }
@@ -384,7 +390,7 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                         point.altitude = scaled(rawValue(q, f, big), 5, 500);
                         break;
                     case 3:
-                        if (auto v = rawValue(q, f, big); v && *v > 0) point.heartRate = int(*v);
+                        point.heartRate = whole(rawValue(q, f, big), 1, 255);
                         break;
                     case 5:
                         point.meters = scaled(rawValue(q, f, big), 100);
@@ -445,7 +451,7 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
             // The timer's events: 0 start; 1 stop, 4 stop all, 8 and 9 stop
             // and disable. The first record after a stop follows a pause.
             if (event && *event == 0 && eventType) {
-                const int type = int(*eventType);
+                const int type = whole(eventType, 0, 255).value_or(-1);
                 if (type == 1 || type == 4 || type == 8 || type == 9) paused_ = true;
             }
             return;
@@ -459,13 +465,13 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
         case kFileId:
             fields([&](quint8 n, const FieldDef& f, const uchar* q) {
                 if (n == 0) {
-                    if (auto v = rawValue(q, f, big)) fileType_ = int(*v);
+                    fileType_ = whole(rawValue(q, f, big), 0, 255);
                 }
                 if (n == 1) {
-                    if (auto v = rawValue(q, f, big)) maker_ = int(*v);
+                    maker_ = whole(rawValue(q, f, big), 0, 65535);
                 }
                 if (n == 2) {
-                    if (auto v = rawValue(q, f, big)) product_ = int(*v);
+                    product_ = whole(rawValue(q, f, big), 0, 65535);
                 }
                 if (n == 8) {
                     if (QString name = stringValue(q, f); !name.isEmpty()) productName_ = name;
@@ -527,13 +533,13 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
     // the next session's start.
     auto startOf = [](const Session& s) -> std::optional<quint32> {
         if (s.start) return s.start;
-        if (s.timestamp && s.elapsed && *s.elapsed <= *s.timestamp)
+        if (s.timestamp && s.elapsed && *s.elapsed >= 0 && *s.elapsed <= *s.timestamp)
             return quint32(*s.timestamp - *s.elapsed);
         return s.timestamp;
     };
     auto lapStart = [](const Lap& l) -> std::optional<quint32> {
         if (l.start) return l.start;
-        if (l.timestamp && l.elapsed && *l.elapsed <= *l.timestamp)
+        if (l.timestamp && l.elapsed && *l.elapsed >= 0 && *l.elapsed <= *l.timestamp)
             return quint32(*l.timestamp - *l.elapsed);
         return l.timestamp;
     };
@@ -562,7 +568,7 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
     for (size_t i = 0; i < count; ++i) {
         const Session& s = sessions_[i];
         WatchActivity a;
-        const int sport = s.sport ? int(*s.sport) : 0;
+        const int sport = whole(s.sport, 0, 255).value_or(0);
         // A generic session is one the file leaves unnamed.
         a.sport = sport == 0 ? QString() : sportName(sport);
         a.running = sport == 0 || sport == 1;
@@ -609,8 +615,8 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         double elapsed = lapElapsed;
         if (!a.track.empty()) elapsed = std::max(elapsed, a.track.back().seconds);
         a.elapsedSeconds = std::max(0.0, s.elapsed.value_or(elapsed));
-        if (s.avgHeart) a.averageHeartRate = int(*s.avgHeart);
-        if (s.maxHeart) a.maxHeartRate = int(*s.maxHeart);
+        a.averageHeartRate = whole(s.avgHeart, 1, 255);
+        a.maxHeartRate = whole(s.maxHeart, 1, 255);
         if (s.ascent) a.ascentMeters = *s.ascent;
         if (s.temperature) a.averageTemperatureC = *s.temperature;
         summariseTrack(a);

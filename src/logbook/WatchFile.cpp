@@ -26,9 +26,9 @@ QString formatName(Format format) {
 
 QDateTime WatchActivity::localStart() const {
     if (!startUtc.isValid()) return {};
-    const QDateTime local = startUtc.addSecs(utcOffsetSeconds);
-    // The wall-clock reading, without a zone of its own.
-    return QDateTime(local.date(), local.time(), Qt::LocalTime);
+    // The wall-clock reading at the start, held with its fixed offset: as a
+    // time of this machine's zone it could fall into a daylight-saving gap.
+    return startUtc.toOffsetFromUtc(utcOffsetSeconds);
 }
 
 QString byteCountText(qint64 bytes) {

@@ -56,9 +56,8 @@ void summariseTrack(WatchActivity& activity) {
         else
             moving += seconds;
     }
-    activity.movingSeconds = activity.timerSeconds > 0
-                                 ? std::max(0.0, activity.timerSeconds - standing)
-                                 : moving;
+    activity.movingSeconds =
+        activity.timerSeconds > 0 ? std::max(0.0, activity.timerSeconds - standing) : moving;
     if (heartCount > 0) {
         if (!activity.averageHeartRate)
             activity.averageHeartRate = int(std::lround(double(heartSum) / heartCount));

@@ -28,6 +28,7 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 namespace {
 
 const QString kFixtures = QStringLiteral(KESTRUN_WATCH_FIXTURES);
+const QString kWallClock = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 
 QByteArray fixture(const QString& name) {
     QFile f(kFixtures + u'/' + name);
@@ -225,7 +226,7 @@ void expectFile(const WatchFile& file, const FileCase& c) {
         EXPECT_EQ(a.startUtc.timeSpec(), Qt::UTC);
         EXPECT_EQ(a.startUtc.toString(Qt::ISODate).toStdString(), e.startUtc);
         EXPECT_EQ(a.utcOffsetSeconds, e.offset);
-        EXPECT_EQ(a.localStart().toString(Qt::ISODate).toStdString(), e.localStart);
+        EXPECT_EQ(a.localStart().toString(kWallClock).toStdString(), e.localStart);
         EXPECT_NEAR(a.meters, e.meters, 0.01);
         EXPECT_NEAR(a.timerSeconds, e.timer, 0.001);
         EXPECT_NEAR(a.elapsedSeconds, e.elapsed, 0.001);
@@ -279,7 +280,9 @@ TEST(WatchXml, OffsetFollowsTheZoneRulesOfTheDate) {
     ASSERT_EQ(file.activities.size(), 1u);
     EXPECT_EQ(file.activities[0].utcOffsetSeconds, 3600);
     EXPECT_FALSE(file.activities[0].offsetFromFile);
-    EXPECT_EQ(file.activities[0].localStart().toString(Qt::ISODate), u"2024-01-01T05:30:00");
+    EXPECT_EQ(file.activities[0].localStart().toString(kWallClock), u"2024-01-01T05:30:00");
+    EXPECT_EQ(file.activities[0].localStart().offsetFromUtc(), 3600);
+    EXPECT_EQ(file.activities[0].localStart().toUTC(), file.activities[0].startUtc);
 }
 
 TEST(WatchXml, RefusesWhatIsNotAWatchFile) {
@@ -392,7 +395,7 @@ TEST(FitDecoder, LocalDateComesFromTheFileNotTheMachine) {
         decodeWatchFile(QStringLiteral("midnight.fit"), fixture(QStringLiteral("midnight.fit")),
                         QTimeZone("Asia/Tokyo"));
     ASSERT_EQ(file.activities.size(), 1u);
-    EXPECT_EQ(file.activities[0].localStart().toString(Qt::ISODate), u"2023-12-31T23:30:00");
+    EXPECT_EQ(file.activities[0].localStart().toString(kWallClock), u"2023-12-31T23:30:00");
 }
 
 TEST(FitDecoder, PauseSplitsTheTrack) {
@@ -550,12 +553,27 @@ TEST(FitDecoder, RefusesDamagedFiles) {
     course.data(0, {6});
     cases.push_back({"a course", course.finish(), QStringLiteral("not an activity file")});
     cases.push_back({"nothing in it", F().finish(), QStringLiteral("no activity in the file")});
+    // Numbers beyond any the profile names are no numbers at all, not
+    // wrapped round into some other value.
+    F wide;
+    wide.define(0, 0, {{0, 4, F::Uint32}, {1, 4, F::Uint32}});
+    wide.data(0, {0x7FFFFF04, 0xFFFFFF01});
+    wide.define(1, 18, {{2, 4, F::Uint32}, {5, 4, F::Uint32}, {16, 4, F::Uint32}});
+    wide.data(1, {F::fitTime(1700000000), 0x7FFFFF01, 0x7FFFFF96});
+    const QByteArray wideBytes = wide.finish();
+    cases.push_back({"numbers too wide for their fields", wideBytes, QString()});
     cases.push_back({"longer than its header says", good + QByteArray(3, 'x'), QString()});
     for (const Case& c : cases) {
         const WatchFile file = decodeWatchFile(QStringLiteral("x.fit"), c.bytes, newYork());
         EXPECT_EQ(file.error, c.error) << c.what;
         EXPECT_EQ(file.activities.empty(), !c.error.isEmpty()) << c.what;
     }
+    const WatchFile wideFile = decodeWatchFile(QStringLiteral("x.fit"), wideBytes, newYork());
+    ASSERT_EQ(wideFile.activities.size(), 1u);
+    EXPECT_EQ(wideFile.activities[0].sport, QString());
+    EXPECT_TRUE(wideFile.activities[0].running);
+    EXPECT_FALSE(wideFile.activities[0].averageHeartRate.has_value());
+    EXPECT_EQ(wideFile.activities[0].device, QString());
 }
 
 // ---------------------------------------------------------------- hostile bytes
