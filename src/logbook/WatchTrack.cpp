@@ -56,8 +56,12 @@ void summariseTrack(WatchActivity& activity) {
         else
             moving += seconds;
     }
-    activity.movingSeconds =
-        activity.timerSeconds > 0 ? std::max(0.0, activity.timerSeconds - standing) : moving;
+    // Without a timer the track's moving steps count, but never more than
+    // the run lasted by the file's own summary.
+    const double bound = std::max(activity.timerSeconds, activity.elapsedSeconds);
+    activity.movingSeconds = activity.timerSeconds > 0
+                                 ? std::max(0.0, activity.timerSeconds - standing)
+                                 : std::min(moving, bound);
     if (heartCount > 0) {
         if (!activity.averageHeartRate)
             activity.averageHeartRate = int(std::lround(double(heartSum) / heartCount));

@@ -576,6 +576,22 @@ TEST(FitDecoder, RefusesDamagedFiles) {
     EXPECT_EQ(wideFile.activities[0].device, QString());
 }
 
+TEST(FitDecoder, MovingTimeNeverExceedsTheRun) {
+    // A session that lasted 10 s by its own figures, without a timer, over
+    // a track of 100 s of running.
+    const std::uint32_t t0 = F::fitTime(1700000000);
+    F w;
+    w.define(0, 20, {{253, 4, F::Uint32}, {5, 4, F::Uint32}});
+    for (std::uint32_t i = 0; i <= 100; i += 10) w.data(0, {t0 + i, i * 300});
+    w.define(1, 18, {{2, 4, F::Uint32}, {7, 4, F::Uint32}});
+    w.data(1, {t0, 10000});
+    const WatchFile file = decodeWatchFile(QStringLiteral("x.fit"), w.finish(), newYork());
+    ASSERT_EQ(file.activities.size(), 1u);
+    EXPECT_DOUBLE_EQ(file.activities[0].timerSeconds, 0);
+    EXPECT_DOUBLE_EQ(file.activities[0].elapsedSeconds, 10);
+    EXPECT_DOUBLE_EQ(file.activities[0].movingSeconds, 10);
+}
+
 // ---------------------------------------------------------------- hostile bytes
 
 namespace {
