@@ -7,9 +7,9 @@ set(CPACK_PACKAGE_VENDOR "ZPX")
 set(CPACK_PACKAGE_CONTACT "Kestrun <kestrun@kestrun.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Training logbook for runners")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Kestrun keeps a runner's logbook: runs with laps and splits, courses, milestones,\n"
-    "types of run, shoes, special events, calendars, lists, charts, reports and a\n"
-    "runner's calculator. ferrox3 upgrades a version-2 installation.")
+    "Kestrun keeps a runner's logbook: runs with laps and splits, courses, milestones, \
+types of run, shoes, special events, calendars, lists, charts, reports and a \
+runner's calculator. ferrox3 upgrades a version-2 installation.")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.kestrun.example")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
