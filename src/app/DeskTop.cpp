@@ -1,5 +1,6 @@
 #include "app/DeskTop.h"
 
+#include "app/RestoreSnapshot.h"
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
 #include "browse/CalendarPages.h"
@@ -14,6 +15,7 @@
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/ReadOnly.h"
 #include "ui/SummaryPanel.h"
 #include "ui/SystemActions.h"
 #include "ui_DeskTop.h"
@@ -102,7 +104,7 @@ bool DeskTop::start() {
 }
 
 bool DeskTop::load() {
-    Help::setUp(this, state_.ProgramDir);
+    Help::setUp(this, state_.resourceFolder(), state_.resourceFolder() == state_.ProgramDir);
     QDir::setCurrent(state_.ProgramDir);
     if (!openFiles()) return false;
     ui_->mdiArea->tileSubWindows();
@@ -145,6 +147,16 @@ bool DeskTop::openFiles() {
             return false;
         }
         return useSampleLogbook();
+    }
+    if (!requestedLogbook_.isEmpty()) {
+        const Startup::Result r = Startup::chooseLogbookFile(state_, requestedLogbook_);
+        if (!r.ok()) {
+            closeSplash();
+            MessageBox::warning(this, product::kName,
+                                r.detail + QStringLiteral("\n\nKestrun opens the logbook \"%1\" "
+                                                          "instead.")
+                                               .arg(state_.CurrentLogFile));
+        }
     }
     bool listOffered = false;
     for (;;) {
@@ -213,6 +225,11 @@ bool DeskTop::firstActivation() {
     }
     if (state_.CurrentRunnerId == kNoRunner) state_.RunnerName = runner.runner;
 
+    if (const QString told = state_.holdCurrentLogbook(); !told.isEmpty()) {
+        closeSplash();
+        MessageBox::warning(this, product::kName, told);
+    }
+
     const RunnerStart start = runnerStart(runner);
     Startup::applyRunner(state_, start);
     QDate calendarDate;
@@ -267,6 +284,7 @@ void DeskTop::loadMainWindow() {
     main_->setCalendarDates(date, state_.YearDate.isValid() ? state_.YearDate : date);
     connect(main_, &ShowRuns::loaded, this, &DeskTop::closeSplash);
     connect(main_, &ShowRuns::periodShown, panel_, &SummaryPanel::showPeriod);
+    connect(main_, &ShowRuns::restoreRequested, this, &DeskTop::restoreFromSnapshot);
     mainSub_ = ui_->mdiArea->addSubWindow(main_);
     mainSub_->setObjectName(QStringLiteral("showrunsWindow"));
     mainSub_->installEventFilter(this);
@@ -345,13 +363,42 @@ bool DeskTop::hasScreen(Screen screen) const {
     return openers_.count(screen) > 0;
 }
 
+namespace {
+// The screens that change the current logbook (or its runner's settings).
+bool changesLogbook(Screen screen, const AppState& state) {
+    switch (screen) {
+        case Screen::RunEntry:
+        case Screen::CourseEditor:
+        case Screen::MilestoneEditor:
+        case Screen::TypeEditor:
+        case Screen::ShoeEditor:
+        case Screen::EventEditor:
+        case Screen::ResetTotals:
+            return true;
+        case Screen::Preferences:
+            return state.LogbookMode != QLatin1String("Add");
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void DeskTop::openScreen(Screen screen) {
     const auto it = openers_.find(screen);
     if (it == openers_.end()) return;  // its command is disabled
+    if (changesLogbook(screen, state_) && writesRefused(state_, this)) return;
     // The preferences screen loads the main window anew when it is done.
     if (screen == Screen::Preferences) unloadMainWindow();
     const ScreenOpener opener = it->second;
     opener(state_, *this, this);
+}
+
+void DeskTop::restoreFromSnapshot() {
+    if (!kestrun::restoreFromSnapshot(state_, this)) return;
+    // Everything shown came from the replaced file: set up as at start-up.
+    state_.StartupDone = 0;
+    unloadMainWindow();
+    activate();
 }
 
 void DeskTop::openAbout() {

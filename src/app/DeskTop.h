@@ -45,6 +45,10 @@ class DeskTop : public QMainWindow, public DesktopApi {
     // every one refreshes the totals and the month shown.
     bool activate();
 
+    // The logbook file the program was started with; opened as its
+    // runner's instead of the last one chosen (empty: none).
+    void setRequestedLogbook(const QString& path) { requestedLogbook_ = path; }
+
     // Replaces or adds the screen of a kind (tests, and screens wired later).
     void setScreenOpener(Screen screen, ScreenOpener opener);
     // The column header menu's handler of the Data tab lists.
@@ -65,6 +69,9 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void showCurrentCalendar() { periodModeChanged(); }
     void BuildTypeColors() override;
     void clearYearDay(const QDate& date) override;
+
+    // "Restore from Snapshot...", then the logbook shown anew.
+    void restoreFromSnapshot();
 
     // Removes the main window; showing it again loads it anew.
     void unloadMainWindow();
@@ -108,6 +115,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool started_ = false;
     bool activating_ = false;
     QString lastTotalsError_;
+    QString requestedLogbook_;
 };
 
 }  // namespace kestrun

@@ -121,8 +121,9 @@ ScreenOpeners programScreens() {
         const bool running = state.StartupDone == 1;
         if (running) desktop.showMainWindow(false);
         List_Logs list(state, desktop, parent);
-        list.setUpgrade(
-            [&state](QWidget* from) { return startUpgradeTool(state.ProgramDir, from); });
+        list.setUpgrade([&state](QWidget* from) {
+            return startUpgradeTool(state.executableFolder(), state.ProgramDir, from);
+        });
         list.move(besideSummary(parent, &list, 24, true));
         list.exec();
         if (!running || !desk) return;  // start-up goes on by itself

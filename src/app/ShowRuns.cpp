@@ -50,6 +50,7 @@ ShowRuns::~ShowRuns() = default;
 
 void ShowRuns::connectMenus() {
     connect(ui_->Exit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
+    connect(ui_->RestoreSnapshot, &QAction::triggered, this, &ShowRuns::restoreRequested);
     connect(ui_->PickRunner, &QAction::triggered, this,
             [this] { desktop_.openScreen(Screen::LogbookList); });
     connect(ui_->AddLog, &QAction::triggered, this, [this] {
@@ -61,7 +62,7 @@ void ShowRuns::connectMenus() {
         desktop_.openScreen(Screen::Preferences);
     });
     connect(ui_->Upgrade, &QAction::triggered, this,
-            [this] { startUpgradeTool(state_.ProgramDir, this); });
+            [this] { startUpgradeTool(state_.executableFolder(), state_.ProgramDir, this); });
     connect(ui_->Print, &QAction::triggered, this,
             [this] { desktop_.openScreen(Screen::PrintOptions); });
     connect(ui_->mnCalc, &QAction::triggered, this,
@@ -102,6 +103,21 @@ void ShowRuns::updateCommands() {
     for (const auto& [action, screen] : commands) action->setEnabled(desktop_.hasScreen(screen));
     if (chartTab_) chartTab_->updateCommands();
     monthPage_->updateCommands();
+    applyReadOnly();
+}
+
+// On a logbook another window writes to, the commands that would change it
+// are off and say why.
+void ShowRuns::applyReadOnly() {
+    const QString& why = state_.ReadOnlyReason;
+    for (QAction* a : {ui_->AddRun, ui_->AddCourse, ui_->AddMilestone, ui_->AddType, ui_->AddShoes,
+                       ui_->AddEvent, ui_->ResetTotals, ui_->Preferences, ui_->RestoreSnapshot}) {
+        if (!why.isEmpty()) a->setEnabled(false);
+        a->setToolTip(why);  // empty: the command's own text again
+        a->setStatusTip(why);
+    }
+    for (QMenu* m : {ui_->mnFile, ui_->mnLogbooks, ui_->mnData})
+        m->setToolTipsVisible(!why.isEmpty());
 }
 
 void ShowRuns::addRun() {

@@ -78,9 +78,13 @@ class ShowRuns : public QMainWindow {
     void loaded();
     // A calendar filled the period rows of the summary panel.
     void periodShown(const kestrun::PeriodPanel& panel);
+    // "Restore from Snapshot...": the desktop replaces the logbook and
+    // shows it anew.
+    void restoreRequested();
 
   private:
     void connectMenus();
+    void applyReadOnly();
     void addRun();
     void addCatalogItem(const QString& listMode, Screen editor);
     void openAbout();

@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/LogbookFiles.h"
 #include "logbook/Values.h"
 
 #include <QDir>
@@ -13,6 +14,16 @@ namespace kestrun {
 LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row) {
     if (!row) return {kSampleLogbook, kSampleRunnerId};
     return {row->defaultFile, row->defaultRunner};
+}
+
+QString logbookOnCommandLine(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (!a.startsWith(QLatin1Char('-')) &&
+            a.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+            return QFileInfo(a).absoluteFilePath();
+    }
+    return {};
 }
 
 RunnerStart runnerStart(const Runner& runner) {
@@ -66,6 +77,28 @@ qint64 sampleRunnerId(const RunnersFile& runners) {
 }
 
 }  // namespace
+
+Startup::Result Startup::chooseLogbookFile(AppState& state, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (!QFileInfo(path).isFile())
+        return {Problem::Logbook, QStringLiteral("The logbook \"%1\" does not exist.").arg(shown)};
+    try {
+        const RunnersFile runners(state.filePath(kRunnersFileName));
+        const auto runner = logbooks::runnerOfLogbookFile(runners, state.ProgramDir, path);
+        if (!runner) {
+            return {Problem::Logbook,
+                    QStringLiteral("\"%1\" is not the logbook of any runner in the list of "
+                                   "runners, so Kestrun cannot open it.\n\nKestrun opens the "
+                                   "logbooks of its runners from the folder \"%2\".")
+                        .arg(shown, QDir::toNativeSeparators(state.ProgramDir))};
+        }
+        state.CurrentLogFile = runner->logName.trimmed();
+        state.CurrentRunnerId = runner->id;
+        return {};
+    } catch (const DbError& e) {
+        return {Problem::RunnersFile, e.message()};
+    }
+}
 
 void Startup::useSample(AppState& state) {
     state.CurrentLogFile = kSampleLogbook;

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,11 @@ struct LogbookChoice {
     qint64 runnerId = kSampleRunnerId;
 };
 LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row);
+
+// The logbook named on the command line ("kestrun FILE.mdb", as a file
+// manager starts it): the first argument ending in ".mdb", made absolute;
+// empty when there is none.
+QString logbookOnCommandLine(const QStringList& arguments);
 
 // What the runner's row decides at start-up.
 struct RunnerStart {
@@ -54,6 +60,11 @@ class Startup {
     // Opens the defaults file into DefaultsDb and sets CurrentLogFile and
     // CurrentRunnerId from it. On failure DefaultsDb stays empty.
     static Result openDefaults(AppState& state);
+    // Makes the logbook at path and its runner the ones to open, when a
+    // runner of the runners file keeps that logbook; otherwise says why and
+    // leaves the choice of the defaults file. The defaults file is not
+    // changed: the next start opens the last logbook chosen as before.
+    static Result chooseLogbookFile(AppState& state, const QString& path);
     // Falls back to the sample logbook. Its runner is the one whose logbook it
     // is, found when the runners file opens; kNoRunner when there is none.
     static void useSample(AppState& state);

@@ -18,13 +18,13 @@ QString upgradeMissingMessage() {
            product::kWebSite + QStringLiteral("'.");
 }
 
-bool startUpgradeTool(const QString& programDir, QWidget* parent) {
-    const QString program = QDir(programDir).filePath(kUpgradeProgram);
+bool startUpgradeTool(const QString& programsDir, const QString& dataDir, QWidget* parent) {
+    const QString program = QDir(programsDir).filePath(kUpgradeProgram);
     if (!QFileInfo(program).isFile()) {
         MessageBox::critical(parent, product::kName, upgradeMissingMessage());
         return false;
     }
-    if (!SystemActions::current().startDetached(program, programDir)) {
+    if (!SystemActions::current().startDetached(program, dataDir)) {
         // Ending now would leave the user with neither program.
         MessageBox::critical(parent, product::kName,
                              QStringLiteral("The Upgrade system \"%1\" could not be started.")

@@ -10,10 +10,11 @@ namespace kestrun {
 
 inline const QString kUpgradeProgram = QStringLiteral("ferrox3");
 
-// The lines shown when the upgrade tool is not in the program folder.
+// The lines shown when the upgrade tool is not beside this program.
 QString upgradeMissingMessage();
 
-// True when the tool was started (and the program asked to end).
-bool startUpgradeTool(const QString& programDir, QWidget* parent);
+// Starts the tool of programsDir in the data folder. True when it was
+// started (and the program asked to end).
+bool startUpgradeTool(const QString& programsDir, const QString& dataDir, QWidget* parent);
 
 }  // namespace kestrun

@@ -1,10 +1,35 @@
 #include "app/DeskTop.h"
+#include "app/Startup.h"
 #include "help/ProductPicture.h"
+#include "logbook/DataFolder.h"
 #include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QTimer>
+
+namespace {
+
+// Where the files live: beside the program, or in the per-user folder of a
+// read-only install, filled on its first start. False after saying why.
+bool setFolders(kestrun::AppState& state) {
+    QString problem;
+    const kestrun::DataFolders folders =
+        kestrun::dataFoldersAtStart(QCoreApplication::applicationDirPath(), &problem);
+    if (!problem.isEmpty()) {
+        kestrun::MessageBox::critical(nullptr, kestrun::product::kName,
+                                      problem + QStringLiteral("\n\nKestrun cannot start."));
+        return false;
+    }
+    state.ProgramDir = folders.data;
+    state.ResourceDir = folders.resources;
+    state.ExecutableDir = folders.programs;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -12,8 +37,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(kestrun::productIcon());
 
     kestrun::AppState state;
-    state.ProgramDir = QCoreApplication::applicationDirPath();
+    if (!setFolders(state)) return 1;
     kestrun::DeskTop desk(state);
+    desk.setRequestedLogbook(kestrun::logbookOnCommandLine(QCoreApplication::arguments()));
     if (!desk.start()) return 1;
 
     // Machines without a display: save what the window shows, then end.

@@ -7,6 +7,7 @@
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/ReadOnly.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -104,7 +105,7 @@ NoDelete::NoDelete(const InUse& inUse, QWidget* parent) : QDialog(parent) {
 
 bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list,
                 const QString& name) {
-    if (id == 0 || !state.LogDb) return false;
+    if (id == 0 || !state.LogDb || writesRefused(state, parent)) return false;
     try {
         if (list == QLatin1String("Events")) {
             // An event is never in use.
@@ -126,7 +127,7 @@ bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list
 }
 
 bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 id) {
-    if (id <= 0 || !state.LogDb) return false;
+    if (id <= 0 || !state.LogDb || writesRefused(state, parent)) return false;
     QDate date;
     try {
         const auto run = state.LogDb->run(id);
@@ -143,7 +144,7 @@ bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64
 
 DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* parent,
                               const QDate& date, const std::function<void()>& redraw) {
-    if (!state.LogDb || !date.isValid()) return {};
+    if (!state.LogDb || !date.isValid() || writesRefused(state, parent)) return {};
     DayDeletion done;
     try {
         done = deleteDayRecord(*state.LogDb, date);

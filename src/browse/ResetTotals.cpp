@@ -1,5 +1,6 @@
 #include "browse/ResetTotals.h"
 
+#include "logbook/Snapshots.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
@@ -97,6 +98,16 @@ bool ResetTotals::reopenLogbook() {
 }
 
 void ResetTotals::proceed() {
+    // No reset without a snapshot to go back to.
+    try {
+        takeSnapshot(state_.filePath(state_.CurrentLogFile));
+    } catch (const DbError& e) {
+        MessageBox::critical(
+            this, kTitle,
+            e.message() +
+                QStringLiteral("\n\nThe totals were not reset; the logbook is unchanged."));
+        return;
+    }
     ui_->Label1->hide();
     ui_->Label2->setText(QString());
     ui_->Label2->show();

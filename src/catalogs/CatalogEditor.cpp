@@ -509,7 +509,7 @@ void CatalogEditor::seeMap() {
     if (map_->text().isEmpty()) return;
     // The sample logbook's courses all show the map that comes with the program.
     if (state_.CurrentLogFile.compare(QLatin1String("Sample.mdb"), Qt::CaseInsensitive) == 0)
-        map_->setText(QDir::toNativeSeparators(state_.filePath(QStringLiteral("map.bmp"))));
+        map_->setText(QDir::toNativeSeparators(state_.resourcePath(QStringLiteral("map.bmp"))));
     showMap(!mapImage_->isVisible());
 }
 

@@ -1,8 +1,8 @@
 #include "help/Help.h"
 
-#include "ui/MessageBox.h"
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
+#include "ui/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +24,7 @@ const QString kTitle = QStringLiteral("Kestrun Help");
 struct HelpState {
     QPointer<QWidget> owner;
     QString programDir;
+    bool mayWrite = true;
     QPointer<HelpWindow> window;
 };
 
@@ -34,7 +35,7 @@ HelpState& state() {
 
 // Opens the collection of the program folder; registers the pages again
 // when the folder was moved or copied and the registration went stale.
-QHelpEngine* openEngine(const QString& programDir, QString* error) {
+QHelpEngine* openEngine(const QString& programDir, bool mayWrite, QString* error) {
     const QString collection = Help::helpFileName(programDir);
     const QString docs = QDir(programDir).filePath(kDocumentationName);
     for (const QString& file : {collection, docs}) {
@@ -44,11 +45,11 @@ QHelpEngine* openEngine(const QString& programDir, QString* error) {
         }
     }
     auto engine = std::make_unique<QHelpEngine>(collection);
-    engine->setReadOnly(false);
+    engine->setReadOnly(!mayWrite);
     if (!engine->setupData()) {
         // A read-only program folder: use the collection as it was built.
-        engine = std::make_unique<QHelpEngine>(collection);
-        if (!engine->setupData()) {
+        if (mayWrite) engine = std::make_unique<QHelpEngine>(collection);
+        if (!mayWrite || !engine->setupData()) {
             *error = QStringLiteral("The help file \"%1\" could not be opened: %2")
                          .arg(collection, engine->error());
             return nullptr;
@@ -74,7 +75,7 @@ HelpWindow* ensureWindow() {
     if (s.window) return s.window;
     if (s.programDir.isEmpty()) s.programDir = QCoreApplication::applicationDirPath();
     QString error;
-    QHelpEngine* engine = openEngine(s.programDir, &error);
+    QHelpEngine* engine = openEngine(s.programDir, s.mayWrite, &error);
     if (!engine) {
         MessageBox::warning(s.owner, kTitle, error);
         return nullptr;
@@ -85,11 +86,12 @@ HelpWindow* ensureWindow() {
 
 }  // namespace
 
-void Help::setUp(QWidget* owner, const QString& programDir) {
+void Help::setUp(QWidget* owner, const QString& programDir, bool mayWrite) {
     HelpState& s = state();
     if (s.window && (s.programDir != programDir || s.owner != owner)) tearDown();
     s.owner = owner;
     s.programDir = programDir;
+    s.mayWrite = mayWrite;
 }
 
 QString Help::helpFileName(const QString& programDir) {

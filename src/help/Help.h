@@ -15,9 +15,11 @@ class HelpWindow;
 
 class Help {
   public:
-    // Binds help to the program folder; the owner (the desktop window)
+    // Binds help to the folder of its files; the owner (the desktop window)
     // parents the help window. Runs once per start; a second call rebinds.
-    static void setUp(QWidget* owner, const QString& programDir);
+    // Without mayWrite (the shipped files of an install) the collection is
+    // only read, never registered again.
+    static void setUp(QWidget* owner, const QString& programDir, bool mayWrite = true);
     // The collection file of a program folder.
     static QString helpFileName(const QString& programDir);
 

@@ -4,6 +4,8 @@
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
 
+#include <sqlite3.h>
+
 namespace kestrun {
 
 using values::formatMask;
@@ -216,7 +218,9 @@ LifetimeFigures lifetimeTotals(Logbook& book, const LifetimeSettings& settings) 
         "SELECT Date, disttot, hrstot, mintot, sectot, PaceTot, Weight, calories FROM runs"));
     const LifetimeSums sums = sumRuns(st, settings);
     st = Statement();
-    book.writeLifetimeRow(lifetimeRowOf(sums, settings));
+    // A logbook open read-only (another window writes there) keeps its cache.
+    if (sqlite3_db_readonly(book.db().handle(), "main") != 1)
+        book.writeLifetimeRow(lifetimeRowOf(sums, settings));
     return computedFigures(sums, settings, allRecordsCaption());
 }
 

@@ -82,6 +82,17 @@ void rememberForNextStart(DefaultsFile& defaults, const QString& logFile, qint64
     defaults.setRow({logFile, runnerId});
 }
 
+std::optional<Runner> runnerOfLogbookFile(const RunnersFile& runners, const QString& dataDir,
+                                          const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    if (wanted.isEmpty()) return std::nullopt;
+    for (const Runner& r : runners.allRunners()) {
+        const auto own = logbookPath(dataDir, r.logName.trimmed());
+        if (own && QFileInfo(*own).canonicalFilePath() == wanted) return r;
+    }
+    return std::nullopt;
+}
+
 void deleteRunnerAndLogbook(RunnersFile& runners, const QString& programDir, const Runner& runner) {
     {
         Statement st = runners.db().prepare(QStringLiteral("DELETE FROM runners WHERE Id = ?"));

@@ -34,6 +34,12 @@ std::optional<QString> logbookPath(const QString& programDir, const QString& fil
 // DbError (also when the path already exists).
 void createLogbook(const QString& templatePath, const QString& path);
 
+// The runner whose logbook the file at path is: a runner of the runners
+// file whose logbook name, in the data folder, is that very file (links
+// and "." or ".." in the path followed). None when no runner keeps it.
+std::optional<Runner> runnerOfLogbookFile(const RunnersFile& runners, const QString& dataDir,
+                                          const QString& path);
+
 // Opens a runner's logbook, checking that the file is a logbook. Throws
 // DbError with a sentence for the user.
 std::unique_ptr<Logbook> openLogbook(const QString& path);

@@ -4,6 +4,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Runners.h"
+#include "logbook/Snapshots.h"
 #include "logbook/UpgradeRules.h"
 #include "logbook/UpgradeTotals.h"
 #include "logbook/Values.h"
@@ -365,6 +366,8 @@ Result upgradeRunner(const Request& request, const OldFiles& old, const Progress
     const QString scratch = scratchPath(request);
     Result result;
     result.logbookPath = target;
+    // A logbook of that name is replaced: keep a snapshot of it first.
+    if (QFileInfo(target).isFile()) takeSnapshot(target);
     Converter converter(request, old, progress);
     Placement placement(scratch, target);
 

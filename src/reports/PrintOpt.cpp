@@ -49,7 +49,7 @@ bool PrintOpt::prepareReport() {
         return false;
     }
     report_->dataFile = QDir(state_.ProgramDir).filePath(state_.CurrentLogFile);
-    report_->reportFileName = QDir(state_.ProgramDir).filePath(chosen->templateFile);
+    report_->reportFileName = state_.resourcePath(chosen->templateFile);
     report_->table = chosen->table;
     report_->title = chosen->title;
     const ReportSelection selection = prepareReportSelection(

@@ -5,6 +5,7 @@
 
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "logbook/LogbookLock.h"
 #include "logbook/Runners.h"
 #include "logbook/Search.h"
 
@@ -24,8 +25,13 @@ namespace kestrun {
 struct AppState : ListState, RunSearch {
     AppState() { SearchCaption = QStringLiteral("All Runs"); }
 
-    // Program folder: every data file lives there.
+    // Data folder: every data file lives there. The program folder itself,
+    // or the per-user folder of a read-only install (logbook/DataFolder.h).
     QString ProgramDir;
+    // Shipped files only read (report templates, help, map) and the folder
+    // of the programs; both are the data folder when left empty.
+    QString ResourceDir;
+    QString ExecutableDir;
 
     // Open files. DefaultsDb stays empty when the defaults file could not be
     // opened at start and the user chose to run on the sample logbook.
@@ -33,6 +39,10 @@ struct AppState : ListState, RunSearch {
     std::unique_ptr<Logbook> LogDb;
     std::unique_ptr<Logbook> LogDbAux;
     std::unique_ptr<RunnersFile> RunnersDb;
+    // This program's hold on the current logbook, and why it may not write
+    // there (empty: it may). See holdCurrentLogbook.
+    std::unique_ptr<LogbookLock> LogLock;
+    QString ReadOnlyReason;
 
     // Current logbook and runner.
     QString CurrentLogFile;
@@ -87,6 +97,17 @@ struct AppState : ListState, RunSearch {
     QStringList OptionalFieldNames;
 
     QString filePath(const QString& name) const;
+    // Takes the lock of the current logbook (kept while it stays current).
+    // Another program writing there makes this one a reader: LogDb and
+    // LogDbAux are opened again read-only and ReadOnlyReason says why.
+    // Returns what to tell the user (empty when this program may write).
+    QString holdCurrentLogbook();
+    // A shipped file: the data folder's own copy when there is one.
+    QString resourcePath(const QString& name) const;
+    QString resourceFolder() const { return ResourceDir.isEmpty() ? ProgramDir : ResourceDir; }
+    QString executableFolder() const {
+        return ExecutableDir.isEmpty() ? ProgramDir : ExecutableDir;
+    }
 };
 
 }  // namespace kestrun

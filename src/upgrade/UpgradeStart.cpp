@@ -159,12 +159,12 @@ void UpgradeStart::onProceed() {
 }
 
 void UpgradeStart::onCancel() {
-    startMainProgramAndEnd(state_.ProgramDir, this);
+    startMainProgramAndEnd(state_.executableFolder(), state_.ProgramDir, this);
 }
 
-void startMainProgramAndEnd(const QString& programDir, QWidget* parent) {
-    const QString program = QDir(programDir).filePath(QStringLiteral("kestrun"));
-    if (!SystemActions::current().startDetached(program, programDir)) {
+void startMainProgramAndEnd(const QString& programsDir, const QString& dataDir, QWidget* parent) {
+    const QString program = QDir(programsDir).filePath(QStringLiteral("kestrun"));
+    if (!SystemActions::current().startDetached(program, dataDir)) {
         MessageBox::critical(parent, kTitle,
                              QStringLiteral("The program \"%1\" could not be started.")
                                  .arg(QDir::toNativeSeparators(program)));

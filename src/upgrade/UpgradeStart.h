@@ -46,7 +46,7 @@ class UpgradeStart : public QWidget {
     std::unique_ptr<Ui::UpgradeStart> ui_;
 };
 
-// Starts the main program of the program folder and ends this one.
-void startMainProgramAndEnd(const QString& programDir, QWidget* parent);
+// Starts the main program beside this one (in the data folder) and ends this one.
+void startMainProgramAndEnd(const QString& programsDir, const QString& dataDir, QWidget* parent);
 
 }  // namespace kestrun::upgrade

@@ -12,7 +12,11 @@
 namespace kestrun::upgrade {
 
 struct UpgradeState {
-    QString ProgramDir;
+    QString ProgramDir;     // the data folder (logbook/DataFolder.h)
+    QString ExecutableDir;  // where kestrun is; the data folder when empty
+    QString executableFolder() const {
+        return ExecutableDir.isEmpty() ? ProgramDir : ExecutableDir;
+    }
     QString OldFolder;      // empty until a path naming the old logbook was looked up
     QString UpgradeRunner;  // the runner's name read from the old user file
     QString NewLogFile;     // the short name followed by ".mdb"

@@ -33,7 +33,7 @@ UpgradeStatus::UpgradeStatus(UpgradeState& state, QWidget* parent)
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     resize(440, 360);
     connect(ui_->cmdOK, &QPushButton::clicked, this,
-            [this] { startMainProgramAndEnd(state_.ProgramDir, this); });
+            [this] { startMainProgramAndEnd(state_.executableFolder(), state_.ProgramDir, this); });
     connect(ui_->Command1, &QPushButton::clicked, this, &UpgradeStatus::anotherRunner);
     connect(ui_->cmdEnd, &QPushButton::clicked, this, [] { SystemActions::current().quit(); });
 }

@@ -1,4 +1,6 @@
 // ferrox3: converts the data of one version-2 runner into a new logbook.
+#include "logbook/DataFolder.h"
+#include "ui/MessageBox.h"
 #include "upgrade/JetReader.h"
 #include "upgrade/UpgradeDesktop.h"
 
@@ -7,11 +9,19 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The program folder is the folder of this program; it is also the
-    // current folder, as the old files are looked for beside it at first.
-    const QString programDir = QCoreApplication::applicationDirPath();
-    QDir::setCurrent(programDir);
-    kestrun::upgrade::UpgradeDesktop desk(programDir, &kestrun::upgrade::JetDatabase::open);
+    // The data folder is also the current folder, as the old files are
+    // looked for there at first.
+    QString problem;
+    const kestrun::DataFolders folders =
+        kestrun::dataFoldersAtStart(QCoreApplication::applicationDirPath(), &problem);
+    if (!problem.isEmpty()) {
+        kestrun::MessageBox::critical(nullptr, QStringLiteral("Kestrun"),
+                                      problem + QStringLiteral("\n\nThe upgrade cannot start."));
+        return 1;
+    }
+    QDir::setCurrent(folders.data);
+    kestrun::upgrade::UpgradeDesktop desk(folders.data, &kestrun::upgrade::JetDatabase::open);
+    desk.state().ExecutableDir = folders.programs;
     desk.showMaximized();
     return app.exec();
 }

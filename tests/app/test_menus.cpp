@@ -67,7 +67,10 @@ TEST_F(AppFixture, MainWindowMenusHaveTheirCaptionsAccessKeysAndSeparators) {
     expectMenus(
         desk->mainWindow()->menuBar(),
         {
-            {QStringLiteral("&File"), QLatin1Char('F'), {QStringLiteral("Exit=E&xit")}},
+            {QStringLiteral("&File"),
+             QLatin1Char('F'),
+             {QStringLiteral("Exit=E&xit"),
+              QStringLiteral("RestoreSnapshot=Restore from &Snapshot...")}},
             {QStringLiteral("&Logbooks"),
              QLatin1Char('L'),
              {QStringLiteral("PickRunner=Select another runner"),
@@ -330,7 +333,7 @@ TEST_F(AppFixture, UpgradeToolThatWillNotStartKeepsTheProgramRunning) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     actions.startSucceeds = false;
-    EXPECT_FALSE(startUpgradeTool(folder.path(), nullptr));
+    EXPECT_FALSE(startUpgradeTool(folder.path(), folder.path(), nullptr));
     EXPECT_EQ(actions.quits, 0);
     ASSERT_EQ(MessageBox::shown().size(), 1u);
     EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("could not be started")));

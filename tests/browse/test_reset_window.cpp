@@ -2,7 +2,9 @@
 
 #include "browse/ResetTotals.h"
 #include "logbook/SaveRun.h"
+#include "logbook/Snapshots.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -101,6 +103,28 @@ TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
     EXPECT_EQ(resetDesktop.lifetime, 1);
     EXPECT_EQ(resetDesktop.refreshed, 1);
     EXPECT_TRUE(MessageBox::shown().empty());
+    // A snapshot of the logbook as it was came first.
+    const auto snapshots = listSnapshots(path);
+    ASSERT_EQ(snapshots.size(), 1u);
+    Logbook before(snapshots.front().path, Database::Mode::ReadOnly);
+    EXPECT_EQ(before.catalogItem(CatalogKind::Course, courseId)->noRuns, 9);
+}
+
+TEST_F(ResetWindowTest, NoResetWithoutASnapshot) {
+    openWindow(1);
+    {
+        QFile blocker(backupsFolder(path));  // a file where the folder belongs
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    QTest::mouseClick(child<QPushButton>("Proceed"), Qt::LeftButton);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("snapshot")));
+    EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("not reset")));
+    EXPECT_EQ(courseRuns(), 9);
+    EXPECT_EQ(app.LogDb->run(ids[1])->runNo, 11);
+    // The window stays, so the user can leave it.
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(child<QPushButton>("Exit")->isEnabled());
 }
 
 TEST_F(ResetWindowTest, CancelChangesNothing) {

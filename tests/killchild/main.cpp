@@ -3,12 +3,17 @@
 //
 //   kestrun_kill_child save LOGBOOK RUNNERS-FILE   saves new runs
 //   kestrun_kill_child reset LOGBOOK RUNNERS-FILE  saves a run, resets totals, again
+//   kestrun_kill_child lock LOGBOOK                 holds the logbook's lock, says
+//                                                   "writer" or "reader", waits
 #include "logbook/Logbook.h"
+#include "logbook/LogbookLock.h"
 #include "logbook/ResetTotals.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 
 #include <QCoreApplication>
+
+#include <QThread>
 
 #include <cstdio>
 
@@ -52,6 +57,12 @@ RunSave runNumber(int i) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("lock")) {
+        const LogbookLock lock(QString::fromLocal8Bit(argv[2]));
+        std::printf("%s\n", lock.isWriter() ? "writer" : "reader");
+        std::fflush(stdout);
+        for (;;) QThread::sleep(1);
+    }
     if (argc != 4) return 2;
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);

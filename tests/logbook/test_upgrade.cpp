@@ -2,6 +2,7 @@
 // in memory.
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "logbook/Snapshots.h"
 #include "logbook/Upgrade.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
@@ -274,6 +275,23 @@ TEST_F(UpgradeTest, SecondUpgradeEditsTheRowAndReplacesTheLogbook) {
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(Logbook(folder.file("Pat_Runner.mdb")).runCount(), 4);
     EXPECT_FALSE(QFile::exists(folder.file("Pat_Runner.mdb.previous")));
+    // The logbook it replaced was kept as a snapshot; the first found none.
+    const auto kept = listSnapshots(folder.file("Pat_Runner.mdb"));
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept.front().runs, 3);
+}
+
+TEST_F(UpgradeTest, NoUpgradeOverALogbookWithoutASnapshot) {
+    addTypicalData();
+    run();
+    const QStringList runnersFile = runnerRows(folder.file("preferences.mdb"));
+    QFile blocker(backupsFolder(folder.file("Pat_Runner.mdb")));  // where the folder belongs
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    old.add(old.log, "runs", {{"id", 40}, {"date", day(2001, 4, 4)}, {"disttot", 2.0}});
+    EXPECT_THROW(run(), DbError);
+    EXPECT_EQ(Logbook(folder.file("Pat_Runner.mdb")).runCount(), 3);
+    EXPECT_EQ(runnerRows(folder.file("preferences.mdb")), runnersFile);
 }
 
 TEST_F(UpgradeTest, WeightTrackersGetTheirCaloriesRecomputed) {
