@@ -12,6 +12,8 @@
 #include "runentry/RunLog.h"
 #include "search/Run_Search.h"
 #include "ui/AppState.h"
+#include "ui/MessageBox.h"
+#include "ui/Product.h"
 #include "ui/SummaryPanel.h"
 
 #include <QDockWidget>
@@ -29,6 +31,13 @@ namespace {
 // The run entry screen: the summary panel is hidden while it is open, and
 // the calendar of the current tab moves to the run's date when it closes.
 void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
+    // The screen reads and writes the logbook from its first line on.
+    if (!state.LogDb) {
+        MessageBox::warning(parent, product::kName,
+                            QStringLiteral("No logbook is open, so no run can be entered. "
+                                           "Choose a logbook from the list of logbooks."));
+        return;
+    }
     QDockWidget* panel =
         parent ? parent->findChild<QDockWidget*>(QStringLiteral("RightPanel")) : nullptr;
     if (panel) panel->hide();

@@ -85,18 +85,6 @@ void ResetTotals::showProgress(int done, int total) {
     ui_->Label2->repaint();
 }
 
-bool ResetTotals::reopenLogbook() {
-    try {
-        const QString path = state_.filePath(state_.CurrentLogFile);
-        state_.LogDb = std::make_unique<Logbook>(path);
-        state_.LogDbAux = std::make_unique<Logbook>(path);
-        return true;
-    } catch (const DbError& e) {
-        MessageBox::critical(this, kTitle, e.message());
-        return false;
-    }
-}
-
 void ResetTotals::proceed() {
     // No reset without a snapshot to go back to.
     try {
@@ -116,24 +104,26 @@ void ResetTotals::proceed() {
     ui_->Exit->setEnabled(false);
     shownBar_ = 0;
 
-    // The compacted copy replaces the file, so no handle may stay open on it.
-    state_.LogDb.reset();
-    state_.LogDbAux.reset();
-    bool done = false;
+    // The logbook is compacted in place, so the program's own handles stay
+    // open and valid throughout: nothing has to be reopened afterwards.
     try {
-        resetTotals(state_.filePath(state_.CurrentLogFile), choice(),
-                    [this](int k, int total) { showProgress(k, total); });
-        done = true;
+        const ResetResult result =
+            resetTotals(state_.filePath(state_.CurrentLogFile), choice(),
+                        [this](int k, int total) { showProgress(k, total); });
+        if (!result.compactProblem.isEmpty()) {
+            MessageBox::information(
+                this, kTitle,
+                result.compactProblem +
+                    QStringLiteral("\n\nThe totals were reset; only the compaction of the "
+                                   "file was skipped."));
+        }
+        desktop_.lifetimeTotals();
+        desktop_.refreshList();
     } catch (const DbError& e) {
         MessageBox::critical(
             this, kTitle,
             e.message() +
                 QStringLiteral("\n\nThe totals were not reset; the logbook is unchanged."));
-    }
-    const bool reopened = reopenLogbook();
-    if (done && reopened) {
-        desktop_.lifetimeTotals();
-        desktop_.refreshList();
     }
     accept();
 }

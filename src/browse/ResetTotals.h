@@ -37,7 +37,6 @@ class ResetTotals : public QDialog {
     void activate();
     void proceed();
     void showProgress(int done, int total);
-    bool reopenLogbook();
 
     AppState& state_;
     DesktopApi& desktop_;

@@ -484,4 +484,14 @@ void compactFile(const QString& path) {
     }
 }
 
+void compactInPlace(const QString& path) {
+    const QString operation = QStringLiteral("compact the file");
+    try {
+        Database db(path);
+        db.prepare(QStringLiteral("VACUUM")).run();
+    } catch (const DbError& e) {
+        throw DbError(operation, path, e.detail(), e.code());
+    }
+}
+
 }  // namespace kestrun

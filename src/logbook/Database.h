@@ -161,8 +161,16 @@ int saturatingInt(qint64 value);
 // Rewrites the file into a compacted copy beside it (VACUUM INTO), checks the
 // copy, then replaces the original by an atomic rename, keeping its
 // permission bits and owner; a symbolic link keeps pointing at the replaced
-// file. The original stays untouched until the copy is known to be good. The
-// file must not be open elsewhere for writing while this runs.
+// file. The original stays untouched until the copy is known to be good.
+// Only for a file nobody else can have open (one made under a scratch name):
+// a program holding the original would go on writing to the replaced file.
 void compactFile(const QString& path);
+
+// Compacts a file that other programs may have open, in place with the
+// engine's own VACUUM under its locks: it is atomic through the journal,
+// keeps the file itself (permission bits, owner, links) and waits for the
+// other programs as every write does. Throws DbError, the file as it was,
+// when it stays busy ("in use by another program") or the compaction fails.
+void compactInPlace(const QString& path);
 
 }  // namespace kestrun

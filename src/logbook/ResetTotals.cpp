@@ -221,7 +221,7 @@ ResetResult resetTotals(const QString& logbookPath, ResetChoice choice,
                         const ResetProgress& progress) {
     ResetResult result;
     try {
-        compactFile(logbookPath);
+        compactInPlace(logbookPath);
         result.compacted = true;
     } catch (const DbError& e) {
         result.compactProblem = e.message();

@@ -32,9 +32,9 @@ struct ResetResult {
     QString compactProblem;  // why the compaction was skipped
 };
 
-// Compacts the file (a failure only skips it), then rebuilds on a fresh
-// handle. No other handle may be open on the file while this runs, since
-// the compacted copy replaces it.
+// Compacts the file in place (a busy file or another failure only skips
+// it, with the reason in the result), then rebuilds on a fresh handle.
+// Other handles, in this program or another, may stay open on the file.
 ResetResult resetTotals(const QString& logbookPath, ResetChoice choice,
                         const ResetProgress& progress = {});
 

@@ -125,8 +125,11 @@ void Run_Search::chooseOtherFields() {
         try {
             if (const auto runner = app_.RunnersDb->runner(app_.CurrentRunnerId))
                 names = optionalFieldNames(*runner);
-        } catch (const DbError&) {
-            // Without the runner's names the optional fields read as unused.
+        } catch (const DbError& e) {
+            // The list still shows, the optional fields read as unused.
+            MessageBox::warning(this, kTitle,
+                                e.message() + QStringLiteral("\n\nThe optional fields are listed "
+                                                             "as not used."));
         }
     }
     ui_->List1->addItems(otherFieldEntries(names));

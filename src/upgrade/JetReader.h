@@ -1,8 +1,13 @@
 // Reads the Access/Jet files of a version-2 installation with mdbtools'
 // libmdb, read-only. The only code that knows libmdb.
+//
+// libmdb loops forever or crashes on some damaged files, so a file is read
+// whole in a child process with a time and a memory limit, and its tables
+// come back from there; a file on which the child fails is damaged.
 #pragma once
 
 #include "logbook/OldData.h"
+#include "upgrade/LimitedChild.h"
 
 #include <memory>
 
@@ -10,10 +15,11 @@ namespace kestrun::upgrade {
 
 class JetDatabase : public OldDatabase {
   public:
-    // Opens the file read-only; a password on the file does not stand in the
+    // Reads the file read-only; a password on the file does not stand in the
     // way (the reader never needs it). Throws OldDataError when the file is
-    // missing or is not a Jet file.
-    explicit JetDatabase(const QString& path);
+    // missing, is not a Jet file, or is damaged (the reader failed on it or
+    // went past the limits).
+    explicit JetDatabase(const QString& path, const ChildLimits& limits = {});
     ~JetDatabase() override;
     JetDatabase(const JetDatabase&) = delete;
     JetDatabase& operator=(const JetDatabase&) = delete;

@@ -2,6 +2,7 @@
 #include "AppFixture.h"
 
 #include "app/ShowRuns.h"
+#include "logbook/Database.h"
 #include "runentry/RunLog.h"
 
 #include <QComboBox>
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace kestrun::test {
 
@@ -73,6 +77,49 @@ TEST_F(AppFixture, EnterOnTheRunsListOpensThatRunAndNewOpensANewOne) {
     EXPECT_EQ(screen->collectRun().run.run, 0);
     EXPECT_EQ(screen->collectRun().run.runNo, state.LogDb->highestRunNo() + 1);
     screen->reject();
+}
+
+// Reset Totals on a logbook another program holds locked fails and says so;
+// the program keeps its logbook, so "Add a Run" afterwards opens the screen
+// with its lists filled. Without a logbook the command is refused plainly.
+TEST_F(AppFixture, AddARunAfterAResetThatFoundTheLogbookLocked) {
+    ASSERT_TRUE(start());
+    Database other(state.filePath(state.CurrentLogFile));
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    bool proceeded = false;
+    QTimer press;
+    press.setInterval(5);
+    QObject::connect(&press, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (proceeded || !modal || modal->objectName() != QLatin1String("Reset")) return;
+        proceeded = true;
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Proceed")),
+                          Qt::LeftButton);
+    });
+    press.start();
+    desk->mainWindow()->findChild<QAction*>(QStringLiteral("ResetTotals"))->trigger();
+    press.stop();
+    ASSERT_TRUE(proceeded);
+    // Told (the main window, coming back, may find the file busy as well).
+    EXPECT_TRUE(std::any_of(
+        MessageBox::shown().begin(), MessageBox::shown().end(),
+        [](const MessageBox::Shown& m) { return m.text.contains(QStringLiteral("not reset")); }));
+    other.exec(QStringLiteral("ROLLBACK"));
+
+    QAction* addRun = desk->mainWindow()->findChild<QAction*>(QStringLiteral("AddRun"));
+    addRun->trigger();
+    RunLog* screen = openEntryScreen(*desk);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_GT(screen->findChild<QComboBox*>(QStringLiteral("Where"))->count(), 0);
+    screen->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    state.LogDb.reset();
+    state.LogDbAux.reset();
+    MessageBox::clearShown();
+    addRun->trigger();
+    EXPECT_EQ(openEntryScreen(*desk), nullptr);
+    EXPECT_TRUE(lastMessage().startsWith(QStringLiteral("No logbook is open")));
 }
 
 }  // namespace kestrun::test

@@ -43,6 +43,7 @@ class ResetWindowTest : public BrowseTest {
         c.noRuns = 9;
         log->updateCatalogItem(c);
         app.LogDb = std::move(log);
+        app.LogDbAux = std::make_unique<Logbook>(path);
     }
 
     ResetTotals& openWindow(int listKind) {
@@ -91,7 +92,7 @@ TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
     EXPECT_EQ(child<QLabel>("Label3")->text(), QStringLiteral("Runs = 3"));
     EXPECT_EQ(child<QLabel>("Label2")->text().size(), ResetTotals::barLength(3, 3));
     EXPECT_FALSE(child<QLabel>("Label1")->isVisibleTo(window.get()));
-    // The handles were reopened on the compacted file.
+    // The program's handles stayed open on the file compacted in place.
     ASSERT_TRUE(app.LogDb);
     ASSERT_TRUE(app.LogDbAux);
     EXPECT_EQ(courseRuns(), 3);
@@ -148,6 +149,12 @@ TEST_F(ResetWindowTest, AFileLockedElsewhereIsToldAndLeftAsItWas) {
     EXPECT_EQ(after.catalogItem(CatalogKind::Course, courseId)->noRuns, 9);
     EXPECT_EQ(after.run(ids[1])->runNo, 11);
     EXPECT_EQ(resetDesktop.lifetime, 0);
+    // Once the other program lets go, the program's logbook works as before
+    // (the run entry screen fills its lists from it).
+    ASSERT_TRUE(app.LogDb);
+    ASSERT_TRUE(app.LogDbAux);
+    EXPECT_EQ(app.LogDb->catalogItems(CatalogKind::Course).size(), 1u);
+    EXPECT_EQ(app.LogDbAux->runCount(), 3);
 }
 
 TEST(ResetWindow, BarGrowsOneMarkPerStep) {

@@ -5,6 +5,9 @@
 //   kestrun_kill_child reset LOGBOOK RUNNERS-FILE  saves a run, resets totals, again
 //   kestrun_kill_child lock LOGBOOK                 holds the logbook's lock, says
 //                                                   "writer" or "reader", waits
+//   kestrun_kill_child hold LOGBOOK RUNNERS-FILE   saves new runs on one handle
+//       kept open, as a second window does; a failed save is reported
+//       ("failed" and why) and the next one tried
 #include "logbook/Logbook.h"
 #include "logbook/LogbookLock.h"
 #include "logbook/ResetTotals.h"
@@ -67,6 +70,26 @@ int main(int argc, char** argv) {
     const QString mode = QString::fromLocal8Bit(argv[1]);
     const QString path = QString::fromLocal8Bit(argv[2]);
     const QString runners = QString::fromLocal8Bit(argv[3]);
+    if (mode == QLatin1String("hold")) {
+        try {
+            Logbook book(path);
+            for (int i = 1;; ++i) {
+                try {
+                    RunSave s = runNumber(static_cast<int>(book.highestRunNo()) + i);
+                    s.runnersFile = runners;
+                    s.runnerId = 1;
+                    const SaveResult r = saveRun(book, s);
+                    std::printf("saved %lld %zu\n", static_cast<long long>(r.run), s.laps.size());
+                } catch (const DbError& e) {
+                    std::printf("failed %s\n", e.what());
+                }
+                std::fflush(stdout);
+            }
+        } catch (const DbError& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+    }
     try {
         for (int i = 1;; ++i) {
             {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -185,6 +186,58 @@ TEST(Database, CompactionKeepsPermissionsOwnerAndLinks) {
     }
     EXPECT_GT(Logbook(link).runCount(), 0);
     EXPECT_FALSE(QFile::exists(real + ".compact"));
+}
+
+// A logbook another program may have open is compacted where it is: the same
+// file (mode, links) shrinks, an idle handle goes on reading and writing it,
+// and a program in the middle of a read makes it wait, then give up plainly.
+TEST(Database, CompactionInPlaceKeepsTheFileAndWaitsForOthers) {
+    ProgramFolder folder;
+    const QString path = folder.file("sample.mdb");
+    const QString linked = folder.file("linked.mdb");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    ASSERT_EQ(::link(name.constData(), QFile::encodeName(linked).constData()), 0);
+    Logbook open(path);  // held by "another window" throughout
+    const int runs = open.runCount();
+    open.db().exec("CREATE TABLE filler (x)");
+    open.db().exec(
+        "WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 5000) "
+        "INSERT INTO filler SELECT randomblob(100) FROM c");
+    open.db().exec("DROP TABLE filler");
+    struct stat before {};
+    ASSERT_EQ(::stat(name.constData(), &before), 0);
+
+    compactInPlace(path);
+    struct stat after {};
+    ASSERT_EQ(::stat(name.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the file itself, not a copy put in its place
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 0777, 0640u);
+    EXPECT_LT(after.st_size, before.st_size);
+    EXPECT_EQ(open.runCount(), runs);
+    open.markLifetimeStale();  // the open handle still writes
+    EXPECT_EQ(Logbook(linked).runCount(), runs);
+    EXPECT_EQ(QDir(folder.path()).entryList({"sample.mdb*"}, QDir::Files),
+              QStringList{"sample.mdb"});
+
+    // A reader in the middle of its work holds the file: the compaction waits
+    // for it, then gives up with the file as it was.
+    Database reader(path);
+    reader.exec("BEGIN");
+    Statement st = reader.prepare("SELECT count(*) FROM runs");
+    ASSERT_TRUE(st.step());
+    try {
+        compactInPlace(path);
+        FAIL() << "a file in use must not be compacted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("in use by another program")) << e.what();
+        EXPECT_TRUE(e.message().contains("sample.mdb")) << e.what();
+    }
+    st = Statement();
+    reader.exec("COMMIT");
+    EXPECT_EQ(QFileInfo(path).size(), after.st_size);
+    EXPECT_EQ(open.runCount(), runs);
 }
 
 TEST(MultiLineText, StoredFormRoundTrips) {

@@ -2,10 +2,12 @@
 // logbook: every save that returned is there with all its laps, and nothing
 // half-written is left.
 #include "logbook/Logbook.h"
+#include "logbook/ResetTotals.h"
 #include "logbook/Runners.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -25,6 +27,7 @@ qint64 scalar(const Database& db, const QString& sql) {
 struct Reported {
     std::map<qint64, int> laps;  // run key -> laps, for every save that returned
     int resets = 0;
+    QStringList failures;  // why saves failed
 };
 
 Reported parse(const QByteArray& out) {
@@ -34,6 +37,7 @@ Reported parse(const QByteArray& out) {
         if (parts.size() == 3 && parts[0] == "saved")
             r.laps[parts[1].toLongLong()] = parts[2].toInt();
         if (line == "reset") ++r.resets;
+        if (line.startsWith("failed ")) r.failures << QString::fromUtf8(line.mid(7));
     }
     return r;
 }
@@ -71,7 +75,11 @@ class KillTest : public ::testing::Test {
         for (const auto& [id, laps] : done.laps) reported[id] = laps;
         saves += static_cast<int>(done.laps.size());
         resets += done.resets;
+        checkFile();
+    }
 
+    // Every save that returned is there with all its laps, and the file is sound.
+    void checkFile() {
         Logbook book(path);
         const Database& db = book.db();
         Statement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
@@ -126,4 +134,57 @@ TEST_F(KillTest, KilledSavesAndResetsLeaveASoundLogbook) {
     RecordProperty("saves", saves);
     RecordProperty("resets", resets);
     std::printf("%d kills: %d saves and %d resets returned before them\n", kRounds, saves, resets);
+}
+
+// Reset Totals compacts a logbook that a second program holds open and keeps
+// saving into: no save of that program is lost, the file stays sound, and the
+// program goes on saving afterwards.
+TEST_F(KillTest, ResetsWhileAnotherProgramSavesLoseNothing) {
+    QProcess writer;
+    writer.start(QStringLiteral(KESTRUN_KILL_CHILD), {QStringLiteral("hold"), path, runners});
+    ASSERT_TRUE(writer.waitForStarted());
+    QByteArray out;
+    // Failed saves report as well, so the wait has an end of its own.
+    const auto savesSoFar = [&](int atLeast) {
+        const QDeadlineTimer deadline(60000);
+        while (static_cast<int>(parse(out).laps.size()) < atLeast) {
+            if (deadline.hasExpired() || !writer.waitForReadyRead(30000)) return false;
+            out += writer.readAllStandardOutput();
+        }
+        return true;
+    };
+    ASSERT_TRUE(savesSoFar(3)) << writer.readAllStandardError().data();
+    constexpr int kResets = 6;
+    int compacted = 0;
+    for (int i = 0; i < kResets; ++i) {
+        try {
+            const ResetResult r = resetTotals(path, ResetChoice::All);
+            if (r.compacted) ++compacted;
+            EXPECT_EQ(r.compacted, r.compactProblem.isEmpty());
+        } catch (const DbError& e) {
+            // A reset too may find the file busy for too long; it then changes nothing.
+            EXPECT_TRUE(e.message().contains(QStringLiteral("in use by another program")))
+                << e.what();
+        }
+        // Each reset finds the writer between saves and leaves it saving.
+        out += writer.readAllStandardOutput();
+        ASSERT_TRUE(savesSoFar(static_cast<int>(parse(out).laps.size()) + 2))
+            << writer.readAllStandardError().data();
+    }
+    // The writer's handle still writes to the logbook itself.
+    const int afterResets = static_cast<int>(parse(out).laps.size());
+    ASSERT_TRUE(savesSoFar(afterResets + 5)) << writer.readAllStandardError().data();
+    writer.kill();
+    writer.waitForFinished();
+    out += writer.readAllStandardOutput();
+
+    const Reported done = parse(out);
+    reported = done.laps;
+    checkFile();
+    // Saves may wait for a reset or be told the file is busy; nothing else.
+    for (const QString& why : done.failures)
+        EXPECT_TRUE(why.contains(QStringLiteral("in use by another program"))) << why.toStdString();
+    EXPECT_GT(compacted, 0) << "the resets never compacted the file";
+    std::printf("%d resets (%d compacted) beside %zu saves, %lld failed as busy\n", kResets,
+                compacted, done.laps.size(), static_cast<long long>(done.failures.size()));
 }

@@ -1,6 +1,7 @@
 // The "Search Options" dialog driven as a runner uses it.
 #include "SearchUi.h"
 
+#include "logbook/Runners.h"
 #include "search/Run_Search.h"
 
 #include <QComboBox>
@@ -175,6 +176,22 @@ TEST_F(RunSearchTest, OptionalFieldsTakeTheRunnersNames) {
     EXPECT_TRUE(app.SearchField.isEmpty());
     pickOtherField(7);
     EXPECT_EQ(app.SearchField, QStringLiteral("Pulse"));
+}
+
+// The runner's field names cannot be read: the runner is told, and the
+// list still shows with the optional fields as not used.
+TEST_F(RunSearchTest, AnUnreadableRunnersFileIsToldAndTheFieldsStillListed) {
+    const QString runners = log.dir.filePath(QStringLiteral("preferences.mdb"));
+    RunnersFile::create(runners);
+    app.RunnersDb = std::make_unique<RunnersFile>(runners);
+    Database(runners).exec(QStringLiteral("DROP TABLE runners"));
+    open();
+    click(dialog.get(), "Option6");
+    ASSERT_EQ(w<QListWidget>("List1")->count(), 12);
+    EXPECT_EQ(w<QListWidget>("List1")->item(7)->text(), QStringLiteral("Optional field not used"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().front().text.contains(QStringLiteral("preferences.mdb")))
+        << MessageBox::shown().front().text.toStdString();
 }
 
 TEST_F(RunSearchTest, ClearLastSearchAndExit) {

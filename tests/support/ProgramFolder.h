@@ -1,5 +1,6 @@
-// A temporary copy of the built program folder, so each test works on its
-// own data files and leaves the build untouched.
+// A temporary program folder with its own copy of freshly made data files,
+// report templates and help files, so each test works on files nobody else
+// has used and leaves the build untouched. The programs are not copied.
 #pragma once
 
 #include <QString>
@@ -9,7 +10,7 @@ namespace kestrun::test {
 
 class ProgramFolder {
   public:
-    // Copies the data files of the built program folder (not the programs).
+    // Copies the freshly made program files.
     ProgramFolder();
     // An empty folder.
     struct Empty {};
@@ -18,9 +19,11 @@ class ProgramFolder {
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const;
 
-    // The folder the build assembled.
-    static QString builtProgramDir();
-    // The shared fixtures folder beside the project, or empty when absent.
+    // The program files as the build makes them afresh for the tests; never
+    // the program folder a runner uses, whose files that use changes.
+    static QString freshProgramDir();
+    // The shared fixtures folder beside the project (or the one the
+    // environment variable KESTRUN_SHARED_DIR names), or empty when absent.
     static QString sharedDir();
 
   private:

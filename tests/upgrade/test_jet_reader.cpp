@@ -1,18 +1,28 @@
 // The Jet reader on real Access 97 and Access 2000 files.
 #include "upgrade/JetReader.h"
+#include "upgrade/LimitedChild.h"
 
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <vector>
 
 using kestrun::OldDataError;
 using kestrun::OldRow;
 using kestrun::test::ProgramFolder;
+using kestrun::upgrade::ChildLimits;
+using kestrun::upgrade::ChildResult;
 using kestrun::upgrade::JetDatabase;
+using kestrun::upgrade::runLimited;
 
 namespace {
 
@@ -112,6 +122,81 @@ TEST(JetReader, MissingTablesAndFilesAreErrorsThatSayWhat) {
     } catch (const OldDataError& e) {
         EXPECT_TRUE(e.message().contains("runs"));
     }
+}
+
+QByteArray sha256(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Cut short, these files send libmdb into an endless loop: the reader stops
+// at its limit and calls the file damaged, by name, leaving it as it was.
+TEST(JetReader, ATruncatedFileIsDamagedInsteadOfAHang) {
+    struct Case {
+        const char* fixture;
+        qint64 keep;
+    } cases[] = {{"jet3_V1997_test.mdb", 95027}, {"jet4_test2V2000.mdb", 131072}};
+    QTemporaryDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        NEED_FIXTURE(source, c.fixture);
+        const QByteArray sourceHash = sha256(source);
+        QFile in(source);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        const QString cut = dir.filePath(QStringLiteral("user.mdb"));
+        QFile out(cut);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(in.read(c.keep));
+        out.close();
+        const QByteArray cutHash = sha256(cut);
+        try {
+            JetDatabase db(cut, ChildLimits{3, qint64(256) << 20});
+            FAIL() << "a truncated file must not read as sound";
+        } catch (const OldDataError& e) {
+            EXPECT_TRUE(
+                e.message().startsWith(QStringLiteral("The old file \"user.mdb\" could not "
+                                                      "be read: the file is damaged (")))
+                << e.what();
+        }
+        EXPECT_EQ(sha256(cut), cutHash);
+        EXPECT_EQ(sha256(source), sourceHash);
+    }
+}
+
+// The child's way out of every kind of trouble, and its output whole.
+TEST(LimitedChild, EndsLoopsCrashesAndHogsAndBringsBackWhatItMade) {
+    const ChildLimits limits{2, qint64(64) << 20};
+    const ChildResult loop = runLimited(
+        [] {
+            volatile int spin = 0;
+            while (spin == 0) {
+            }
+            return std::string();
+        },
+        limits);
+    EXPECT_EQ(loop.outcome, ChildResult::Outcome::TimedOut);
+    const ChildResult crash = runLimited(
+        [] {
+            std::raise(SIGSEGV);
+            return std::string("never");
+        },
+        limits);
+    EXPECT_EQ(crash.outcome, ChildResult::Outcome::Failed);
+    EXPECT_TRUE(crash.bytes.empty());
+    const ChildResult hog = runLimited(
+        [] {
+            std::vector<std::string> heap;
+            for (;;) heap.emplace_back(std::size_t(16) << 20, 'x');
+            return std::string();
+        },
+        limits);
+    EXPECT_EQ(hog.outcome, ChildResult::Outcome::Failed);
+    // More than a pipe holds at once.
+    const ChildResult big =
+        runLimited([] { return std::string(std::size_t(8) << 20, 'k'); }, limits);
+    ASSERT_EQ(big.outcome, ChildResult::Outcome::Finished);
+    EXPECT_EQ(big.bytes, std::string(std::size_t(8) << 20, 'k'));
 }
 
 }  // namespace
