@@ -108,6 +108,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool started_ = false;
     bool activating_ = false;
     QString lastTotalsError_;
+    bool totalsRunning_ = false;         // the totals are being read (the busy window runs events)
+    bool skipActivationTotals_ = false;  // the activation that follows the busy window
 };
 
 }  // namespace kestrun
