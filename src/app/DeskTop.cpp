@@ -13,6 +13,7 @@
 #include "logbook/LifetimeTotals.h"
 #include "search/HeaderMenu.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/ReadOnly.h"
@@ -249,7 +250,10 @@ bool DeskTop::firstActivation() {
 
 void DeskTop::everyActivation() {
     panel_->applyRunnerFlags();
-    if (state_.ListMode == QLatin1String("Runs")) lifetimeTotals();
+    if (skipActivationTotals_)
+        skipActivationTotals_ = false;
+    else if (state_.ListMode == QLatin1String("Runs"))
+        lifetimeTotals();
     if (mainSub_ && mainSub_->isVisible() && main_) {
         if (main_->currentTab() == ShowRuns::Month) {
             main_->focusCurrentPage();
@@ -308,6 +312,9 @@ void DeskTop::fitMainWindow() {
 void DeskTop::showMainWindow(bool visible) {
     if (visible && !mainSub_) {
         loadMainWindow();
+        // Loaded anew after the preferences: the runner, and so the
+        // figures of the panel, may have changed without an activation.
+        lifetimeTotals();
         return;
     }
     if (!mainSub_) return;
@@ -431,20 +438,34 @@ void DeskTop::showHeaderMenu(const HeaderClick& click) {
 
 void DeskTop::lifetimeTotals() {
     panel_->applyRunnerFlags();
-    if (!state_.LogDb) return;
+    if (!state_.LogDb || totalsRunning_) return;
     const LifetimeSettings settings{state_.TrackWeight == 1, state_.WatchDateKey,
                                     state_.WatchDateText};
     QString problem;
-    try {
-        panel_->showLifetime(
-            state_.SearchActive == 1
-                ? searchTotals(*state_.LogDb, settings, state_.RunsSql, state_.SearchCaption)
-                : kestrun::lifetimeTotals(*state_.LogDb, settings));
-    } catch (const DbError& e) {
-        problem = e.message();
-    } catch (const ConditionError& e) {
-        problem = e.message();
+    bool cancelled = false;
+    totalsRunning_ = true;
+    {
+        // Totals over a search read its runs: a long read can be cancelled,
+        // and the panel then keeps what it showed.
+        BusyDialog busy(this);
+        try {
+            panel_->showLifetime(state_.SearchActive == 1
+                                     ? searchTotals(*state_.LogDb, settings, state_.RunsSql,
+                                                    state_.SearchCaption, busy.progress())
+                                     : kestrun::lifetimeTotals(*state_.LogDb, settings));
+        } catch (const QueryCancelled&) {
+            cancelled = true;
+        } catch (const DbError& e) {
+            problem = e.message();
+        } catch (const ConditionError& e) {
+            problem = e.message();
+        }
+        // The busy window going away activates the desktop again, which must
+        // not start the same long read once more.
+        if (busy.isVisible()) skipActivationTotals_ = true;
     }
+    totalsRunning_ = false;
+    if (cancelled) return;
     // Called at every activation: the same failure is told once, not each
     // time the message box hands the focus back.
     if (!problem.isEmpty() && problem != lastTotalsError_) {

@@ -116,6 +116,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool activating_ = false;
     QString lastTotalsError_;
     QString requestedLogbook_;
+    bool totalsRunning_ = false;         // the totals are being read (the busy window runs events)
+    bool skipActivationTotals_ = false;  // the activation that follows the busy window
 };
 
 }  // namespace kestrun

@@ -3,8 +3,10 @@
 #include "browse/Deleting.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
+#include "logbook/Progress.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
@@ -132,8 +134,8 @@ void MonthPage::updateCommands() {
     bt1Calc_->setEnabled(desktop_.hasScreen(Screen::Calculator));
 }
 
-void MonthPage::SetMon(const QDate& date) {
-    if (!date.isValid()) return;
+bool MonthPage::SetMon(const QDate& date) {
+    if (!date.isValid()) return true;
     calendar::MonthOptions options;
     options.kilometres = state_.UseKilometres == 1;
     options.mondayFirst = state_.WeekStartsMonday == 1;
@@ -143,21 +145,37 @@ void MonthPage::SetMon(const QDate& date) {
     calendar_->clearDays();
     calendar_->setMonth(date.year(), date.month(), date.day());
     drawn_ = true;
-    if (!state_.LogDb) return;
+    if (!state_.LogDb) return true;
     try {
-        const calendar::MonthView view = calendar::SetMon(*state_.LogDb, date, colors_, options);
+        BusyDialog busy(calendar_);
+        const calendar::MonthView view = watched(state_.LogDb->db(), busy.progress(), [&] {
+            return calendar::SetMon(*state_.LogDb, date, colors_, options);
+        });
         calendar_->setDays(view.days);
         emit periodShown(view.panel);
+        shown_ =
+            Shown{view, calendar_->selectedDate(), display_->currentIndex(), options.mondayFirst};
+    } catch (const QueryCancelled&) {
+        if (shown_) {
+            const QSignalBlocker quiet(display_);
+            display_->setCurrentIndex(shown_->filter);
+            calendar_->setMondayFirst(shown_->mondayFirst);
+            calendar_->setMonth(shown_->view.year, shown_->view.month, shown_->selected.day());
+            calendar_->setDays(shown_->view.days);
+            emit periodShown(shown_->view.panel);
+        }
+        return false;
     } catch (const DbError& e) {
         MessageBox::warning(calendar_, product::kName, e.message());
     }
+    return true;
 }
 
 void MonthPage::monthChanged(int year, int month) {
     const bool otherMonth = !state_.MonthDate.isValid() || month != state_.MonthDate.month();
     const int selected = otherMonth ? 1 : calendar_->selectedDay();
     const QDate first(year, month, 1);
-    SetMon(first);
+    if (!SetMon(first)) return;  // cancelled: the month drawn before is back
     calendar_->setSelectedDay(selected);
     state_.MonthDate = first;
 }
@@ -225,8 +243,7 @@ YearPage::YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObje
     calendar_ = new YearCalendar(page->parentWidget());
     page->addWidget(calendar_, 1);
     connect(calendar_, &YearCalendar::yearShown, this, [this](int year) {
-        SetYr(year);
-        state_.YearDate = QDate(year, 1, 1);
+        if (SetYr(year)) state_.YearDate = QDate(year, 1, 1);
     });
     connect(calendar_, &YearCalendar::dayActivated, this, &YearPage::openDay);
     connect(calendar_, &YearCalendar::deletePressed, this, &YearPage::delrecordyr);
@@ -243,20 +260,34 @@ void YearPage::applyStyles(const calendar::TypeColors& colors) {
     }
 }
 
-void YearPage::SetYr(int year) {
+bool YearPage::SetYr(int year) {
     calendar_->setMondayFirst(state_.WeekStartsMonday == 1);
     calendar_->showYear(year);
-    if (!state_.LogDb) return;
+    if (!state_.LogDb) return true;
     calendar::YearOptions options;
     options.kilometres = state_.UseKilometres == 1;
     options.average = state_.SummaryMode == QLatin1String("Ave");
     try {
-        const calendar::YearView view = calendar::SetYr(*state_.LogDb, calendar_->year(), options);
+        BusyDialog busy(calendar_);
+        const calendar::YearView view = watched(state_.LogDb->db(), busy.progress(), [&] {
+            return calendar::SetYr(*state_.LogDb, calendar_->year(), options);
+        });
         for (const auto& [date, style] : view.styles) calendar_->setDayStyle(date, style);
         emit periodShown(view.panel);
+        shown_ = Shown{view, calendar_->selectedDate()};
+    } catch (const QueryCancelled&) {
+        if (shown_) {
+            calendar_->showYear(shown_->view.year);
+            calendar_->setSelectedDate(shown_->selected);
+            for (const auto& [date, style] : shown_->view.styles)
+                calendar_->setDayStyle(date, style);
+            emit periodShown(shown_->view.panel);
+        }
+        return false;
     } catch (const DbError& e) {
         MessageBox::warning(calendar_, product::kName, e.message());
     }
+    return true;
 }
 
 void YearPage::openDay(const QDate& date) {

@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QObject>
 
+#include <optional>
+
 class QBoxLayout;
 class QComboBox;
 class QPrinter;
@@ -35,8 +37,9 @@ class MonthPage : public QObject {
     void applyRunner(const Runner& runner);
     void updateCommands();
 
-    // Draws the month holding the date and fills the weekly rows.
-    void SetMon(const QDate& date);
+    // Draws the month holding the date and fills the weekly rows. False when
+    // the runner cancelled a long read: the month drawn before stays.
+    bool SetMon(const QDate& date);
     // Double-click or Enter on a day of the month shown.
     void openDay(int day);
     // Delete key and "Delete Run": the selected day's first run, else its event.
@@ -65,6 +68,14 @@ class MonthPage : public QObject {
     QPushButton* btPrtCal_;
     QPushButton* bt1Calc_;
     bool drawn_ = false;
+    // The month last drawn in full, shown again after a cancel.
+    struct Shown {
+        calendar::MonthView view;
+        QDate selected;
+        int filter = 0;
+        bool mondayFirst = false;
+    };
+    std::optional<Shown> shown_;
 };
 
 class YearPage : public QObject {
@@ -77,8 +88,9 @@ class YearPage : public QObject {
     // The style sets of the event kinds and the types.
     void applyStyles(const calendar::TypeColors& colors);
 
-    // Paints the year and fills the monthly rows.
-    void SetYr(int year);
+    // Paints the year and fills the monthly rows. False when the runner
+    // cancelled a long read: the year painted before stays.
+    bool SetYr(int year);
     // Double-click or Enter on a date.
     void openDay(const QDate& date);
     // Delete key: the date's first run, else its event.
@@ -92,6 +104,11 @@ class YearPage : public QObject {
     AppState& state_;
     DesktopApi& desktop_;
     YearCalendar* calendar_;
+    struct Shown {
+        calendar::YearView view;
+        QDate selected;
+    };
+    std::optional<Shown> shown_;
 };
 
 }  // namespace kestrun

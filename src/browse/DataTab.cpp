@@ -413,15 +413,20 @@ void DataTab::editruns() {
                         rows.text(row, 0) != QLatin1String("*");
     app_.ListPosition = std::max(row, 0);
     desktop_.showMainWindow(false);
+    QDate runDate;
     if (hasRun) {
+        runDate = dateFromStored(rows.text(row, 2));
         app_.CurrentRunId = rows.integer(row, 0);
-        app_.NewRunDate = values::shortDateText(dateFromStored(rows.text(row, 2)));
+        app_.NewRunDate = values::shortDateText(runDate);
     } else {
         // No run on this row: a new run dated today.
         app_.NewRunDate = values::shortDateText(Clock::today());
         app_.CurrentRunId = 0;
     }
     desktop_.openScreen(Screen::RunEntry);
+    // As from the calendars: the run may have moved to another day, which
+    // the next painting of the year colours afresh.
+    if (runDate.isValid()) desktop_.clearYearDay(runDate);
     setruns();
 }
 

@@ -66,6 +66,7 @@ NoDelete::NoDelete(const InUse& inUse, QWidget* parent) : QDialog(parent) {
 
     auto* item = new QLabel(inUse.itemName, this);
     item->setObjectName(QStringLiteral("itemname"));
+    item->setTextFormat(Qt::PlainText);  // a name from the file, never markup
     item->setAlignment(Qt::AlignCenter);
     QFont bold = item->font();
     bold.setBold(true);

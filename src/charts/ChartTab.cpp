@@ -4,8 +4,10 @@
 #include "logbook/ChartSeries.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
+#include "logbook/Progress.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui_ChartTab.h"
@@ -57,6 +59,7 @@ void ChartTab::paint(QPushButton* button, bool selected, bool quantity) {
             .arg(c.green())
             .arg(c.blue()));
     button->setProperty("selected", selected);
+    button->setProperty("quantity", quantity);
 }
 
 void ChartTab::chooseGroup(const std::vector<QPushButton*>& group, QPushButton* chosen) {
@@ -130,11 +133,20 @@ void ChartTab::connectButtons() {
         DisplayChart();
     });
     connect(ui_->Graph_All, &QPushButton::clicked, this, [this] {
+        const int active = state_.SearchActive;
+        const QString where = state_.SearchWhere;
+        const QString sort = state_.SortCaption;
         state_.SearchActive = 0;
         state_.SearchWhere.clear();
         state_.SortCaption.clear();
+        if (!DisplayChart()) {
+            // Cancelled: the search charted before stays.
+            state_.SearchActive = active;
+            state_.SearchWhere = where;
+            state_.SortCaption = sort;
+            return;
+        }
         desktop_.lifetimeTotals();
-        DisplayChart();
     });
     connect(ui_->cmdCalc, &QPushButton::clicked, this, [this] {
         if (desktop_.hasScreen(Screen::Calculator)) desktop_.openScreen(Screen::Calculator);
@@ -278,8 +290,9 @@ void ChartTab::yearChanged() {
     const QDate shown = state_.YearDate.isValid() ? state_.YearDate : Clock::today();
     state_.YearDate = QDate(year, shown.month(),
                             std::min(shown.day(), QDate(year, shown.month(), 1).daysInMonth()));
+    // A cancelled chart keeps the year it shows, and so does the calendar.
+    if (state_.ChartReady == 1 && !DisplayChart()) return;
     desktop_.SetYr();
-    if (state_.ChartReady == 1) DisplayChart();
 }
 
 void ChartTab::dateChanged(bool startChanged) {
@@ -296,7 +309,7 @@ void ChartTab::dateChanged(bool startChanged) {
     DisplayChart();
 }
 
-void ChartTab::DisplayChart() {
+bool ChartTab::DisplayChart() {
     if (state_.ChartSum.isEmpty()) {
         state_.ChartSum = QStringLiteral("Total");
         paint(ui_->Graph_Total, true, false);
@@ -338,7 +351,12 @@ void ChartTab::DisplayChart() {
     ChartSeries series;
     try {
         if (!state_.LogDb) throw ConditionError(QStringLiteral("No logbook is open."));
-        series = kestrun::DisplayChart(*state_.LogDb, r);
+        BusyDialog busy(this);
+        series = watched(state_.LogDb->db(), busy.progress(),
+                         [&] { return kestrun::DisplayChart(*state_.LogDb, r); });
+    } catch (const QueryCancelled&) {
+        if (drawn_) takeBack(*drawn_);
+        return false;
     } catch (const ConditionError& e) {
         series.noDataCaption = e.message();
         MessageBox::warning(this, QStringLiteral("Chart"), e.message());
@@ -347,6 +365,60 @@ void ChartTab::DisplayChart() {
         MessageBox::warning(this, QStringLiteral("Chart"), e.message());
     }
     chart_->setSeries(series);
+    drawn_ = drawnOptions();
+    return true;
+}
+
+ChartTab::Drawn ChartTab::drawnOptions() const {
+    Drawn d;
+    d.field = state_.ChartField;
+    d.period = state_.ChartPeriod;
+    d.sum = state_.ChartSum;
+    d.style = state_.ChartStyle;
+    d.dims = state_.ChartDims;
+    d.ready = state_.ChartReady;
+    d.fieldLabel = fieldLabel_;
+    d.yearDate = state_.YearDate;
+    d.activities = ui_->ChartOptions->currentIndex();
+    d.start = ui_->StartDate->date();
+    d.end = ui_->EndDate->date();
+    d.year = ui_->SetYear->text();
+    d.runsCaption = ui_->Graph_runs->text();
+    d.statLinesCaption = ui_->cmdStatLines->text();
+    d.statLinesEnabled = ui_->cmdStatLines->isEnabled();
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->property("selected").isValid())
+            d.selected.emplace_back(b, b->property("selected").toBool());
+    return d;
+}
+
+void ChartTab::takeBack(const Drawn& d) {
+    state_.ChartField = d.field;
+    state_.ChartPeriod = d.period;
+    state_.ChartSum = d.sum;
+    state_.ChartStyle = d.style;
+    state_.ChartDims = d.dims;
+    state_.ChartReady = d.ready;
+    fieldLabel_ = d.fieldLabel;
+    state_.YearDate = d.yearDate;
+    ++quiet_;
+    {
+        const QSignalBlocker options(ui_->ChartOptions);
+        const QSignalBlocker year(ui_->SetYear);
+        ui_->ChartOptions->setCurrentIndex(d.activities);
+        ui_->StartDate->setDate(d.start);
+        ui_->EndDate->setDate(d.end);
+        ui_->SetYear->setText(d.year);
+    }
+    --quiet_;
+    const bool distance = d.activities <= 0;
+    ui_->Graph_Dist->setVisible(distance);
+    ui_->Graph_Pace->setVisible(distance);
+    ui_->Graph_runs->setText(d.runsCaption);
+    ui_->cmdStatLines->setText(d.statLinesCaption);
+    ui_->cmdStatLines->setEnabled(d.statLinesEnabled);
+    for (const auto& [button, selected] : d.selected)
+        paint(button, selected, button->property("quantity").toBool());
 }
 
 }  // namespace kestrun

@@ -7,7 +7,12 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <QDate>
+
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QPushButton;
@@ -32,8 +37,9 @@ class ChartTab : public QWidget {
     // The chart part of the main window's load: defaults, the runner's
     // optional buttons and OptionalFieldNames, the activity list.
     void load(const Runner* runner);
-    // Recomputes the series and redraws.
-    void DisplayChart();
+    // Recomputes the series and redraws. False when the runner cancelled a
+    // long computation: the chart and its options are then those drawn before.
+    bool DisplayChart();
     // Enables the buttons whose screens exist.
     void updateCommands();
 
@@ -56,6 +62,17 @@ class ChartTab : public QWidget {
     void dateChanged(bool startChanged);
     void redraw();
     void paint(QPushButton* button, bool selected, bool quantity);
+    // The options of the chart last drawn, taken back after a cancel.
+    struct Drawn {
+        QString field, period, sum, style, fieldLabel;
+        int dims = 2, ready = 0, activities = 0;
+        QDate start, end, yearDate;
+        QString year, runsCaption, statLinesCaption;
+        bool statLinesEnabled = true;
+        std::vector<std::pair<QPushButton*, bool>> selected;
+    };
+    Drawn drawnOptions() const;
+    void takeBack(const Drawn& drawn);
 
     AppState& state_;
     DesktopApi& desktop_;
@@ -63,6 +80,7 @@ class ChartTab : public QWidget {
     ChartWidget* chart_;
     QString fieldLabel_;  // ChartFieldLabel
     int quiet_ = 0;       // date changes made here do not redraw
+    std::optional<Drawn> drawn_;
     QPrinter printer_{QPrinter::HighResolution};
 };
 

@@ -33,6 +33,7 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
     view3D_->setObjectName(QStringLiteral("Chart3D"));
     empty_ = new QLabel(this);
     empty_->setObjectName(QStringLiteral("ChartCaption"));
+    empty_->setTextFormat(Qt::PlainText);
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setAutoFillBackground(true);
     empty_->setBackgroundRole(QPalette::Base);
@@ -42,6 +43,7 @@ ChartWidget::ChartWidget(QWidget* parent) : QWidget(parent) {
     layout->addWidget(stack_, 1);
     bottomTitle_ = new QLabel(this);
     bottomTitle_->setObjectName(QStringLiteral("ChartBottomTitle"));
+    bottomTitle_->setTextFormat(Qt::PlainText);  // the search caption holds typed names
     bottomTitle_->setAlignment(Qt::AlignCenter);
     layout->addWidget(bottomTitle_);
 }
@@ -91,7 +93,8 @@ void ChartWidget::setValueRange(double min, double max) {
 
 void ChartWidget::rebuild2D() {
     auto* chart = new QChart;
-    chart->setTitle(series_.title);
+    // The chart draws its title as markup; the title holds a runner's field name.
+    chart->setTitle(series_.title.toHtmlEscaped());
     QFont titleFont = chart->titleFont();
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
     titleFont.setBold(true);

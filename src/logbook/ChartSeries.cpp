@@ -191,7 +191,7 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
         } else if (time) {
             const double seconds = total ? s : s / a;
             p.value = twoDecimals(seconds / 3600);
-            p.valueText = values::clockText(seconds);
+            p.valueText = values::chartTimeText(seconds);
             hours.meet(p.value);
         } else if (pace && !total) {
             const double paceSeconds = s / a;

@@ -697,4 +697,22 @@ QString quotedText(const QString& text) {
     return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+QString readableCondition(const QString& condition) {
+    QString out;
+    out.reserve(condition.size());
+    bool quoted = false;
+    for (qsizetype i = 0; i < condition.size(); ++i) {
+        const QChar c = condition.at(i);
+        if (c == QLatin1Char('\'')) {
+            if (quoted && i + 1 < condition.size() && condition.at(i + 1) == QLatin1Char('\'')) {
+                ++i;  // an apostrophe of the text itself
+            } else {
+                quoted = !quoted;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
 }  // namespace kestrun

@@ -96,5 +96,9 @@ BoundSql translateReportSort(const QStringList& sortFields, const TableColumns& 
 // is quoted with its apostrophes doubled ("'O''Brien'").
 QString dateLiteral(const QDate& date);
 QString quotedText(const QString& text);
+// A condition as the runner reads it in a caption: its quoted texts with
+// their apostrophes single again ("[Course]= 'O''Brien'" reads
+// "[Course]= 'O'Brien'"). Never executed or parsed again.
+QString readableCondition(const QString& condition);
 
 }  // namespace kestrun

@@ -107,7 +107,9 @@ void UpdateList(ListState& state, const QString& filterColumn, const QString& or
     }
 
     const qsizetype close = where.indexOf(QLatin1Char(']'));
-    const QString rest = close >= 0 ? where.mid(close + 1) : where;
+    // The caption shows names as typed; the doubled apostrophes belong to
+    // the condition only.
+    const QString rest = readableCondition(close >= 0 ? where.mid(close + 1) : where);
     if (!isBlank(state.SearchWhere) && !isBlank(where)) {
         state.SearchWhere = guarded(state.SearchWhere) + QStringLiteral(" and ") + guarded(where);
         state.SearchCaption += QStringLiteral(" and ") + filterColumn + rest;
@@ -159,13 +161,13 @@ std::optional<DateFilter> dateFilterPart(const QString& field, const QDate& pick
                       QStringLiteral(" Date (") + dateParts(picked) + QLatin1Char(')')};
 }
 
-QString pickedItemsValue(const QString& field, const QString& pickedOperator,
-                         const QStringList& names) {
+PickedItems pickedItemsValue(const QString& field, const QString& pickedOperator,
+                             const QStringList& names) {
     QStringList named;
     for (const QString& n : names)
         if (!n.isEmpty()) named << n;
     if (named.isEmpty()) return {};
-    if (named.size() == 1) return named.first();
+    if (named.size() == 1) return {named.first(), false};
     // Several items that must all differ from the run's: none of them.
     const QString joiner =
         pickedOperator == QLatin1String("<>") ? QStringLiteral(" and ") : QStringLiteral(" or ");
@@ -173,14 +175,14 @@ QString pickedItemsValue(const QString& field, const QString& pickedOperator,
     for (const QString& n : named)
         parts << QLatin1Char('[') + field + QLatin1Char(']') + pickedOperator + QLatin1Char(' ') +
                      quotedText(n);
-    return QLatin1Char('*') + parts.join(joiner);
+    return {parts.join(joiner), true};
 }
 
 QString itemFilterPart(const QString& field, const QString& pickedOperator,
-                       const QString& pickedValue) {
-    if (pickedValue.startsWith(QLatin1Char('*'))) return pickedValue.mid(1);
+                       const PickedItems& picked) {
+    if (picked.condition) return picked.value;
     return QLatin1Char('[') + field + QLatin1Char(']') + pickedOperator + QLatin1Char(' ') +
-           quotedText(pickedValue);
+           quotedText(picked.value);
 }
 
 bool anyOptionAllowed(int kind, int option) {

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kestrun {
 
@@ -66,17 +67,28 @@ std::optional<DateFilter> dateFilterPart(const QString& field, const QDate& pick
 // "yyyy/mm/dd", the first date's text after "B".
 QString rangeStartText(const QDate& first);
 
-// The item picker's value for ticked names: one name is the bare name;
-// several are a complete condition marked by a leading "*"
-// ("*[Course]= 'Park' or [Course]= 'Track'"). Items that must all differ
-// are joined with " and " instead. Empty when no name was ticked.
-QString pickedItemsValue(const QString& field, const QString& pickedOperator,
-                         const QStringList& names);
+// The item picker's result: one name as it stands, or for several names a
+// complete condition ("[Course]= 'Park' or [Course]= 'Track'"). The mark of
+// a ready condition stands beside the value, never in it: a name may itself
+// begin with "*".
+struct PickedItems {
+    PickedItems() = default;
+    PickedItems(QString name, bool isCondition = false)  // a bare name converts
+        : value(std::move(name)), condition(isCondition) {}
+    QString value;
+    bool condition = false;
+    bool isEmpty() const { return value.isEmpty(); }
+};
+
+// The item picker's result for ticked names. Items that must all differ are
+// joined with " and " instead of " or ". Empty when no name was ticked.
+PickedItems pickedItemsValue(const QString& field, const QString& pickedOperator,
+                             const QStringList& names);
 
 // The condition part of an item pick: the ready condition of several items,
-// or "[Course]= 'Park Loop'".
+// or "[Course]= 'Park Loop'" for one name.
 QString itemFilterPart(const QString& field, const QString& pickedOperator,
-                       const QString& pickedValue);
+                       const PickedItems& picked);
 
 // Options of the free-text picker, by index.
 namespace anyop {

@@ -17,6 +17,13 @@ QString proposedFileName(const QString& runnerName) {
     return name + QStringLiteral(".mdb");
 }
 
+bool isProgramFile(const QString& fileName) {
+    for (const char* own : {"runlog.mdb", "sample.mdb", "preferences.mdb"}) {
+        if (fileName.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
 std::optional<QString> logbookPath(const QString& programDir, const QString& fileName) {
     if (fileName.isEmpty() || fileName == QLatin1String(".") || fileName == QLatin1String("..") ||
         fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\')) ||

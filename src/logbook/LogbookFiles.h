@@ -17,6 +17,11 @@ namespace kestrun::logbooks {
 
 inline const QString kTemplateLogbook = QStringLiteral("runlog.mdb");
 
+// True for the program's own files in its folder (the empty template, the
+// sample logbook, the runners file), compared without regard to case: none
+// of them may ever become a runner's logbook.
+bool isProgramFile(const QString& fileName);
+
 // The file name proposed for a runner's new logbook: dots and commas go,
 // blanks become "_", one trailing "_" is dropped, ".mdb" follows
 // ("Tuesday Club, Group A." gives "Tuesday_Club_Group_A.mdb"). Slashes

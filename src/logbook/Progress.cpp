@@ -35,6 +35,14 @@ ProgressWatch::~ProgressWatch() {
     if (progress_ && db_.isOpen()) sqlite3_progress_handler(db_.handle(), 0, nullptr, nullptr);
 }
 
+WorkWatch::WorkWatch(QueryProgress progress)
+    : progress_(std::move(progress)), started_(monotonicMs()) {}
+
+void WorkWatch::step() {
+    if (!cancelled_ && progress_ && !progress_(monotonicMs() - started_)) cancelled_ = true;
+    if (cancelled_) throw QueryCancelled();
+}
+
 int ProgressWatch::tick(void* self) {
     auto* watch = static_cast<ProgressWatch*>(self);
     if (!watch->cancelled_ && !watch->progress_(monotonicMs() - watch->started_))

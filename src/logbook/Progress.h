@@ -44,6 +44,23 @@ class ProgressWatch {
     bool cancelled_ = false;
 };
 
+// Work of our own between the engine's reads (rows laid out, a document
+// filled, pages printed) asks the same callback at each step, with the time
+// since the work began; a "no" ends the work with QueryCancelled.
+class WorkWatch {
+  public:
+    explicit WorkWatch(QueryProgress progress);
+
+    // Asks the callback (none: nothing to ask); throws QueryCancelled once
+    // it said no.
+    void step();
+
+  private:
+    QueryProgress progress_;
+    qint64 started_ = 0;
+    bool cancelled_ = false;
+};
+
 // Runs `read` under a watch; the engine's interruption becomes QueryCancelled.
 template <typename Read>
 auto watched(const Database& db, const QueryProgress& progress, Read&& read) {

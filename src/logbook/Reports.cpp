@@ -11,6 +11,9 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
+#include <string>
+
 #include <kainjow/mustache.hpp>
 
 namespace kestrun {
@@ -25,6 +28,14 @@ std::string utf8(const QString& text) {
 
 QString trimmedText(const QString& text) {
     return text.trimmed();
+}
+
+// A catalog's best, worst or last time or pace as printed: the mark of a
+// time never set ("   00:00") prints as nothing, as an item never run has
+// no best or worst.
+QString catalogTimeText(const QString& stored) {
+    const QString text = stored.trimmed();
+    return text == values::kBlankTime.trimmed() ? QString() : text;
 }
 
 }  // namespace
@@ -196,12 +207,12 @@ mus::data catalogData(const CatalogItem& item) {
     d.set("distance", utf8(values::formatMask(values::leadingNumber(item.distance),
                                               QStringLiteral("#,##0.00"))));
     d.set("noRuns", utf8(QString::number(item.noRuns)));
-    d.set("bestTime", utf8(trimmedText(item.bestTime)));
-    d.set("worstTime", utf8(trimmedText(item.worstTime)));
+    d.set("bestTime", utf8(catalogTimeText(item.bestTime)));
+    d.set("worstTime", utf8(catalogTimeText(item.worstTime)));
     d.set("lastTime", utf8(trimmedText(item.lastTime)));
-    d.set("lastPace", utf8(trimmedText(item.lastPace)));
-    d.set("bestPace", utf8(trimmedText(item.bestPace)));
-    d.set("worstPace", utf8(trimmedText(item.worstPace)));
+    d.set("lastPace", utf8(catalogTimeText(item.lastPace)));
+    d.set("bestPace", utf8(catalogTimeText(item.bestPace)));
+    d.set("worstPace", utf8(catalogTimeText(item.worstPace)));
     d.set("totalTime", utf8(trimmedText(item.totalTime)));
     d.set("display", utf8(item.display));
     d.set("date", utf8(item.date.isValid() ? values::shortDateText(item.date) : QString()));
@@ -230,6 +241,56 @@ std::optional<Runner> logbookRunner(const Logbook& logbook) {
     return RunnersFile::readRunner(st);
 }
 
+std::string trimmedTag(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The deepest nesting of sections in a template, read the way the template
+// engine reads its tags (delimiter changes and "{{{...}}}" included). The
+// engine walks nested sections recursively, so a damaged template with
+// thousands of them would exhaust the stack: it is measured first. Stops
+// counting once `limit` is passed.
+int sectionDepth(const std::string& text, int limit) {
+    std::string begin = "{{";
+    std::string end = "}}";
+    int depth = 0;
+    int deepest = 0;
+    std::size_t pos = 0;
+    while ((pos = text.find(begin, pos)) != std::string::npos) {
+        std::size_t contents = pos + begin.size();
+        const bool braces = begin == "{{" && end == "}}";
+        const bool triple = braces && contents < text.size() && text[contents] == '{';
+        if (triple) ++contents;
+        const std::string& close = triple ? std::string("}}}") : end;
+        const std::size_t closing = text.find(close, contents);
+        if (closing == std::string::npos) break;  // the engine refuses it
+        const std::string tag = trimmedTag(text.substr(contents, closing - contents));
+        pos = closing + close.size();
+        if (triple || tag.empty()) continue;
+        if (tag.front() == '#' || tag.front() == '^') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) break;
+        } else if (tag.front() == '/') {
+            if (depth > 0) --depth;
+        } else if (tag.front() == '=' && tag.size() >= 5 && tag.back() == '=') {
+            const std::string pair = trimmedTag(tag.substr(1, tag.size() - 2));
+            const auto space = pair.find(' ');
+            if (space == std::string::npos) break;
+            begin = pair.substr(0, space);
+            end = trimmedTag(pair.substr(space + 1));
+            if (begin.empty() || end.empty()) break;
+        }
+    }
+    return deepest;
+}
+
+// Our templates nest four deep; a few times that leaves room for a runner's
+// own layout.
+constexpr int kMaxSectionDepth = 32;
+
 QString readTemplate(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -243,7 +304,13 @@ QString readTemplate(const QString& path) {
 RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request) {
     RenderedReport result;
     const QString templateText = readTemplate(request.templatePath);
-    mus::mustache tmpl{utf8(templateText)};
+    const std::string templateUtf8 = utf8(templateText);
+    if (sectionDepth(templateUtf8, kMaxSectionDepth) > kMaxSectionDepth)
+        throw ReportError(QStringLiteral("The report template %1 is damaged: its sections are "
+                                         "nested more than %2 deep.")
+                              .arg(request.templatePath)
+                              .arg(kMaxSectionDepth));
+    mus::mustache tmpl{templateUtf8};
     if (!tmpl.is_valid())
         throw ReportError(
             QStringLiteral("The report template %1 is damaged: %2.")
@@ -252,6 +319,10 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
     mus::data data;
     data.set("title", utf8(request.title));
     data.set("printed", utf8(values::shortDateText(request.printed)));
+    // The engine's reads are watched; the filling of the document below is
+    // asked between its pieces.
+    ProgressWatch reads(logbook.db(), request.progress);
+    WorkWatch work(request.progress);
     try {
         const std::optional<Runner> runner = logbookRunner(logbook);
         const values::Unit unit =
@@ -302,6 +373,7 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
             };
             RunTotals totals;
             while (st.step()) {
+                if (totals.count % 256 == 0) work.step();
                 const Run run = Logbook::readRun(st);
                 const auto found = laps.constFind(run.run);
                 if (totals.count > 0 && totals.count % kBlock == 0) closeBlock();
@@ -332,6 +404,7 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
             int count = 0;
             int runs = 0;
             while (st.step()) {
+                if (count % 256 == 0) work.step();
                 const CatalogItem item = Logbook::readCatalogItem(*kind, st);
                 items.push_back(catalogData(item));
                 ++count;
@@ -348,10 +421,16 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
         throw ReportError(
             QStringLiteral("The report's selection could not be read: %1").arg(e.message()));
     } catch (const DbError& e) {
+        if (reads.cancelled()) throw QueryCancelled();
         throw ReportError(e.message());
     }
 
-    std::string html = tmpl.render(data);
+    std::string html;
+    std::size_t pieces = 0;
+    tmpl.render(data, [&](const std::string& piece) {
+        if (++pieces % 4096 == 0) work.step();
+        html += piece;
+    });
     if (!tmpl.is_valid())
         throw ReportError(
             QStringLiteral("The report template %1 is damaged: %2.")

@@ -8,6 +8,8 @@
 // document out on pages is the printing screen's business.
 #pragma once
 
+#include "logbook/Progress.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -72,6 +74,9 @@ struct ReportRequest {
     QStringList sortFields;
     QString title;
     QDate printed;
+    // Asked while the rows are read and the document is filled; "no"
+    // ends the report with QueryCancelled and nothing of it is kept.
+    QueryProgress progress;
 };
 
 struct RenderedReport {
@@ -81,7 +86,7 @@ struct RenderedReport {
 
 // The report as an HTML document. Throws ReportError for a missing or broken
 // template, a formula or sort field that cannot be read, or a logbook that
-// cannot be read.
+// cannot be read; QueryCancelled when the request's progress said stop.
 RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request);
 
 }  // namespace kestrun

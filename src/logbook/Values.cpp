@@ -200,6 +200,14 @@ QString periodPaceText(double paceSeconds) {
     return lapPaceText(paceSeconds);
 }
 
+QString chartTimeText(double seconds) {
+    const double t = roundHalfAway(finiteOrZero(seconds), 0);
+    if (t < 0) return u'-' + chartTimeText(-t);
+    const Clock c = clockOf(t);
+    if (c.hours > 0) return longClockText(t);
+    return formatMask(c.minutes, QStringLiteral("#0")) + u':' + twoDigits(c.seconds);
+}
+
 // ---------------------------------------------------------------- comparing
 
 double digitsValue(const QString& timeText) {

@@ -118,6 +118,9 @@ QString clockText(double seconds);
 QString longClockText(double seconds);
 // Period pace text: whole minutes, ":", seconds "00" ("5:09").
 QString periodPaceText(double paceSeconds);
+// The chart's time text: as the clock text, but the minutes without a
+// leading zero below an hour ("7:03", "45:09", "1:05:09").
+QString chartTimeText(double seconds);
 
 // ---------------------------------------------------------------- comparing
 

@@ -310,6 +310,15 @@ bool Preference::addLogbook(QString* path, bool* created) {
                                 .arg(fileName));
         return false;
     }
+    // The template, the sample or the runners file would become this
+    // runner's logbook and be emptied or deleted with it.
+    if (logbooks::isProgramFile(fileName)) {
+        MessageBox::warning(this, product::kName,
+                            QStringLiteral("'%1' is a file of %2 itself. Please choose another "
+                                           "name for this runner.")
+                                .arg(fileName, product::kName));
+        return false;
+    }
     *path = *where;
     *created = false;
     if (QFileInfo::exists(*where)) {

@@ -1,5 +1,6 @@
 #include "reports/PrintOpt.h"
 
+#include "logbook/ListQuery.h"
 #include "logbook/Reports.h"
 #include "reports/ReportEngine.h"
 #include "ui/AppState.h"
@@ -56,18 +57,30 @@ bool PrintOpt::prepareReport() {
         *chosen, state_.ListMode, state_.SearchWhere, state_.SortCaption, state_.SearchDateFormula);
     report_->selectionFormula = selection.formula;
     report_->sortFields = selection.sortFields;
-    // The runs list shown under a search it no longer has is read again.
-    if (selection.clearedSearch && state_.ListMode == QLatin1String("Runs")) desktop_.setruns();
+    // The whole search goes, not only its condition: captions, the header
+    // menu's flags and the panel's figures must not describe it still.
+    if (selection.clearedSearch) cleartots(state_);
+    clearedSearch_ = selection.clearedSearch;
     return true;
 }
 
 void PrintOpt::runReport(int destination) {
+    const ListState before = state_;
     if (!prepareReport()) return;
     report_->destination = static_cast<ReportEngine::Destination>(destination);
     try {
         report_->run(this);
+    } catch (const QueryCancelled&) {
+        // Cancelled: nothing printed, and the search stays as it was.
+        static_cast<ListState&>(state_) = before;
+        return;
     } catch (const ReportError& e) {
         MessageBox::warning(this, windowTitle(), e.message());
+    }
+    // The runs list shown under a search it no longer has is read again.
+    if (clearedSearch_ && state_.ListMode == QLatin1String("Runs")) {
+        desktop_.setruns();
+        desktop_.lifetimeTotals();
     }
 }
 

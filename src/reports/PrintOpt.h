@@ -36,6 +36,7 @@ class PrintOpt : public QDialog {
     DesktopApi& desktop_;
     std::unique_ptr<Ui::PrintOpt> ui_;
     ReportEngine* report_;
+    bool clearedSearch_ = false;  // the report prepared last cleared the list's search
 };
 
 }  // namespace kestrun

@@ -12,6 +12,10 @@ class QWidget;
 
 namespace kestrun {
 
+class BusyDialog;
+struct RenderedReport;
+struct ReportPage;
+
 class ReportEngine : public QObject {
     Q_OBJECT
   public:
@@ -30,7 +34,8 @@ class ReportEngine : public QObject {
     // The printer the reports go to; tests point it at a PDF file.
     QPrinter& printer() { return printer_; }
 
-    // Runs the report. Throws ReportError with a sentence for the user.
+    // Runs the report under the busy window. Throws ReportError with a
+    // sentence for the user, QueryCancelled when the runner cancelled it.
     // Returns the number of pages printed (0 for a preview).
     int run(QWidget* window);
     // The printer selection dialog; true when the user accepted it.
@@ -41,6 +46,8 @@ class ReportEngine : public QObject {
     void previewOpened(QWidget* preview);
 
   private:
+    int printPages(const RenderedReport& report, const ReportPage& page, BusyDialog& busy);
+
     QPrinter printer_{QPrinter::HighResolution};
 };
 

@@ -9,10 +9,10 @@
 
 namespace kestrun {
 
-int printReport(const QString& html, const ReportPage& page, QPrinter* printer) {
-    QPainter painter;
-    if (!painter.begin(printer)) return 0;
+namespace {
 
+int printPages(const QString& html, const ReportPage& page, QPrinter* printer, QPainter& painter,
+               WorkWatch& work) {
     const QRectF paper = printer->pageLayout().paintRectPixels(printer->resolution());
     const QRectF area(0, 0, paper.width(), paper.height());
 
@@ -34,6 +34,7 @@ int printReport(const QString& html, const ReportPage& page, QPrinter* printer) 
     const int pages = doc.pageCount();
 
     for (int i = 0; i < pages; ++i) {
+        work.step();
         if (i > 0) printer->newPage();
         painter.save();
         painter.setFont(headFont);
@@ -69,6 +70,23 @@ int printReport(const QString& html, const ReportPage& page, QPrinter* printer) 
     }
     painter.end();
     return pages;
+}
+
+}  // namespace
+
+int printReport(const QString& html, const ReportPage& page, QPrinter* printer,
+                const QueryProgress& progress) {
+    WorkWatch work(progress);
+    QPainter painter;
+    if (!painter.begin(printer)) return 0;
+    try {
+        return printPages(html, page, printer, painter, work);
+    } catch (const QueryCancelled&) {
+        // What was sent so far is dropped, not printed.
+        printer->abort();
+        painter.end();
+        throw;
+    }
 }
 
 }  // namespace kestrun

@@ -3,6 +3,8 @@
 // at its foot.
 #pragma once
 
+#include "logbook/Progress.h"
+
 #include <QString>
 
 class QPrinter;
@@ -17,7 +19,9 @@ struct ReportPage {
 
 // Prints the HTML document on the printer (a real printer, a PDF file or a
 // preview's pages). Returns the number of pages printed, 0 when the printer
-// could not be started.
-int printReport(const QString& html, const ReportPage& page, QPrinter* printer);
+// could not be started. `progress` is asked after the layout and between
+// pages; a "no" aborts the print job and throws QueryCancelled.
+int printReport(const QString& html, const ReportPage& page, QPrinter* printer,
+                const QueryProgress& progress = {});
 
 }  // namespace kestrun

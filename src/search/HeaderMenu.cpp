@@ -43,7 +43,8 @@ QString filterPart(AppState& app, QWidget* parent, const HeaderClick& click) {
     if (click.kind <= -1 && click.kind >= -4) {
         int count = 0;
         if (!Search_Table::Sel(app, parent, count, click.kind)) return {};
-        return itemFilterPart(itemField(click.kind), app.PickedOperator, app.PickedValue);
+        return itemFilterPart(itemField(click.kind), app.PickedOperator,
+                              PickedItems{app.PickedValue, app.PickedIsCondition});
     }
     QString tail;
     int kind = click.kind;

@@ -141,6 +141,7 @@ bool Search_Table::result(int& count) {
             return false;
         }
         app_.PickedValue = text;
+        app_.PickedIsCondition = false;
         count = ui_->RList->currentIndex();
         return true;
     }
@@ -152,7 +153,9 @@ bool Search_Table::result(int& count) {
         ++count;
         names << ui_->Grid->item(r, 1)->text();
     }
-    app_.PickedValue = pickedItemsValue(field_, app_.PickedOperator, names);
+    const PickedItems picked = pickedItemsValue(field_, app_.PickedOperator, names);
+    app_.PickedValue = picked.value;
+    app_.PickedIsCondition = picked.condition;
     if (app_.PickedValue.isEmpty()) {
         count = -1;
         return false;

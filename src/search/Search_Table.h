@@ -24,9 +24,9 @@ class Search_Table : public QDialog {
     ~Search_Table() override;
 
     // Shows the picker modally. True when an item was chosen: PickedValue
-    // holds its name, or "*" and the condition of several items, and
-    // PickedOperator the comparison. `count` is the row picked or the number
-    // of ticked rows, -1 when nothing was chosen.
+    // holds its name, or the condition of several items with
+    // PickedIsCondition set, and PickedOperator the comparison. `count` is the row picked or the
+    // number of ticked rows, -1 when nothing was chosen.
     static bool Sel(AppState& app, QWidget* parent, int& count, int kind);
 
     // The field the items are compared on: "Course", "Type", "Shoe", "Milestone".

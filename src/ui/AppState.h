@@ -72,6 +72,8 @@ struct AppState : ListState, RunSearch {
     // Column header menu.
     QString FilterColumn;
     QString PickedValue;
+    // PickedValue is a ready condition of several items, not one name.
+    bool PickedIsCondition = false;
     QString PickedOperator;
 
     // Editors.

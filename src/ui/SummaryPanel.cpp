@@ -19,6 +19,8 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text,
                   const QString& tip = {}, Qt::Alignment align = Qt::AlignLeft) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
+    // Figures and captions come from the logbook: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setToolTip(tip);
     label->setAlignment(align | Qt::AlignVCenter);
     // Empty rows keep their height, so the table keeps its shape.

@@ -2,6 +2,7 @@
 
 #include "ui_UpgradeStart.h"
 
+#include "logbook/LogbookFiles.h"
 #include "logbook/UpgradeRules.h"
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
@@ -11,6 +12,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 
 namespace kestrun::upgrade {
 
@@ -42,6 +44,16 @@ UpgradeStart::UpgradeStart(UpgradeState& state, QWidget* parent)
     ui_->setupUi(this);
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     resize(440, 400);
+    // The suggestion reads as two lines, parted where its run of blanks
+    // stands: the label is as wide as its first part, whatever the font.
+    const QString suggestion = ui_->Label7->text();
+    const qsizetype blanks = suggestion.indexOf(QStringLiteral("   "));
+    if (blanks > 0) {
+        const QFontMetrics metrics(ui_->Label7->font());
+        ui_->Label7->setMaximumWidth(metrics.horizontalAdvance(suggestion.left(blanks)) +
+                                     metrics.horizontalAdvance(QStringLiteral("  ")) +
+                                     2 * ui_->Label7->margin());
+    }
     EnterAsTab::install(this);
     ui_->file1->setText(QDir(state_.ProgramDir).filePath(kOldLogFile));
     ui_->file1->installEventFilter(this);
@@ -108,15 +120,13 @@ bool UpgradeStart::nameIsUsable(const QString& shortName) {
         }
     }
     // The new logbook replaces a file of its name: never one of the program's own.
-    for (const char* own : {"preferences", "runlog", "sample"}) {
-        if (shortName.compare(QLatin1String(own), Qt::CaseInsensitive) == 0 ||
-            shortName.startsWith(QLatin1Char('.'))) {
-            MessageBox::warning(this, kTitle,
-                                QStringLiteral("'%1.mdb' is a file of Kestrun itself. "
-                                               "Please assign another name for your new logbook.")
-                                    .arg(shortName));
-            return false;
-        }
+    if (logbooks::isProgramFile(shortName + QStringLiteral(".mdb")) ||
+        shortName.startsWith(QLatin1Char('.'))) {
+        MessageBox::warning(this, kTitle,
+                            QStringLiteral("'%1.mdb' is a file of Kestrun itself. "
+                                           "Please assign another name for your new logbook.")
+                                .arg(shortName));
+        return false;
     }
     return true;
 }

@@ -1,16 +1,21 @@
 #include "AppFixture.h"
 
-#include "ui/SummaryPanel.h"
 #include "logbook/Condition.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
+#include "support/PlainLabels.h"
+#include "ui/BusyDialog.h"
+#include "ui/SummaryPanel.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 
 using namespace kestrun;
 using kestrun::test::AppFixture;
+using kestrun::test::showsTextAsWritten;
 
 namespace {
 
@@ -81,4 +86,49 @@ TEST_F(AppFixture, StaleTotalsAreComputedAndCachedAtActivation) {
     // Freshly computed: two decimals always.
     EXPECT_TRUE(text(desk->summaryPanel(), "totmiles").contains(QLatin1Char('.')));
     EXPECT_EQ(text(desk->summaryPanel(), "totmiles"), row.totalMiles);
+}
+
+// Cached fields and search captions come from the file: markup in them is
+// shown as written.
+TEST_F(AppFixture, PanelFiguresShowMarkupAsWritten) {
+    const QString markup = QStringLiteral("<h1 style='color:red'>1/1/2001</h1>");
+    {
+        Logbook sample(folder.file(QStringLiteral("sample.mdb")));
+        TotalsRow row = *sample.lifetimeRow();
+        row.watchDate = markup;
+        row.totalTime = QStringLiteral("<b>12:00:00</b>");
+        sample.writeLifetimeRow(row);
+    }
+    ASSERT_TRUE(start());
+    SummaryPanel* panel = desk->summaryPanel();
+    ASSERT_EQ(text(panel, "runtime"), QStringLiteral("<b>12:00:00</b>"));
+    ASSERT_TRUE(text(panel, "Label4").contains(markup));
+    for (QLabel* label : panel->findChildren<QLabel*>())
+        EXPECT_TRUE(showsTextAsWritten(label)) << label->objectName().toStdString();
+}
+
+// Totals over a long search can be cancelled: the panel keeps what it showed.
+TEST_F(AppFixture, CancelledSearchTotalsLeaveThePanelAsItWas) {
+    ASSERT_TRUE(start());
+    SummaryPanel* panel = desk->summaryPanel();
+    const QString runs = text(panel, "totruns");
+    const QString title = panel->frame()->title();
+    state.SearchActive = 1;
+    state.SearchCaption = QStringLiteral("Distance above 6");
+    state.RunsSql = QStringLiteral("SELECT * FROM [runs]  WHERE [disttot] > 6  order by Date desc");
+    BusyDialog::setDelayMs(0);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("BusyDialog") && w->isVisible())
+                w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+    });
+    desk->lifetimeTotals();
+    BusyDialog::setDelayMs(500);
+    EXPECT_EQ(text(panel, "totruns"), runs);
+    EXPECT_EQ(panel->frame()->title(), title);
+    EXPECT_TRUE(MessageBox::shown().empty());
+
+    desk->lifetimeTotals();
+    EXPECT_EQ(panel->frame()->title(), QStringLiteral("Distance above 6"));
+    EXPECT_NE(text(panel, "totruns"), runs);
 }

@@ -4,6 +4,9 @@
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
+#include "ui/BusyDialog.h"
+
+#include <QApplication>
 
 #include <QAccessible>
 #include <QComboBox>
@@ -13,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace kestrun;
@@ -236,6 +240,53 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
     EXPECT_EQ(state.CurrentRunId, 0);
     EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 4, 20)));
+}
+
+TEST_F(CalendarPagesTest, ACancelledFillKeepsTheMonthOrYearDrawnBefore) {
+    addRun(QDate(2001, 3, 10), 4, 36, 0);
+    {
+        // A busy April: enough runs that its read asks whether to go on.
+        Transaction tx(state.LogDb->db());
+        for (int i = 0; i < 1500; ++i) addRun(QDate(2001, 4, 1 + i % 30), 3, 27, 0);
+        tx.commit();
+    }
+    build();
+    state.MonthDate = QDate(2001, 3, 1);
+    month->SetMon(QDate(2001, 3, 15));
+    const QString march = panels.back().caption;
+    year->SetYr(2000);
+    state.YearDate = QDate(2000, 1, 1);
+    const QString yearCaption = panels.back().caption;
+
+    BusyDialog::setDelayMs(0);
+    const auto cancelTheFill = [] {
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("BusyDialog") && w->isVisible())
+                    w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+        });
+    };
+    monthCalendar()->setFocus();
+    cancelTheFill();
+    QTest::keyClick(monthCalendar(), Qt::Key_PageDown);
+    EXPECT_EQ(state.MonthDate, QDate(2001, 3, 1));
+    EXPECT_EQ(monthCalendar()->month(), 3);
+    EXPECT_EQ(monthCalendar()->selectedDay(), 15);
+    EXPECT_EQ(monthCalendar()->day(10).line1, QStringLiteral("Easy"));
+    EXPECT_EQ(panels.back().caption, march);
+
+    yearCalendar()->setFocus();
+    cancelTheFill();
+    QTest::keyClick(yearCalendar(), Qt::Key_PageDown);  // to 2001, April's year
+    EXPECT_EQ(yearCalendar()->year(), 2000);
+    EXPECT_EQ(state.YearDate, QDate(2000, 1, 1));
+    EXPECT_EQ(panels.back().caption, yearCaption);
+    BusyDialog::setDelayMs(500);
+    EXPECT_TRUE(MessageBox::shown().empty());
+
+    QTest::keyClick(yearCalendar(), Qt::Key_PageDown);
+    EXPECT_EQ(yearCalendar()->year(), 2001);
+    EXPECT_EQ(state.YearDate, QDate(2001, 1, 1));
 }
 
 TEST_F(CalendarPagesTest, PrintedMonthCarriesTheRunnersNameAndTheDays) {

@@ -2,6 +2,7 @@
 #include "BrowseFixture.h"
 
 #include "logbook/Values.h"
+#include "support/PlainLabels.h"
 
 #include <QLabel>
 #include <QLocale>
@@ -268,6 +269,19 @@ TEST_F(BrowseTest, DisplayRunsKeepsTheSearchOnlyWhileRunsAreShown) {
     EXPECT_EQ(app.RunsSql, QStringLiteral("SELECT * FROM [runs]   order by Date desc"));
     EXPECT_EQ(app.SearchActive, 0);
     EXPECT_EQ(model(ListId::Runs).rowCount(), 1);
+}
+
+TEST_F(BrowseTest, ACaptionWithMarkupIsShownAsWritten) {
+    const QString name = QStringLiteral("<h1 style=\"color:red\">Hill</h1>");
+    logbook().insertRun(makeRun(1, QDate(2024, 1, 1), name, 3));
+    openTab().DisplayRuns();
+    app.SearchWhere = QStringLiteral(" [Course]= '%1'").arg(name);
+    app.SearchCaption = QStringLiteral("Course= '%1'").arg(name);
+    tab->DisplayRuns();
+    ASSERT_EQ(model(ListId::Runs).rowCount(), 1);
+    auto* caption = tab->findChild<QLabel*>(QStringLiteral("GridCaption"));
+    ASSERT_EQ(caption->text(), app.SearchCaption);
+    EXPECT_TRUE(showsTextAsWritten(caption));
 }
 
 TEST_F(BrowseTest, DatesFollowADottedLocale) {

@@ -41,6 +41,9 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
     EXPECT_EQ(app.NewRunDate, dateOn57);
     EXPECT_EQ(app.ListPosition, 57);
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
+    // The run may move to another day: its old day is not left painted on
+    // the year calendar.
+    EXPECT_EQ(desktop.clearedDays, std::vector<QDate>{QDate(2020, 1, 1).addDays(idOn57)});
 
     // Meanwhile the grid moved; closing the run entry screen shows the runs
     // list again, which is queried afresh.
@@ -151,6 +154,7 @@ TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     EXPECT_EQ(app.CurrentRunId, 0);
     EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
+    EXPECT_TRUE(desktop.clearedDays.empty());
 
     // Below the last row of a catalog list: the editor adds an item.
     logbook().insertCatalogItem(CatalogItem::blank(CatalogKind::Shoe, QStringLiteral("Old")));

@@ -4,6 +4,7 @@
 
 #include "browse/Deleting.h"
 #include "logbook/Values.h"
+#include "support/PlainLabels.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -76,6 +77,27 @@ TEST_F(Deleting, ShoeInUseIsRefusedWithItsRuns) {
             {QStringLiteral("Run #12 on date = ") + values::shortDateText(QDate(2001, 3, 12)),
              QStringLiteral("Run #15 on date = ") + values::shortDateText(QDate(2001, 3, 15))}));
     EXPECT_TRUE(app.LogDb->catalogItem(CatalogKind::Shoe, racers).has_value());
+}
+
+TEST_F(Deleting, AnItemNameWithMarkupIsShownAsWritten) {
+    const QString name = QStringLiteral("<h1 style='color:red'>Hill</h1>");
+    const qint64 hill = logbook().insertCatalogItem(CatalogItem::blank(CatalogKind::Course, name));
+    kestrun::Run r = makeRun(3, QDate(2001, 3, 3), name, 3);
+    r.courseId = hill;
+    logbook().insertRun(r);
+    openTab().DisplayRuns();
+    showList("List_Courses");
+    selectRow(ListId::Courses, 0);
+    auto written = std::make_shared<bool>(false);
+    QTimer::singleShot(0, [written] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w->objectName() != QLatin1String("nodelete")) return;
+        auto* item = w->findChild<QLabel*>(QStringLiteral("itemname"));
+        *written = item->text().contains(QLatin1String("<h1")) && showsTextAsWritten(item);
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    });
+    clickDelete();
+    EXPECT_TRUE(*written);
 }
 
 TEST_F(Deleting, UnusedCourseAndAnyEventGo) {

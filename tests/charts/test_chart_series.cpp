@@ -141,8 +141,11 @@ TEST_F(ChartSeriesTest, ActivityFilters) {
 TEST_F(ChartSeriesTest, TimeTextsAndHoursAxis) {
     add(QDate(2000, 5, 1), 8, 1, 5, 9);
     add(QDate(2000, 6, 1), 6, 0, 45, 9);
+    add(QDate(2000, 7, 1), 1, 0, 7, 3);
+    add(QDate(2000, 8, 1), 0.1, 0, 0, 40);
     const ChartSeries s = DisplayChart(*log, request("Time", "Months", "Total"));
-    EXPECT_EQ(texts(s), (std::vector<std::string>{"1:05:09", "45:09"}));
+    // Minutes without a leading zero below ten.
+    EXPECT_EQ(texts(s), (std::vector<std::string>{"1:05:09", "45:09", "7:03", "0:40"}));
     EXPECT_DOUBLE_EQ(s.points[0].value, 1.09);
     EXPECT_DOUBLE_EQ(*s.axisMax, 1.09);
     EXPECT_DOUBLE_EQ(*s.axisMin, 0);

@@ -3,6 +3,7 @@
 #include "charts/ChartWidget.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -91,6 +93,56 @@ TEST_F(ChartTabTest, FirstDrawingChartsTheYearShown) {
     EXPECT_EQ(find("Graph_Optional1")->text(), QStringLiteral("Heart rate"));
     EXPECT_TRUE(find("Graph_Weight")->isHidden());
     EXPECT_EQ(app.OptionalFieldNames.value(5), QStringLiteral("Heart rate at rest"));
+}
+
+// Clicks Cancel in the busy window as soon as the event loop runs, which is
+// inside the chart's read.
+void cancelTheChart() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("BusyDialog") && w->isVisible()) {
+                if (auto* cancel = w->findChild<QPushButton*>("cmdCancel")) cancel->click();
+            }
+        }
+    });
+}
+
+TEST_F(ChartTabTest, ACancelledChartKeepsTheChartAndItsOptions) {
+    const ChartSeries before = tab->chart()->series();
+    ASSERT_EQ(before.points.size(), 12u);
+    app.SearchActive = 1;
+    app.SearchWhere = QStringLiteral("[disttot] >= 0");  // every run: a read long enough to ask
+    BusyDialog::setDelayMs(0);
+    for (const char* button :
+         {"Graph_WK", "Graph_Pies", "Graph_3", "Graph_Time", "YrUp", "Graph_All"}) {
+        SCOPED_TRACE(button);
+        cancelTheChart();
+        click(button);
+        EXPECT_EQ(tab->chart()->series().title, before.title);
+        EXPECT_EQ(tab->chart()->series().points.size(), before.points.size());
+        EXPECT_EQ(app.ChartPeriod, QStringLiteral("Months"));
+        EXPECT_EQ(app.ChartStyle, QStringLiteral("Bar"));
+        EXPECT_EQ(app.ChartDims, 2);
+        EXPECT_EQ(app.ChartField, QStringLiteral("Dist"));
+        EXPECT_EQ(app.ChartSum, QStringLiteral("Total"));
+        for (const char* on : {"Graph_Mon", "Graph_Bar", "Graph_2", "Graph_Dist", "Graph_Total"})
+            EXPECT_TRUE(selected(on)) << on;
+        for (const char* off : {"Graph_WK", "Graph_Pies", "Graph_3", "Graph_Time", "Graph_Ave"})
+            EXPECT_FALSE(selected(off)) << off;
+        EXPECT_EQ(find<QLineEdit>("SetYear")->text(), QStringLiteral("2025"));
+        EXPECT_EQ(find<QDateEdit>("StartDate")->date(), QDate(2025, 1, 1));
+        EXPECT_EQ(find<QDateEdit>("EndDate")->date(), QDate(2025, 12, 31));
+        EXPECT_EQ(app.YearDate, QDate(2025, 6, 1));
+        EXPECT_EQ(app.SearchActive, 1);
+        EXPECT_FALSE(app.SearchWhere.isEmpty());
+        EXPECT_EQ(desktop.years, 0);
+        EXPECT_EQ(desktop.lifetime, 0);
+        EXPECT_TRUE(MessageBox::shown().empty());
+    }
+    BusyDialog::setDelayMs(500);
+    click("Graph_WK");
+    EXPECT_EQ(app.ChartPeriod, QStringLiteral("Weeks"));
+    EXPECT_GT(tab->chart()->series().points.size(), 12u);
 }
 
 TEST_F(ChartTabTest, PaceAveragesTimeTotalsAndTotalsOfPaceAreRefused) {

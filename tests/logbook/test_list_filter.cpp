@@ -90,7 +90,7 @@ TEST(ListFilter, AFirstFilterDropsTheDefaultOrder) {
     SearchLogbook log;
     ListState state = shownRunsList();
     choose(state, 6, QStringLiteral("Course"), menu::Filter,
-           itemFilterPart(QStringLiteral("Course"), QStringLiteral("="), QStringLiteral("Park")));
+           itemFilterPart(QStringLiteral("Course"), QStringLiteral("="), {QStringLiteral("Park")}));
     EXPECT_EQ(state.SortOrder, QStringLiteral(" "));
     EXPECT_EQ(state.SearchWhere, QStringLiteral(" [Course]= 'Park'"));
     EXPECT_EQ(state.SearchCaption, QStringLiteral("Course= 'Park'"));
@@ -134,14 +134,14 @@ TEST(ListFilter, TwoFiltersAreJoinedAndTheSecondCaptionKeepsItsHashes) {
     choose(state, 2, QStringLiteral("date"), menu::Filter,
            dateFilterPart(QStringLiteral("date"), QDate(2001, 12, 31), "<=")->where);
     choose(state, 7, QStringLiteral("Type"), menu::Filter,
-           itemFilterPart(QStringLiteral("Type"), QStringLiteral("="), QStringLiteral("Easy")));
+           itemFilterPart(QStringLiteral("Type"), QStringLiteral("="), {QStringLiteral("Easy")}));
     EXPECT_EQ(state.SearchWhere, QStringLiteral(" [date]<=#12/31/2001# and [Type]= 'Easy'"));
     EXPECT_EQ(state.SearchCaption, QStringLiteral("date<=12/31/2001 and Type= 'Easy'"));
     EXPECT_EQ(log.runNos(state), (QStringList{"1", "3"}));
 
     ListState other = shownRunsList();
     choose(other, 7, QStringLiteral("Type"), menu::Filter,
-           itemFilterPart(QStringLiteral("Type"), QStringLiteral("="), QStringLiteral("Easy")));
+           itemFilterPart(QStringLiteral("Type"), QStringLiteral("="), {QStringLiteral("Easy")}));
     choose(other, 2, QStringLiteral("date"), menu::Filter,
            dateFilterPart(QStringLiteral("date"), QDate(2001, 2, 1), ">")->where);
     EXPECT_EQ(other.SearchCaption, QStringLiteral("Type= 'Easy' and date>#02/01/2001#"));
@@ -149,20 +149,35 @@ TEST(ListFilter, TwoFiltersAreJoinedAndTheSecondCaptionKeepsItsHashes) {
 }
 
 TEST(ListFilter, SeveralTickedItems) {
-    EXPECT_EQ(pickedItemsValue(QStringLiteral("Course"), "=", {"Park", "Track"}),
-              QStringLiteral("*[Course]= 'Park' or [Course]= 'Track'"));
-    EXPECT_EQ(itemFilterPart(QStringLiteral("Course"), "=",
-                             QStringLiteral("*[Course]= 'Park' or [Course]= 'Track'")),
+    const auto picked = [](const char* op, const QStringList& names) {
+        return pickedItemsValue(QStringLiteral("Course"), QLatin1String(op), names);
+    };
+    struct Case {
+        const char* op;
+        QStringList names;
+        const char* value;
+        bool condition;
+    };
+    const Case cases[] = {
+        {"=", {"Park", "Track"}, "[Course]= 'Park' or [Course]= 'Track'", true},
+        {"=", {"Park"}, "Park", false},
+        {"=", {"", "Park", ""}, "Park", false},
+        {"=", {"*Hill"}, "*Hill", false},  // a name, though it begins with "*"
+        // None of several: every one must differ.
+        {"<>", {"Park", "Track"}, "[Course]<> 'Park' and [Course]<> 'Track'", true},
+        {"=", {"O'Brien's Loop", "Park"}, "[Course]= 'O''Brien''s Loop' or [Course]= 'Park'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const PickedItems p = picked(c.op, c.names);
+        EXPECT_EQ(p.value, QString::fromUtf8(c.value));
+        EXPECT_EQ(p.condition, c.condition);
+    }
+    EXPECT_TRUE(picked("=", {}).isEmpty());
+    EXPECT_EQ(itemFilterPart(QStringLiteral("Course"), "=", picked("=", {"Park", "Track"})),
               QStringLiteral("[Course]= 'Park' or [Course]= 'Track'"));
-    EXPECT_EQ(pickedItemsValue(QStringLiteral("Course"), "=", {"Park"}), QStringLiteral("Park"));
-    EXPECT_EQ(pickedItemsValue(QStringLiteral("Course"), "=", {"", "Park", ""}),
-              QStringLiteral("Park"));
-    EXPECT_TRUE(pickedItemsValue(QStringLiteral("Course"), "=", {}).isEmpty());
-    // None of several: every one must differ.
-    EXPECT_EQ(pickedItemsValue(QStringLiteral("Course"), "<>", {"Park", "Track"}),
-              QStringLiteral("*[Course]<> 'Park' and [Course]<> 'Track'"));
-    EXPECT_EQ(pickedItemsValue(QStringLiteral("Course"), "=", {"O'Brien's Loop", "Park"}),
-              QStringLiteral("*[Course]= 'O''Brien''s Loop' or [Course]= 'Park'"));
+    EXPECT_EQ(itemFilterPart(QStringLiteral("Course"), "=", {QStringLiteral("*[RunNo] > 0")}),
+              QStringLiteral("[Course]= '*[RunNo] > 0'"));
 
     SearchLogbook log;
     ListState state = shownRunsList();
@@ -175,7 +190,7 @@ TEST(ListFilter, SeveralTickedItems) {
     EXPECT_EQ(log.runNos(state), (QStringList{"1", "2", "5"}));
     // Joined with another filter, the "or" keeps to its own column.
     choose(state, 7, QStringLiteral("Type"), menu::Filter,
-           itemFilterPart(QStringLiteral("Type"), "=", QStringLiteral("Tempo")));
+           itemFilterPart(QStringLiteral("Type"), "=", {QStringLiteral("Tempo")}));
     EXPECT_EQ(state.SearchWhere,
               QStringLiteral(" ([Course]= 'Park' or [Course]= 'Track') and [Type]= 'Tempo'"));
     EXPECT_EQ(log.runNos(state), (QStringList{"2", "5"}));
@@ -191,7 +206,7 @@ TEST(ListFilter, ANameWithApostrophesFindsThatRun) {
     SearchLogbook log;
     ListState state = shownRunsList();
     const QString part =
-        itemFilterPart(QStringLiteral("Course"), "=", QStringLiteral("O'Brien's Loop"));
+        itemFilterPart(QStringLiteral("Course"), "=", {QStringLiteral("O'Brien's Loop")});
     EXPECT_EQ(part, QStringLiteral("[Course]= 'O''Brien''s Loop'"));
     choose(state, 6, QStringLiteral("Course"), menu::Filter, part);
     EXPECT_EQ(log.runNos(state), QStringList{"3"});

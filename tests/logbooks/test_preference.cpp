@@ -3,12 +3,16 @@
 #include "app/AppFixture.h"
 
 #include "app/ShowRuns.h"
+#include "logbook/LifetimeTotals.h"
 #include "logbook/LogbookFiles.h"
 #include "logbooks/Preference.h"
+#include "ui/SummaryPanel.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPushButton>
@@ -151,6 +155,54 @@ TEST_F(PreferenceTest, ANameIsRequiredAndMustBeNew) {
     EXPECT_TRUE(lastMessage().contains("already a runner named"));
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(RunnersFile(folder.file("preferences.mdb")).allRunners().size(), 1u);
+}
+
+TEST_F(PreferenceTest, TheProgramsOwnFilesNeverBecomeARunnersLogbook) {
+    const QByteArray templateBefore = [&] {
+        QFile f(folder.file("runlog.mdb"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Preference* p = open("AddLog");
+    for (const char* name : {"runlog", "Sample", "PREFERENCES"}) {
+        SCOPED_TRACE(name);
+        MessageBox::clearShown();
+        edit(p, "RunnerName")->setFocus();
+        edit(p, "RunnerName")->setText(QLatin1String(name));
+        QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+        // "Yes" would take the file as it stands: it must never be asked.
+        MessageBox::setNextAnswer(QMessageBox::Yes);
+        click(p, "cmdSave");
+        ASSERT_EQ(MessageBox::shown().size(), 1u);
+        EXPECT_EQ(lastMessage(), QStringLiteral("'%1.mdb' is a file of Kestrun itself. Please "
+                                                "choose another name for this runner.")
+                                     .arg(QLatin1String(name)));
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(row(QLatin1String(name)).id);
+    }
+    EXPECT_EQ(state.CurrentLogFile, "sample.mdb");
+    QFile after(folder.file("runlog.mdb"));
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), templateBefore);
+    for (const char* file : {"runlog.mdb", "RUNLOG.MDB", "sample.mdb", "Preferences.mdb"})
+        EXPECT_TRUE(logbooks::isProgramFile(QLatin1String(file))) << file;
+    for (const char* file : {"runlog2.mdb", "sample", "my_sample.mdb", "preferences.mdb.bak"})
+        EXPECT_FALSE(logbooks::isProgramFile(QLatin1String(file))) << file;
+}
+
+TEST_F(PreferenceTest, ANewRunnerStartsWithItsOwnEmptyTotals) {
+    SummaryPanel* panel = desk->summaryPanel();
+    ASSERT_NE(panel->label("totruns")->text(), "0");  // the sample runner's runs
+    Preference* p = open("AddLog");
+    edit(p, "RunnerName")->setFocus();
+    QTest::keyClicks(edit(p, "RunnerName"), "Newcomer");
+    QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+    saveAndSettle(p);
+    ASSERT_EQ(state.CurrentLogFile, "Newcomer.mdb");
+    ASSERT_NE(desk->mainWindow(), nullptr);
+    const LifetimeFigures own = kestrun::lifetimeTotals(*state.LogDb, {});
+    EXPECT_EQ(panel->label("totruns")->text(), own.totruns);
+    EXPECT_EQ(panel->label("totmiles")->text(), own.totmiles);
+    EXPECT_EQ(panel->frame()->title(), allRecordsCaption());
 }
 
 TEST_F(PreferenceTest, EditingStoresTheChoicesAndShowsThemAgain) {

@@ -23,11 +23,12 @@ namespace {
 class ListDesktop : public DesktopApi {
   public:
     int requeries = 0;
+    int panelRefreshes = 0;
     bool hasScreen(Screen) const override { return true; }
     void openScreen(Screen) override {}
     bool hasHeaderMenu() const override { return false; }
     void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {}
+    void lifetimeTotals() override { ++panelRefreshes; }
     void SetMon() override {}
     void SetYr() override {}
     void setruns() override { ++requeries; }
@@ -134,14 +135,73 @@ TEST_F(PrintReports, FullLogBookPrintsLapsCommentsAndTotals) {
 }
 
 TEST_F(PrintReports, CatalogReportPrintsAllAndClearsTheRunsFilter) {
-    app.SearchWhere = QStringLiteral("[Course]= 'Park Loop' ");
+    // The runs list as a header-menu filter on Course leaves it.
+    app.SearchWhere = QStringLiteral(" [Course]= 'Park Loop'");
+    app.SearchCaption = QStringLiteral("Course= 'Park Loop'");
+    app.SearchActive = 1;
+    app.ListPosition = 2;
+    app.SortOrder = QStringLiteral(" [date] asc");
+    app.SortColumns = QStringLiteral("date");
+    app.HeaderMenuFlags = QStringList{"110", "000", "000", "000", "000", "000", "001"};
     const QString text = print(QStringLiteral("Option2"));
     for (const char* course : {"Park Loop", "O'Malley's Hill", "River Path"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(course))) << course;
     EXPECT_TRUE(text.contains(QStringLiteral("3 courses")));
     EXPECT_TRUE(app.SearchWhere.isEmpty());
     EXPECT_TRUE(app.SortCaption.isEmpty());
+    EXPECT_TRUE(app.SearchCaption.isEmpty());
+    EXPECT_TRUE(app.SortOrder.isEmpty());
+    EXPECT_EQ(app.SearchActive, 0);
+    EXPECT_EQ(app.ListPosition, 0);
+    EXPECT_TRUE(app.HeaderMenuFlags.isEmpty());  // "Filter for..." is offered again
     EXPECT_EQ(desktop.requeries, 1);
+    EXPECT_EQ(desktop.panelRefreshes, 1);
+}
+
+TEST_F(PrintReports, AMilestoneNeverRunPrintsNoBestOrWorst) {
+    {
+        Logbook log(logPath);
+        log.insertCatalogItem(CatalogItem::blank(CatalogKind::Milestone, QStringLiteral("Bridge")));
+        CatalogItem run = CatalogItem::blank(CatalogKind::Milestone, QStringLiteral("Tower"));
+        run.noRuns = 1;
+        run.bestTime = QStringLiteral("   12:30");
+        run.worstTime = QStringLiteral("   14:05");
+        log.insertCatalogItem(run);
+    }
+    app.ListMode = QStringLiteral("Milestones");
+    app.SortCaption.clear();  // the milestones' own order
+    const QString text = print(QStringLiteral("Option3"));
+    ASSERT_TRUE(MessageBox::shown().empty()) << MessageBox::shown().back().text.toStdString();
+    const QRegularExpression bridge(QStringLiteral("^ *Bridge\\b(.*)$"),
+                                    QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch line = bridge.match(text);
+    ASSERT_TRUE(line.hasMatch()) << text.toStdString();
+    EXPECT_FALSE(line.captured(1).contains(QLatin1Char(':'))) << line.captured(0).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("12:30")));
+    EXPECT_TRUE(text.contains(QStringLiteral("14:05")));
+}
+
+// The List of Runs' column heads stand over their columns: the left edge of
+// each left-aligned head is that of its data.
+TEST_F(PrintReports, ListOfRunsHeadsStandOverTheirColumns) {
+    print(QStringLiteral("Option6"));
+    QProcess p;
+    p.start(
+        QStringLiteral("pdftotext"),
+        {QStringLiteral("-bbox"), folder.file(QStringLiteral("Option6.pdf")), QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString boxes = QString::fromUtf8(p.readAllStandardOutput());
+    // The first box of a word, its left edge.
+    const auto left = [&](const QString& word) {
+        const QRegularExpression box(QStringLiteral("<word xMin=\"([0-9.]+)\"[^>]*>%1</word>")
+                                         .arg(QRegularExpression::escape(word)));
+        const QRegularExpressionMatch m = box.match(boxes);
+        EXPECT_TRUE(m.hasMatch()) << word.toStdString();
+        return m.captured(1).toDouble();
+    };
+    EXPECT_NEAR(left(QStringLiteral("Type")), left(QStringLiteral("Easy")), 0.5);
+    EXPECT_NEAR(left(QStringLiteral("Shoes")), left(QStringLiteral("Trail")), 0.5);
+    EXPECT_NEAR(left(QStringLiteral("Course")), left(QStringLiteral("River")), 0.5);
 }
 
 TEST_F(PrintReports, EveryTemplatePrints) {
@@ -176,6 +236,45 @@ TEST_F(PrintReports, BrokenTemplateOrFormulaIsToldNotPrinted) {
     print(QStringLiteral("Option1"));
     ASSERT_EQ(MessageBox::shown().size(), 1u);
     EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("Nonsense")));
+}
+
+TEST_F(PrintReports, DeeplyNestedSectionsAreRefusedWithTheFileNamed) {
+    const auto nested = [](const char* open, const char* close, int depth) {
+        QByteArray t;
+        for (int i = 0; i < depth; ++i) t += open;
+        for (int i = 0; i < depth; ++i) t += close;
+        return t;
+    };
+    const QByteArray cases[] = {
+        nested("{{#runs}}", "{{/runs}}", 100000),
+        nested("{{^count}}", "", 100000),  // never closed
+        "{{=<% %>=}}" + nested("<%#blocks%>", "<%/blocks%>", 100000),
+    };
+    for (const QByteArray& text : cases) {
+        QFile damaged(folder.file(QStringLiteral("runlist.rpt")));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("<html>" + text + "</html>");
+        damaged.close();
+        MessageBox::clearShown();
+        print(QStringLiteral("Option6"));
+        ASSERT_EQ(MessageBox::shown().size(), 1u) << text.left(40).toStdString();
+        const QString message = MessageBox::shown().back().text;
+        EXPECT_TRUE(message.contains(folder.file(QStringLiteral("runlist.rpt"))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("nested"))) << message.toStdString();
+    }
+    // Sections side by side, however many, are no nesting.
+    QFile wide(folder.file(QStringLiteral("runlist.rpt")));
+    ASSERT_TRUE(wide.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    wide.write("<html>" +
+               QByteArray("{{#blocks}}{{#runs}}{{runNo}},{{/runs}}{{/blocks}}").repeated(500) +
+               "</html>");
+    wide.close();
+    MessageBox::clearShown();
+    const QString printed = print(QStringLiteral("Option6"));
+    EXPECT_TRUE(printed.contains(QStringLiteral("4,3,2,1,4,3,2,1")))
+        << printed.left(200).toStdString();
+    EXPECT_TRUE(MessageBox::shown().empty());
 }
 
 TEST_F(PrintReports, PreviewOpensMaximised) {

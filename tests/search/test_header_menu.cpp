@@ -127,10 +127,37 @@ TEST_F(HeaderMenuTest, FilterACourseWithApostrophes) {
     EXPECT_EQ(app.SearchWhere, QStringLiteral(" [Course]= 'O''Brien''s Loop'"));
     EXPECT_EQ(app.RunsSql,
               QStringLiteral("SELECT * FROM [runs]  WHERE  [Course]= 'O''Brien''s Loop'"));
+    // The caption shows the name as typed, not its escape.
+    EXPECT_EQ(tab->caption(), QStringLiteral("Course= 'O'Brien's Loop'"));
     EXPECT_EQ(shownRunNos(), QStringList{"3"});
     EXPECT_EQ(app.SearchActive, 1);
     EXPECT_EQ(desktop.lifetime, 1);  // the totals follow the runs shown
     EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+TEST_F(HeaderMenuTest, ANameBeginningWithAStarIsANameNotACondition) {
+    for (const char* name : {"*Hill", "*[RunNo] > 0"})
+        app.LogDb->insertCatalogItem(CatalogItem::blank(CatalogKind::Course, QLatin1String(name)));
+    app.LogDb->insertRun(fixtureRun(6, QDate(2002, 2, 1), "*Hill", "Easy", 3, "   27:00", ""));
+    app.LogDb->insertRun(
+        fixtureRun(7, QDate(2002, 2, 2), "*[RunNo] > 0", "Easy", 3, "   27:00", ""));
+    const std::pair<const char*, const char*> picks[] = {{"*Hill", "6"}, {"*[RunNo] > 0", "7"}};
+    for (const auto& [name, runNo] : picks) {
+        SCOPED_TRACE(name);
+        tab->cleartots();
+        tab->DisplayRuns();
+        ASSERT_EQ(shownRunNos().size(), 7);
+        whenMenu(menu::Filter);
+        whenShown(QStringLiteral("Search_Table"), [name = name](QWidget* d) {
+            child<QComboBox>(d, "RList")->setEditText(QLatin1String(name));
+            click(d, "cmdSearch");
+        });
+        clickHeader(ListId::Runs, 6);
+        EXPECT_EQ(app.SearchWhere, QStringLiteral(" [Course]= '%1'").arg(QLatin1String(name)));
+        EXPECT_EQ(shownRunNos(), QStringList{QLatin1String(runNo)});
+        EXPECT_EQ(tab->caption(), QStringLiteral("Course= '%1'").arg(QLatin1String(name)));
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('|').toStdString();
+    }
 }
 
 TEST_F(HeaderMenuTest, FilterADateRangeThenComments) {

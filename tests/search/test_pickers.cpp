@@ -52,7 +52,8 @@ TEST_F(SearchUiTest, ItemPickerTicksSeveralCourses) {
     ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -1));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(app.PickedOperator, QStringLiteral("="));
-    EXPECT_EQ(app.PickedValue, QStringLiteral("*[Course]= 'Park' or [Course]= 'Track'"));
+    EXPECT_EQ(app.PickedValue, QStringLiteral("[Course]= 'Park' or [Course]= 'Track'"));
+    EXPECT_TRUE(app.PickedIsCondition);
 }
 
 TEST_F(SearchUiTest, ItemPickerOneItem) {
@@ -71,6 +72,7 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
     });
     ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -1));
     EXPECT_EQ(app.PickedValue, QStringLiteral("O'Brien's Loop"));
+    EXPECT_FALSE(app.PickedIsCondition);
     EXPECT_EQ(app.PickedOperator, QStringLiteral("<>"));
     EXPECT_EQ(count, 0);
 
@@ -83,6 +85,7 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
     });
     ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -2));
     EXPECT_EQ(app.PickedValue, QStringLiteral("Easy"));
+    EXPECT_FALSE(app.PickedIsCondition);
     EXPECT_EQ(app.PickedOperator, QStringLiteral("="));
     EXPECT_EQ(count, 1);
 

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +115,27 @@ class Ferrox3Test : public ::testing::Test {
     RecordingActions actions;
     std::unique_ptr<UpgradeDesktop> desk;
 };
+
+// "Suggestion:  use the runner's name … that you are upgrading" reads as its
+// two parts, never with "upgrading" alone on a line.
+TEST_F(Ferrox3Test, TheSuggestionReadsAsTwoLines) {
+    UpgradeStart* start = desk->startForm();
+    QApplication::processEvents();
+    auto* label = in<QLabel>(start, "Label7");
+    const QString text = label->text();
+    ASSERT_EQ(text,
+              "Suggestion:  use the runner's name                       that you are upgrading");
+    const QFontMetrics fm(label->font());
+    const int width = label->contentsRect().width();
+    // The first part fits on a line, "that" does not follow it there ...
+    EXPECT_GE(width, fm.horizontalAdvance("Suggestion:  use the runner's name"));
+    EXPECT_LT(width, fm.horizontalAdvance(text.left(text.indexOf("that") + 4)));
+    // ... and the second part fits on the next: two lines, nothing cut.
+    EXPECT_GE(width, fm.horizontalAdvance("that you are upgrading"));
+    EXPECT_GE(label->height(), 2 * fm.lineSpacing());
+    const QString shots = qEnvironmentVariable("KESTRUN_SHOTS");
+    if (!shots.isEmpty()) start->grab().save(QDir(shots).filePath("upgrade_start.png"));
+}
 
 TEST_F(Ferrox3Test, UpgradesARunnerAndTheMainProgramOpensTheNewLogbook) {
     EXPECT_EQ(desk->windowTitle(), "Kestrun 3.1 ");

@@ -1,0 +1,191 @@
+// A long report the runner cancels: the core stops with QueryCancelled at
+// whatever step the cancel comes, nothing half-made is printed or shown, and
+// the screen leaves the search as it was.
+#include "ReportFixture.h"
+
+#include "logbook/Logbook.h"
+#include "logbook/Progress.h"
+#include "logbook/Reports.h"
+#include "reports/PrintOpt.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportPrinter.h"
+#include "ui/AppState.h"
+#include "ui/BusyDialog.h"
+#include "ui/DesktopApi.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+namespace kestrun::test {
+namespace {
+
+class CountingDesktop : public DesktopApi {
+  public:
+    int requeries = 0;
+    int panelRefreshes = 0;
+    bool hasScreen(Screen) const override { return true; }
+    void openScreen(Screen) override {}
+    bool hasHeaderMenu() const override { return false; }
+    void showHeaderMenu(const HeaderClick&) override {}
+    void lifetimeTotals() override { ++panelRefreshes; }
+    void SetMon() override {}
+    void SetYr() override {}
+    void setruns() override { ++requeries; }
+    void showMainWindow(bool) override {}
+};
+
+// A callback that says stop at its n-th question (never for 0), and counts.
+struct StopAt {
+    int n = 0;
+    std::shared_ptr<int> asked = std::make_shared<int>(0);
+    QueryProgress progress() const {
+        return [n = n, asked = asked](qint64) { return ++*asked != n; };
+    }
+};
+
+QByteArray hashOf(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+class ReportCancel : public ReportTest {
+  protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        Logbook log(logPath);
+        Transaction tx(log.db());
+        for (int i = 5; i <= 3000; ++i) {
+            const qint64 id =
+                log.insertRun(reportRun(i, QDate(2002, 1, 1).addDays(i % 700),
+                                        QStringLiteral("Park Loop"), 3.1, 24, i % 60));
+            log.replaceLaps(id, {Lap{id, 1, 1.55, 0, 12, 30, QStringLiteral("8:04")}});
+        }
+        tx.commit();
+    }
+    ReportRequest request(const QString& templateFile) {
+        ReportRequest r;
+        r.templatePath = folder.file(templateFile);
+        r.table = QStringLiteral("Runs");
+        r.title = QStringLiteral("Full Log Book");
+        r.printed = QDate(2026, 1, 1);
+        return r;
+    }
+};
+
+TEST_F(ReportCancel, ACancelAtAnyStepOfTheFillGivesNoReport) {
+    const QByteArray before = hashOf(logPath);
+    const Logbook log(logPath, Database::Mode::ReadOnly);
+    StopAt never;
+    ReportRequest whole = request(QStringLiteral("kestrun.rpt"));
+    whole.progress = never.progress();
+    const RenderedReport full = renderReport(log, whole);
+    ASSERT_TRUE(full.html.contains(QStringLiteral("3000 runs")));
+    const int steps = *never.asked;
+    ASSERT_GE(steps, 3) << "the fill asks as it goes";
+
+    // The first question, one in the middle and the very last.
+    for (const int n : {1, steps / 2, steps}) {
+        SCOPED_TRACE(n);
+        StopAt stop{n};
+        ReportRequest r = request(QStringLiteral("kestrun.rpt"));
+        r.progress = stop.progress();
+        EXPECT_THROW(renderReport(log, r), QueryCancelled);
+        EXPECT_EQ(*stop.asked, n);  // nothing more was asked after the no
+    }
+    EXPECT_EQ(hashOf(logPath), before);
+}
+
+TEST_F(ReportCancel, ACancelBetweenPagesPrintsNothing) {
+    const Logbook log(logPath, Database::Mode::ReadOnly);
+    const RenderedReport report = renderReport(log, request(QStringLiteral("runlist.rpt")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = folder.file(QStringLiteral("pages.pdf"));
+    printer.setOutputFileName(pdf);
+    StopAt third{3};
+    EXPECT_THROW(printReport(report.html,
+                             ReportPage{report.runner, QStringLiteral("List of Runs"),
+                                        QStringLiteral("1/1/2026")},
+                             &printer, third.progress()),
+                 QueryCancelled);
+    EXPECT_EQ(*third.asked, 3);
+}
+
+// Clicks Cancel in the busy window as soon as the event loop runs, which is
+// inside the report.
+void cancelTheReport() {
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("BusyDialog") && w->isVisible()) {
+                if (auto* cancel = w->findChild<QPushButton*>("cmdCancel")) cancel->click();
+            }
+        }
+    });
+}
+
+TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
+    MessageBox::setAutoAnswer(true);
+    MessageBox::clearShown();
+    AppState app;
+    app.ProgramDir = folder.path();
+    app.CurrentLogFile = QStringLiteral("log.mdb");
+    app.ListMode = QStringLiteral("Runs");
+    app.SearchWhere = QStringLiteral(" [Course]= 'Park Loop'");
+    app.SearchCaption = QStringLiteral("Course= 'Park Loop'");
+    app.SearchActive = 1;
+    app.SortCaption = QStringLiteral("Date (d)");
+    app.HeaderMenuFlags = QStringList{"000", "001"};
+    const ListState before = app;
+    CountingDesktop desktop;
+
+    const QString pdf = folder.file(QStringLiteral("report.pdf"));
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier report");
+    }
+    BusyDialog::setDelayMs(0);
+    // "Courses" would clear the runs list's search; cancelled, it does not.
+    for (const char* option : {"Option2", "Option1"}) {
+        SCOPED_TRACE(option);
+        PrintOpt screen(app, desktop);
+        screen.findChild<QRadioButton*>(QLatin1String(option))->setChecked(true);
+        screen.report().printer().setOutputFormat(QPrinter::PdfFormat);
+        screen.report().printer().setOutputFileName(pdf);
+        cancelTheReport();
+        QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Print_List")),
+                          Qt::LeftButton);
+        EXPECT_EQ(app.SearchWhere, before.SearchWhere);
+        EXPECT_EQ(app.SearchCaption, before.SearchCaption);
+        EXPECT_EQ(app.SearchActive, before.SearchActive);
+        EXPECT_EQ(app.SortCaption, before.SortCaption);
+        EXPECT_EQ(app.HeaderMenuFlags, before.HeaderMenuFlags);
+        EXPECT_EQ(desktop.requeries, 0);
+        EXPECT_EQ(desktop.panelRefreshes, 0);
+        QFile after(pdf);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), QByteArray("an earlier report"));
+        EXPECT_FALSE(QFile::exists(pdf + QStringLiteral(".part")));
+        EXPECT_TRUE(MessageBox::shown().empty());
+    }
+    BusyDialog::setDelayMs(500);
+
+    // Not cancelled, the same report replaces the file.
+    PrintOpt screen(app, desktop);
+    screen.findChild<QRadioButton*>(QStringLiteral("Option6"))->setChecked(true);
+    screen.report().printer().setOutputFormat(QPrinter::PdfFormat);
+    screen.report().printer().setOutputFileName(pdf);
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Print_List")), Qt::LeftButton);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Park Loop")));
+    MessageBox::setAutoAnswer(false);
+}
+
+}  // namespace
+}  // namespace kestrun::test
