@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/LogbookFiles.h"
 #include "logbook/Values.h"
 
 #include <QDir>
@@ -18,15 +19,9 @@ LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row) {
 RunnerStart runnerStart(const Runner& runner) {
     RunnerStart s;
     // An empty starttab reads as 0: the month calendar in miles.
-    if (runner.starttab > 0) {
-        int tab = runner.starttab;
-        if (tab > 4) {
-            s.useKilometres = 1;
-            tab -= 5;
-        }
-        // A value outside 1-4 (only a hand-edited file has one) opens the month.
-        s.startTab = (tab >= 1 && tab <= 4) ? tab : 1;
-    }
+    const logbooks::StartPage start = logbooks::startPage(runner.starttab);
+    s.useKilometres = start.kilometres ? 1 : 0;
+    s.startTab = start.page;
     if (runner.useWatch && runner.watchDate.isValid()) {
         s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
         s.watchDateText = values::shortDateText(runner.watchDate);
