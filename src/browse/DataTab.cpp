@@ -420,6 +420,7 @@ void DataTab::editruns() {
         // No run on this row: a new run dated today.
         app_.NewRunDate = values::shortDateText(Clock::today());
         app_.CurrentRunId = 0;
+        app_.EditEventId.clear();
     }
     desktop_.openScreen(Screen::RunEntry);
     setruns();
@@ -446,6 +447,7 @@ void DataTab::onNew() {
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
         app_.NewRunDate = values::shortDateText(Clock::today());
+        app_.EditEventId.clear();
         desktop_.showMainWindow(false);
         app_.CurrentRunId = 0;
         desktop_.openScreen(Screen::RunEntry);
