@@ -29,15 +29,9 @@ QString logbookOnCommandLine(const QStringList& arguments) {
 RunnerStart runnerStart(const Runner& runner) {
     RunnerStart s;
     // An empty starttab reads as 0: the month calendar in miles.
-    if (runner.starttab > 0) {
-        int tab = runner.starttab;
-        if (tab > 4) {
-            s.useKilometres = 1;
-            tab -= 5;
-        }
-        // A value outside 1-4 (only a hand-edited file has one) opens the month.
-        s.startTab = (tab >= 1 && tab <= 4) ? tab : 1;
-    }
+    const logbooks::StartPage start = logbooks::startPage(runner.starttab);
+    s.useKilometres = start.kilometres ? 1 : 0;
+    s.startTab = start.page;
     if (runner.useWatch && runner.watchDate.isValid()) {
         s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
         s.watchDateText = values::shortDateText(runner.watchDate);

@@ -213,6 +213,7 @@ void MonthPage::delrecordmon() {
 
 void MonthPage::newRun(const QDate& date) {
     state_.NewRunDate = values::shortDateText(date);
+    state_.EditEventId.clear();
     openRunEntry(state_, desktop_, calendar_, 0);
 }
 

@@ -422,6 +422,7 @@ void DataTab::editruns() {
         // No run on this row: a new run dated today.
         app_.NewRunDate = values::shortDateText(Clock::today());
         app_.CurrentRunId = 0;
+        app_.EditEventId.clear();
     }
     desktop_.openScreen(Screen::RunEntry);
     // As from the calendars: the run may have moved to another day, which
@@ -451,6 +452,7 @@ void DataTab::onNew() {
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
         app_.NewRunDate = values::shortDateText(Clock::today());
+        app_.EditEventId.clear();
         desktop_.showMainWindow(false);
         app_.CurrentRunId = 0;
         desktop_.openScreen(Screen::RunEntry);

@@ -1,6 +1,7 @@
 #include "calculator/Calculator.h"
 
 #include "ui/AppState.h"
+#include "ui/TypingLimit.h"
 #include "ui_Calculator.h"
 
 #include <QFocusEvent>
@@ -33,6 +34,7 @@ const QColor kOtherUnitColour(0xFF, 0xE0, 0xC0);
 Calculator::Calculator(AppState& state, QWidget* parent)
     : QWidget(parent), state_(state), ui_(std::make_unique<Ui::Calculator>()) {
     ui_->setupUi(this);
+    limitTypingOfAll(this);
     edits_ = {ui_->pHr,        ui_->pMin, ui_->pSec, ui_->PerHr, ui_->Miles,
               ui_->Kilometers, ui_->Hrs,  ui_->Min,  ui_->Sec};
     for (QLineEdit* e : edits_) e->installEventFilter(this);

@@ -12,6 +12,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -228,7 +229,7 @@ void CatalogEditor::build() {
     auto* nameLabel = new QLabel(QLatin1String(spec_.nameLabel), fields_);
     name_ = new QLineEdit(fields_);
     name_->setObjectName(QLatin1String(spec_.nameBox));
-    name_->setMaxLength(50);
+    limitTyping(name_, 50);
     name_->setEnabled(false);
     nameLabel->setBuddy(name_);
     grid->addWidget(nameLabel, 0, 0);
@@ -251,8 +252,9 @@ void CatalogEditor::build() {
         auto* box = new QLineEdit(stats);
         box->setObjectName(QLatin1String(s.field));
         const QString field = QLatin1String(s.field);
-        box->setMaxLength(
-            field == QLatin1String("LastTime") || field == QLatin1String("TotalTime") ? 16 : 8);
+        limitTyping(box, field == QLatin1String("LastTime") || field == QLatin1String("TotalTime")
+                             ? 16
+                             : 8);
         box->setAlignment(Qt::AlignRight);
         box->setEnabled(false);
         paint(box, kPaleYellow);
@@ -320,7 +322,7 @@ void CatalogEditor::buildCourseMap(QWidget* fields) {
     map_ = new QLineEdit(fields);
     map_->setObjectName(QStringLiteral("Map"));
     map_->setReadOnly(true);
-    map_->setMaxLength(50);
+    limitTyping(map_, 50);
     label->setBuddy(map_);
     auto* pick = new QPushButton(QStringLiteral("&Pick Map Image"), fields);
     pick->setObjectName(QStringLiteral("cmdPickMap"));

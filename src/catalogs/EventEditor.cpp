@@ -10,6 +10,7 @@
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/TypingLimit.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -65,7 +66,7 @@ void EventEditor::build() {
     auto* titleLabel = new QLabel(QStringLiteral("Event"), this);
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("SpecialEvent"));
-    title_->setMaxLength(50);
+    limitTyping(title_, 50);
     title_->setEnabled(false);
     titleLabel->setBuddy(title_);
     top->addWidget(titleLabel);
@@ -117,7 +118,7 @@ void EventEditor::build() {
         label->setObjectName(QStringLiteral("lblLine%1").arg(i + 1));
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("Line%1").arg(i + 1));
-        box->setMaxLength(24);
+        limitTyping(box, 24);
         label->setBuddy(box);
         lines->addWidget(label, i, 0);
         lines->addWidget(box, i, 1);

@@ -74,6 +74,10 @@ DbError::DbError(QString operation, QString file, QString detail, int code)
       detail_(std::move(detail)),
       code_(code) {}
 
+bool DbError::inUse() const {
+    return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED;
+}
+
 QString DbError::message() const {
     QString name = QFileInfo(file_).fileName();
     if (name.isEmpty()) name = file_;

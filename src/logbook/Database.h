@@ -32,6 +32,8 @@ class DbError : public std::runtime_error {
     int code() const { return code_; }
     // One sentence for a message box: what failed, on which file, and why.
     QString message() const;
+    // Another program holds the file: trying again later may work.
+    bool inUse() const;
 
   private:
     QString operation_;

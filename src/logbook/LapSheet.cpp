@@ -154,8 +154,8 @@ MilestoneSplit enterMilestoneSplit(const QString& hoursAsEntered, int minutes, i
     const double v = values::digitsValue(out.split);
     if (v >= values::digitsValue(worst)) out.worst = out.split;
     if (v < values::digitsValue(best)) out.best = out.split;
-    if (out.worst == values::kBlankTime) out.worst = out.split;
-    if (out.best == values::kBlankTime) out.best = out.split;
+    if (values::isUnsetTime(out.worst)) out.worst = out.split;
+    if (values::isUnsetTime(out.best)) out.best = out.split;
     return out;
 }
 

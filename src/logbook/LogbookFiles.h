@@ -60,7 +60,8 @@ void rememberForNextStart(DefaultsFile& defaults, const QString& logFile, qint64
 void deleteRunnerAndLogbook(RunnersFile& runners, const QString& programDir, const Runner& runner);
 
 // The page shown at start (1 Month, 2 Year, 3 Data, 4 Chart) and the unit
-// in a stored start tab, which adds 5 for kilometres.
+// in a stored start tab, which adds 5 for kilometres (5 and above). The one
+// reading of the stored value: screens, reports and the upgrade all use it.
 struct StartPage {
     int page = 1;
     bool kilometres = false;

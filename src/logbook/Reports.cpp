@@ -3,6 +3,7 @@
 #include "logbook/Condition.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Runners.h"
 #include "logbook/Values.h"
@@ -325,8 +326,9 @@ RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request
     WorkWatch work(request.progress);
     try {
         const std::optional<Runner> runner = logbookRunner(logbook);
-        const values::Unit unit =
-            runner && runner->starttab > 5 ? values::Unit::Kilometres : values::Unit::Miles;
+        const values::Unit unit = runner && logbooks::startPage(runner->starttab).kilometres
+                                      ? values::Unit::Kilometres
+                                      : values::Unit::Miles;
         result.runner = runner ? runner->runner : QString();
         data.set("runner", utf8(result.runner));
         data.set("unit", utf8(values::distanceCaption(unit)));

@@ -6,7 +6,7 @@
 namespace kestrun {
 
 using values::digitsValue;
-using values::kBlankTime;
+using values::isUnsetTime;
 
 namespace {
 
@@ -32,12 +32,17 @@ QString secondsBoxText(int seconds) {
 Run withStoredTexts(Run r) {
     r.totalTime = values::runTimeText(r.hrstot, r.mintot, r.sectot);
     r.paceTot = values::padPaceText(runPaceTextOf(r.paceTot));
+    // " " in the milestone picker is "no milestone" said on purpose: the run
+    // keeps a zero split. An empty picker leaves the split unset.
+    const bool noMilestoneChosen = r.milestone == QLatin1String(" ");
     if (!picked(r.milestone, r.milestoneId)) {
         r.milestone = QString();
         r.milestoneId = 0;
         r.msHrs = r.msMins = r.msSecs = 0;
     }
-    r.milestoneTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
+    r.milestoneTime = r.milestoneId > 0 || noMilestoneChosen
+                          ? values::runTimeText(r.msHrs, r.msMins, r.msSecs)
+                          : QString();
     if (!picked(r.course, r.courseId)) r.courseId = 0;
     if (!picked(r.type, r.typeId)) r.typeId = 0;
     if (!picked(r.shoe, r.shoeId)) r.shoeId = 0;
@@ -58,8 +63,8 @@ void updateCourse(CatalogItem& c, const Run& r, const QString& runPace, bool new
         c.bestTime = t;
         c.worstTime = worst;
     }
-    if (c.worstTime == kBlankTime) c.worstTime = t;
-    if (c.bestTime == kBlankTime) c.bestTime = t;
+    if (isUnsetTime(c.worstTime)) c.worstTime = t;
+    if (isUnsetTime(c.bestTime)) c.bestTime = t;
     c.hrs = hoursBoxText(r.hrstot);
     c.mins = QString::number(r.mintot);
     c.secs = secondsBoxText(r.sectot);
@@ -68,8 +73,9 @@ void updateCourse(CatalogItem& c, const Run& r, const QString& runPace, bool new
     if (newForItem) ++c.noRuns;
 }
 
-void updateMilestone(CatalogItem& m, const Run& r, bool newForItem) {
-    m.hrs = hoursBoxText(r.msHrs);
+void updateMilestone(CatalogItem& m, const Run& r, const QString& typedDistance, bool newForItem) {
+    // Hours as Reset Totals writes them, so both agree ("0", never " ").
+    m.hrs = QString::number(r.msHrs);
     m.mins = QString::number(r.msMins);
     m.secs = secondsBoxText(r.msSecs);
     m.lastTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
@@ -79,8 +85,10 @@ void updateMilestone(CatalogItem& m, const Run& r, bool newForItem) {
     const double v = digitsValue(s);
     if (v >= digitsValue(m.worstTime)) m.worstTime = s;
     if (v < digitsValue(m.bestTime)) m.bestTime = s;
-    if (m.worstTime == kBlankTime || m.worstTime.isEmpty()) m.worstTime = s;
-    if (m.bestTime == kBlankTime || m.bestTime.isEmpty()) m.bestTime = s;
+    if (isUnsetTime(m.worstTime)) m.worstTime = s;
+    if (isUnsetTime(m.bestTime)) m.bestTime = s;
+    if (!typedDistance.trimmed().isEmpty())
+        m.distance = values::plainNumberText(values::leadingNumber(typedDistance));
     if (newForItem) ++m.noRuns;
 }
 
@@ -89,8 +97,8 @@ void updatePacedItem(CatalogItem& c, const Run& r, const QString& runPace, bool 
     const double rv = digitsValue(runPace);
     if (rv >= digitsValue(c.worstPace)) c.worstPace = runPace;
     if (rv < digitsValue(c.bestPace)) c.bestPace = runPace;
-    if (c.worstPace == kBlankTime) c.worstPace = runPace;
-    if (c.bestPace == kBlankTime) c.bestPace = runPace;
+    if (isUnsetTime(c.worstPace)) c.worstPace = runPace;
+    if (isUnsetTime(c.bestPace)) c.bestPace = runPace;
     if (!newForItem) return;
     double s = c.secs.isEmpty()
                    ? 0
@@ -241,7 +249,7 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
     }
     if (run.milestoneId > 0) {
         if (auto m = book.catalogItem(CatalogKind::Milestone, run.milestoneId)) {
-            updateMilestone(*m, run, now.milestone != atLoad.milestone);
+            updateMilestone(*m, run, save.milestoneDistance, now.milestone != atLoad.milestone);
             book.updateCatalogItem(*m);
         }
     }

@@ -43,6 +43,9 @@ struct RunSave {
     // The laps with a lap text, in order; their `run` is set here.
     std::vector<Lap> laps;
     ItemNames atLoad;
+    // The distance to the milestone as typed; written to the milestone
+    // when it holds something.
+    QString milestoneDistance;
     // Written to the runner's row of the runners file, within the same
     // transaction, when both are given.
     QString runnersFile;

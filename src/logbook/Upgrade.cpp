@@ -2,6 +2,7 @@
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
+#include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
@@ -96,7 +97,7 @@ class Converter {
         r.usePedometer = flag(opts, QStringLiteral("UsePedometer"));
         r.calStart = flag(opts, QStringLiteral("CalStart"));
         r.useWatch = flag(opts, QStringLiteral("UseShoes"));
-        kilometres_ = r.starttab > 4;
+        kilometres_ = logbooks::startPage(r.starttab).kilometres;
         useWeight_ = r.useWeight;
         if (existing) {
             runners.updateRunner(r);

@@ -16,6 +16,11 @@ namespace kestrun::values {
 
 // "   00:00": a time that has never been set.
 inline const QString kBlankTime = QStringLiteral("   00:00");
+// A best or worst time or pace not set yet: "   00:00", or empty where an
+// item was made without one.
+inline bool isUnsetTime(const QString& text) {
+    return text == kBlankTime || text.trimmed().isEmpty();
+}
 
 // ---------------------------------------------------------------- reading
 

@@ -8,6 +8,7 @@
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/TypingLimit.h"
 #include "ui_Preference.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ QString shortDateFormat() {
 Preference::Preference(AppState& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::Preference>()) {
     ui_->setupUi(this);
+    limitTypingOfAll(this);
     EnterAsTab::install(this);
     ui_->WatchDate->setMinimumDate(kNoDate);
     ui_->WatchDate->setSpecialValueText(QStringLiteral(" "));

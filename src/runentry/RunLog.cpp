@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
@@ -11,6 +12,7 @@
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
+#include "ui/Product.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -55,11 +57,28 @@ RunLog::~RunLog() {
     dropFocusHandlers(this);
 }
 
+bool RunLog::guarded(const std::function<void()>& call) {
+    try {
+        call();
+        return true;
+    } catch (const DbError& error) {
+        MessageBox::warning(this, product::kName, error.message());
+        return false;
+    }
+}
+
 // ------------------------------------------------------------------ opening
 
 void RunLog::openRun() {
+    loading_ = true;
     loadScreen();
-    if (state_.CurrentRunId != 0) editrun(state_.CurrentRunId);
+    loading_ = false;
+    // A run that cannot be read is not shown as an empty form a save would
+    // write over it.
+    if (state_.CurrentRunId != 0 && !editrun(state_.CurrentRunId)) {
+        reject();
+        return;
+    }
     // Only a stored run can be deleted.
     ui_->cmdDelete->setEnabled(state_.CurrentRunId != 0);
     show();
@@ -79,7 +98,9 @@ void RunLog::loadScreen() {
          {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe})
         fillList(kind);
     if (state_.RunnersDb) {
-        if (auto r = state_.RunnersDb->runner(state_.CurrentRunnerId)) runner_ = *r;
+        guarded([this] {
+            if (auto r = state_.RunnersDb->runner(state_.CurrentRunnerId)) runner_ = *r;
+        });
     }
     applyRunnerFlags();
 
@@ -91,7 +112,7 @@ void RunLog::loadScreen() {
         f.txtTime->setText(last.isValid() ? values::timeOfDayText(last, runner_.calStart)
                                           : runner_.lastTime);
         f.Pulse->setText(runner_.avePulse);
-        state_.UseKilometres = runner_.starttab > 4 ? 1 : 0;
+        state_.UseKilometres = logbooks::startPage(runner_.starttab).kilometres ? 1 : 0;
         for (CatalogKind kind :
              {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe}) {
             const PickerList& list = lists_[size_t(kind)];
@@ -105,7 +126,8 @@ void RunLog::loadScreen() {
         } else {
             lookForEvent(date);
         }
-        nextRunNo_ = state_.LogDb->highestRunNo() + 1;
+        // The save numbers the run again from the file; this is what it shows.
+        guarded([this] { nextRunNo_ = state_.LogDb->highestRunNo() + 1; });
     }
     setUnitCaptions();
     f.TotalLaps->setText(QString::number(laps_.lapCount()));
@@ -171,14 +193,16 @@ void RunLog::setUnitCaptions() {
 }
 
 void RunLog::lookForEvent(const QDate& date) {
-    const std::vector<SpecialEvent> events = state_.LogDb->eventsOnDate(date);
+    std::vector<SpecialEvent> events;
+    if (!guarded([&] { events = state_.LogDb->eventsOnDate(date); })) return;
     if (events.empty()) return;
     state_.EditEventId = QString::number(events.front().id);
     paint(ui_->cmdEvent, kEventFound, QPalette::Button);
 }
 
 void RunLog::fillFromEvent(qint64 eventId) {
-    const auto event = state_.LogDb->event(eventId);
+    std::optional<SpecialEvent> event;
+    if (!guarded([&] { event = state_.LogDb->event(eventId); })) return;
     if (event && event->color > 2) {
         const QString text = fromStoredText(event->remarks) + u'\n' + event->specialEvent +
                              QStringLiteral(": ") + event->line1 + u'\n' +
@@ -189,13 +213,29 @@ void RunLog::fillFromEvent(qint64 eventId) {
     paint(ui_->cmdEvent, kEventFound, QPalette::Button);
 }
 
-void RunLog::editrun(qint64 id) {
-    Form& f = *ui_;
+bool RunLog::editrun(qint64 id) {
+    // Everything is read before the screen changes, so a failure leaves the
+    // screen as it was.
+    std::optional<Run> found;
+    std::vector<Lap> stored;
+    if (!guarded([&] {
+            found = state_.LogDb->run(id);
+            if (found) stored = state_.LogDb->laps(id);
+        }))
+        return false;
+    if (!found) {
+        MessageBox::warning(this, product::kName,
+                            QStringLiteral("The run is no longer in the logbook."));
+        return false;
+    }
     state_.CurrentRunId = id;
+    showRun(*found, stored);
+    return true;
+}
+
+void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
+    Form& f = *ui_;
     loadedNames_.fill(QStringLiteral(" "));
-    const auto found = state_.LogDb->run(id);
-    if (!found) return;
-    const Run& run = *found;
     loadedRunNo_ = run.runNo;
     runDate_ = run.date;
     f.RunDate->setDate(run.date);
@@ -241,7 +281,7 @@ void RunLog::editrun(qint64 id) {
         loadedNames_[size_t(k)] = list.PickerNames.at(list.chosen);
         showItem(kind, false);
     }
-    laps_.load(state_.LogDb->laps(id));
+    laps_.load(stored);
     setlaps(0);
     f.TotalLaps->setText(QString::number(laps_.lapCount()));
     // The totals as stored with the run.
@@ -328,6 +368,8 @@ void RunLog::connectHandlers() {
     f.cmdEvent->setEnabled(desktop_.hasScreen(Screen::EventEditor));
     connect(f.cmdEvent, &QPushButton::clicked, this, [this] {
         state_.EditMode = state_.EditEventId.isEmpty() ? QStringLiteral("Add") : QString();
+        // A new event is proposed on the date the run has now.
+        state_.NewRunDate = values::shortDateText(ui_->RunDate->date());
         desktop_.openScreen(Screen::EventEditor);
     });
     f.Command1->setEnabled(desktop_.hasScreen(Screen::Calculator));
@@ -390,7 +432,9 @@ RunOnScreen RunLog::collectRun() const {
     item(CatalogKind::Milestone, r.milestone, r.milestoneId);
     item(CatalogKind::Type, r.type, r.typeId);
     item(CatalogKind::Shoe, r.shoe, r.shoeId);
-    if (isNoItem(r.milestone)) r.milestone.clear();
+    // " " says "no milestone" on purpose (the save keeps a zero split then);
+    // anything else blank is no milestone at all.
+    if (isNoItem(r.milestone) && r.milestone != QLatin1String(" ")) r.milestone.clear();
 
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     const RunTotals totals = laps_.totals(unit);
@@ -438,6 +482,7 @@ bool RunLog::saveRun() {
     save.run = shown.run;
     save.laps = shown.laps;
     save.atLoad = {loadedNames_[0], loadedNames_[1], loadedNames_[2], loadedNames_[3]};
+    save.milestoneDistance = ui_->MsDist->text();
     if (state_.RunnersDb) {
         save.runnersFile = state_.RunnersDb->path();
         save.runnerId = state_.CurrentRunnerId;
@@ -497,12 +542,20 @@ void RunLog::deleteShownRun() {
 void RunLog::moveBy(int step) {
     if (!saveRun()) return;  // the run stays on screen with everything typed
     const qint64 id = state_.CurrentRunId + step;
-    if (!state_.LogDb->run(id)) {
+    std::optional<Run> next;
+    std::vector<Lap> stored;
+    if (!guarded([&] {
+            next = state_.LogDb->run(id);
+            if (next) stored = state_.LogDb->laps(id);
+        }))
+        return;  // the saved run stays on screen
+    if (!next) {
         accept();
         return;
     }
     clearScreen();
-    editrun(id);
+    state_.CurrentRunId = id;
+    showRun(*next, stored);
 }
 
 void RunLog::clearScreen() {
@@ -537,6 +590,8 @@ void RunLog::unload() {
     hide();
     laps_.clear();
     state_.CurrentRunId = 0;
+    // The next new run starts without this run's event.
+    state_.EditEventId.clear();
     // The lists and the calendars come back at the run's date.
     state_.MonthDate = runDate_;
     state_.YearDate = runDate_;

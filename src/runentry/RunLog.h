@@ -44,8 +44,9 @@ class RunLog : public QDialog {
     // Opens the screen for the request in the application state: a new run
     // (CurrentRunId 0, NewRunDate, EditEventId) or an existing run.
     void openRun();
-    // Loads a stored run into the screen.
-    void editrun(qint64 id);
+    // Loads a stored run into the screen. False when it could not be read
+    // (the failure was told); the screen is then unchanged.
+    bool editrun(qint64 id);
 
     // Everything typed, collected into the rows of the run and its laps.
     RunOnScreen collectRun() const;
@@ -85,6 +86,10 @@ class RunLog : public QDialog {
     void lookForEvent(const QDate& date);
     void fillFromEvent(qint64 eventId);
     void clearScreen();
+    void showRun(const Run& run, const std::vector<Lap>& laps);
+    // Runs a database call; a failure is told in plain words and false is
+    // returned, and the screen keeps everything on it.
+    bool guarded(const std::function<void()>& call);
 
     // Laps.
     void setlaps(int first);
@@ -142,6 +147,10 @@ class RunLog : public QDialog {
     int loadedRunNo_ = 0;
     bool adding_ = false;
     bool unloaded_ = false;
+    bool loading_ = false;
+    // The focus is being moved by the screen itself to carry a typed character
+    // into a new lap row: no select-all then.
+    bool carryingTyped_ = false;
     QDate runDate_;
 };
 

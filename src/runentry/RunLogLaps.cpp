@@ -34,7 +34,11 @@ void RunLog::connectLapHandlers() {
         connect(dist, &QLineEdit::textEdited, this,
                 [this, i](const QString& text) { runDistEdited(i, text); });
         onFocus(
-            dist, [dist] { selectAllLater(dist); }, [this, i] { runDistLeft(i); });
+            dist,
+            [this, dist] {
+                if (!carryingTyped_) selectAllLater(dist);
+            },
+            [this, i] { runDistLeft(i); });
         QLineEdit* hrs = f.Hrs[size_t(i)];
         onFocus(
             hrs, [hrs] { selectAllLater(hrs); }, [this, i] { hoursLeft(i); });
@@ -128,7 +132,13 @@ void RunLog::runDistEdited(int row, const QString& typed) {
         f.RunPace[size_t(row)]->clear();
         QLineEdit* box = f.RunDist[size_t(row)];
         if (box->text() != typed) box->setText(typed);
-        if (!box->hasFocus()) box->setFocus(Qt::OtherFocusReason);
+        if (!box->hasFocus()) {
+            // The typed character stays with the cursor after it: a select-all
+            // on getting the focus would let the next key replace it.
+            carryingTyped_ = true;
+            box->setFocus(Qt::OtherFocusReason);
+            carryingTyped_ = false;
+        }
         box->setCursorPosition(int(typed.size()));
         showTotals();
         adding_ = false;

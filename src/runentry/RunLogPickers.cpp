@@ -9,6 +9,7 @@
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
+#include "ui/Product.h"
 #include "ui/SystemActions.h"
 
 #include <QAbstractItemView>
@@ -138,13 +139,20 @@ void RunLog::connectPickerHandlers() {
 void RunLog::fillList(CatalogKind kind) {
     try {
         lists_[size_t(kind)] = readPickerList(*state_.LogDb, kind);
-    } catch (const DbError&) {
-        if (kind != CatalogKind::Course) throw;
-        MessageBox::critical(this, QStringLiteral("Kestrun"),
-                             QStringLiteral("Kestrun has detected an error in your logbook.  To "
-                                            "correct it you should go to the Edit/Review Data "
-                                            "Screen and click on Reset"));
-        SystemActions::current().quit();
+    } catch (const DbError& error) {
+        // A damaged course list ends the program, but only while the screen
+        // loads, with nothing typed yet. A file held by another program, or
+        // any failure later, is told and the list stays as it was.
+        if (kind == CatalogKind::Course && loading_ && !error.inUse()) {
+            MessageBox::critical(
+                this, QStringLiteral("Kestrun"),
+                QStringLiteral("Kestrun has detected an error in your logbook.  To "
+                               "correct it you should go to the Edit/Review Data "
+                               "Screen and click on Reset"));
+            SystemActions::current().quit();
+        } else {
+            MessageBox::warning(this, product::kName, error.message());
+        }
         return;
     }
     rebuildModel(kind);
@@ -205,6 +213,8 @@ void RunLog::pick(CatalogKind kind) {
         if (chooseByName(*state_.LogDb, list, text, Clock::today())) {
             rebuildModel(kind);
             setPickerText(kind, text);
+            // The calendars paint the new type in its own colour at once.
+            if (kind == CatalogKind::Type) desktop_.BuildTypeColors();
         }
     } catch (const DbError& error) {
         MessageBox::warning(
@@ -222,7 +232,8 @@ void RunLog::pick(CatalogKind kind) {
 void RunLog::showItem(CatalogKind kind, bool prefill) {
     Form& f = *ui_;
     const PickerList& list = lists_[size_t(kind)];
-    const auto item = state_.LogDb->catalogItem(kind, list.chosenId());
+    std::optional<CatalogItem> item;
+    if (!guarded([&] { item = state_.LogDb->catalogItem(kind, list.chosenId()); })) return;
     if (!item) return;
     const QString runs = QString::number(item->noRuns);
     switch (kind) {

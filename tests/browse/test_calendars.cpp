@@ -236,9 +236,11 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     EXPECT_FALSE(calc->isEnabled());
     EXPECT_TRUE(newRun->isEnabled());
     monthCalendar()->setSelectedDay(20);
+    state.EditEventId = QStringLiteral("9");  // a race opened before
     QTest::mouseClick(newRun, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
     EXPECT_EQ(state.CurrentRunId, 0);
+    EXPECT_TRUE(state.EditEventId.isEmpty()) << "a new run is not made from that race";
     EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 4, 20)));
 }
 

@@ -173,9 +173,11 @@ TEST_F(BrowseTest, NewAddsToTheListShown) {
     Clock::setNow(QDateTime(QDate(2024, 6, 9), QTime(8, 0)));
     openTab().DisplayRuns();
     auto* newButton = tab->findChild<QPushButton*>(QStringLiteral("New"));
+    app.EditEventId = QStringLiteral("4");  // an event edited before
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
     EXPECT_EQ(app.CurrentRunId, 0);
+    EXPECT_TRUE(app.EditEventId.isEmpty()) << "a new run is not made from that event";
     EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
 
     // The editor adds a type while it is open; the list shows it afterwards.

@@ -282,4 +282,33 @@ TEST_F(CalculatorTest, EveryActivationStartsOnPaceInTheRunnersUnit) {
     EXPECT_FALSE(box("pMin")->isEnabled());
 }
 
+// The boxes limit what is typed; results of any length show whole.
+TEST_F(CalculatorTest, LongResultsAreNotCut) {
+    open(0);
+    choose("ckTime");
+    type("30");
+    type("00");
+    EXPECT_EQ(focused(), "Miles");
+    type("240");
+    EXPECT_EQ(time(), "120|0|00");
+    EXPECT_EQ(text("Kilometers"), "386.23");
+
+    choose("ckDist");
+    box("pMin")->setFocus();
+    type("0");
+    type("01");
+    type("", Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(focused(), "Hrs");
+    type("99");
+    type("00");
+    type("00");
+    EXPECT_EQ(text("Miles"), "356400.00");
+    EXPECT_EQ(text("Kilometers"), "573570.20");
+    // Typing still stops at the box's length.
+    box("Hrs")->setFocus();
+    box("Hrs")->selectAll();
+    QTest::keyClicks(box("Hrs"), "1234");
+    EXPECT_EQ(text("Hrs"), "12");
+}
+
 }  // namespace

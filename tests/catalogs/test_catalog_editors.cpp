@@ -7,12 +7,15 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -261,3 +264,21 @@ TEST_F(CatalogEditors, SampleLogbookShowsTheProgramsMap) {
 }
 
 }  // namespace
+
+TEST_F(CatalogEditors, AMapPathLongerThanTheBoxIsKeptWhole) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Course maps/Lakeshore and river trails"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/lakeshore-20k.bmp");
+    QImage(8, 8, QImage::Format_RGB32).save(path, "BMP");
+    ASSERT_GT(path.size(), 50);
+    const qint64 id = log().insertCatalogItem(CatalogItem::blank(CatalogKind::Course, "Lake"));
+    auto editor = open(CatalogKind::Course, QStringLiteral("Courses"), QStringLiteral("Edit"), id);
+    CatalogEditor::setMapChooser([&](QWidget*) { return path; });
+    QTest::mouseClick(child<QPushButton>(editor.get(), QStringLiteral("cmdPickMap")),
+                      Qt::LeftButton);
+    CatalogEditor::setMapChooser({});
+    EXPECT_EQ(QDir::fromNativeSeparators(box(editor.get(), "Map")->text()), path);
+    click(editor.get(), "cmdSave");
+    EXPECT_EQ(QDir::fromNativeSeparators(log().catalogItem(CatalogKind::Course, id)->map), path);
+}

@@ -1,11 +1,14 @@
 #include "logbook/LogbookFiles.h"
 
+#include "logbook/Reports.h"
+#include "logbook/Runners.h"
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 using namespace kestrun;
 using namespace kestrun::logbooks;
@@ -132,6 +135,32 @@ TEST(LogbookFiles, StartTabsAndFieldNames) {
     EXPECT_EQ(shownFieldName("Pulse"), "Pulse");
     EXPECT_EQ(storedFieldName(""), " ");
     EXPECT_EQ(storedFieldName("Not used"), "Not used");
+}
+
+// The stored start tab names the unit in one way for every reader: the
+// run entry screen and the reports must not disagree at 5.
+TEST(LogbookFiles, StartTabFiveAndAboveMeansKilometres) {
+    const std::pair<int, const char*> cases[] = {
+        {4, "Miles"}, {5, "Kilometers"}, {7, "Kilometers"}};
+    for (const auto& [starttab, unit] : cases) {
+        EXPECT_EQ(startPage(starttab).kilometres, starttab > 4) << starttab;
+        QTemporaryDir dir;
+        Logbook log = Logbook::create(dir.filePath(QStringLiteral("log.mdb")));
+        Runner r;
+        r.runner = QStringLiteral("Kim");
+        r.starttab = starttab;
+        RunnersFile::writeLogbookCopy(log.db(), r);
+        const QString tmpl = dir.filePath(QStringLiteral("unit.rpt"));
+        QFile f(tmpl);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[{{unit}}]");
+        f.close();
+        ReportRequest request;
+        request.templatePath = tmpl;
+        request.table = QStringLiteral("runs");
+        EXPECT_TRUE(renderReport(log, request).html.contains(QStringLiteral("[%1]").arg(unit)))
+            << starttab;
+    }
 }
 
 }  // namespace

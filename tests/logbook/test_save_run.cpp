@@ -320,3 +320,72 @@ TEST(DeleteRun, RemovesTheRunAndItsLapsOnly) {
     // Statistics wait for Reset Totals.
     EXPECT_EQ(t.item(CatalogKind::Course, t.courseId).noRuns, 2);
 }
+
+// The type and shoe editors make items whose best and worst paces are empty.
+TEST(SaveRun, ItemsMadeWithEmptyPacesGetBestAndWorst) {
+    TotalsBook t;
+    for (const auto& [kind, id] :
+         {std::pair{CatalogKind::Type, t.typeId}, std::pair{CatalogKind::Shoe, t.shoeId}}) {
+        CatalogItem item = t.item(kind, id);
+        item.bestPace = QString();
+        item.worstPace = QString();
+        t.book().updateCatalogItem(item);
+    }
+    saveRun(t.book(), t.newRun(kMay1, 3, 0, 30, 39));            // 10:13
+    saveRun(t.book(), t.newRun(kMay1.addDays(1), 3, 0, 24, 0));  //  8:00
+    for (const auto& [kind, id] :
+         {std::pair{CatalogKind::Type, t.typeId}, std::pair{CatalogKind::Shoe, t.shoeId}}) {
+        const CatalogItem item = t.item(kind, id);
+        EXPECT_EQ(item.bestPace, QStringLiteral(" 8:00")) << item.name.toStdString();
+        EXPECT_EQ(item.worstPace, QStringLiteral("10:13")) << item.name.toStdString();
+    }
+}
+
+TEST(SaveRun, MilestoneKeepsTypedDistanceAndWholeHours) {
+    TotalsBook t;
+    CatalogItem bridge = t.item(CatalogKind::Milestone, t.milestoneId);
+    bridge.distance = QStringLiteral("3.1");
+    bridge.hrs = QStringLiteral("0");
+    t.book().updateCatalogItem(bridge);
+
+    RunSave save = t.newRun(kMay1, 5, 0, 40, 0);
+    save.run.milestone = QStringLiteral("Bridge");
+    save.run.milestoneId = t.milestoneId;
+    save.run.msMins = 24;
+    save.run.msSecs = 10;
+    save.milestoneDistance = QStringLiteral("3.2");
+    const qint64 id = saveRun(t.book(), save).run;
+    bridge = t.item(CatalogKind::Milestone, t.milestoneId);
+    EXPECT_EQ(bridge.distance, QStringLiteral("3.2"));
+    EXPECT_EQ(bridge.hrs, QStringLiteral("0"));
+    EXPECT_EQ(bridge.secs, QStringLiteral("10"));
+
+    // Saved again with the distance box left empty: the distance stays.
+    RunSave again = t.edit(id);
+    saveRun(t.book(), again);
+    bridge = t.item(CatalogKind::Milestone, t.milestoneId);
+    EXPECT_EQ(bridge.distance, QStringLiteral("3.2"));
+    EXPECT_EQ(bridge.hrs, QStringLiteral("0"));
+    EXPECT_EQ(t.book().run(id)->milestoneTime, QStringLiteral("   24:10"));
+}
+
+// " " in the milestone picker says "no milestone" and keeps a zero split;
+// an empty picker stores no split at all.
+TEST(SaveRun, SplitWithoutMilestoneFollowsThePickerText) {
+    struct Case {
+        const char* picker;
+        QString milestoneTime;
+    };
+    const Case cases[] = {{" ", QStringLiteral("    0:00")}, {"", QString()}};
+    for (const Case& c : cases) {
+        TotalsBook t;
+        RunSave save = t.newRun(kMay1, 3, 0, 30, 0);
+        save.run.milestone = QString::fromLatin1(c.picker);
+        save.run.msMins = 12;
+        const auto run = t.book().run(saveRun(t.book(), save).run);
+        EXPECT_TRUE(run->milestone.isNull()) << c.picker;
+        EXPECT_EQ(run->msMins, 0) << c.picker;
+        EXPECT_EQ(run->milestoneTime, c.milestoneTime) << '"' << c.picker << '"';
+        EXPECT_EQ(run->milestoneTime.isNull(), c.milestoneTime.isNull()) << c.picker;
+    }
+}

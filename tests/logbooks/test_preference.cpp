@@ -266,4 +266,33 @@ TEST_F(PreferenceTest, TheFontChosenIsStored) {
     EXPECT_EQ(r.pictX, 4);
 }
 
+// The name boxes limit what is typed, never the names the screen puts there.
+TEST_F(PreferenceTest, SavingKeepsLongFieldNamesWhole) {
+    editRunner(1, [](Runner& r) {
+        r.field1 = QStringLiteral("Resting heart rate");
+        r.use1 = true;
+    });
+    Preference* p = open("Preferences");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(edit(p, "FldLabel_0")->text(), "Resting heart rate");
+    saveAndSettle(p);
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(row("Sample Runner").field1, "Resting heart rate");
+
+    // Typing stops at the box's length; a long name can still be shortened.
+    p = open("Preferences");
+    QLineEdit* pulse = edit(p, "FldLabel_0");
+    pulse->setFocus();
+    pulse->end(false);
+    QTest::keyClicks(pulse, "xyz");
+    EXPECT_EQ(pulse->text(), "Resting heart rate");
+    QTest::keyClick(pulse, Qt::Key_Backspace);
+    EXPECT_EQ(pulse->text(), "Resting heart rat");
+    pulse->clear();
+    QTest::keyClicks(pulse, "Resting heart rate");
+    EXPECT_EQ(pulse->text(), "Resting hea");
+    click(p, "cmdCancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 }  // namespace

@@ -36,7 +36,9 @@ class RecordingDesktop : public DesktopApi {
     std::vector<bool> mainWindow;
     int listRefreshes = 0;
     int lifetime = 0;
+    int typeColourBuilds = 0;
     std::function<void(Screen)> onOpen;
+    std::function<void()> onLifetime;  // right after a save
 
     bool hasScreen(Screen s) const override { return present.count(s) > 0; }
     void openScreen(Screen s) override {
@@ -45,7 +47,11 @@ class RecordingDesktop : public DesktopApi {
     }
     bool hasHeaderMenu() const override { return false; }
     void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++lifetime; }
+    void lifetimeTotals() override {
+        ++lifetime;
+        if (onLifetime) onLifetime();
+    }
+    void BuildTypeColors() override { ++typeColourBuilds; }
     void SetMon() override {}
     void SetYr() override {}
     void setruns() override { ++listRefreshes; }

@@ -202,3 +202,31 @@ TEST_F(Laps, TwoHundredLapsPageAndRecompute) {
     EXPECT_EQ(text("totsec"), QStringLiteral("40"));
     EXPECT_EQ(text("RunPace_3"), QStringLiteral("11:32"));
 }
+
+// Typed key by key, with the events of each key handled before the next, as
+// a runner types. The fifth row pages the view and moves the new lap up a
+// row; the first key must stay there with the cursor after it.
+TEST_F(Laps, KeysTypedIntoTheFifthRowAllArrive) {
+    addCourse(QStringLiteral("Track"), QStringLiteral("1"), true);
+    open();
+    const auto typeKeys = [this](QLineEdit* start, const QString& keys) {
+        start->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (QChar ch : keys) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QApplication::processEvents();
+        }
+    };
+    const char* typed[] = {"1", "12", "1", "1", "12"};
+    for (int r = 0; r < 5; ++r) typeKeys(row("RunDist", r), QString::fromLatin1(typed[r]));
+    EXPECT_EQ(text("RunDist_3"), QStringLiteral("12"));
+    EXPECT_EQ(text("LapDisp_3"), QStringLiteral("5"));
+    EXPECT_EQ(text("TotalDist"), QStringLiteral("27"));
+    ASSERT_EQ(screen->laps().lapCount(), 5);
+    EXPECT_EQ(screen->laps().entries()[4].distance, 12);
+
+    // A sixth lap the same way, with a decimal point.
+    typeKeys(row("RunDist", 4), QStringLiteral("1.5"));
+    EXPECT_EQ(text("RunDist_3"), QStringLiteral("1.5"));
+    EXPECT_EQ(text("TotalDist"), QStringLiteral("28.5"));
+}

@@ -4,6 +4,7 @@
 
 #include "logbook/MultiLine.h"
 
+#include <QDateEdit>
 #include <QGroupBox>
 
 using namespace kestrun;
@@ -411,4 +412,31 @@ TEST_F(Opening, EnterMovesOnExceptInTheComments) {
     QTest::keyClicks(comments, QStringLiteral("two"));
     EXPECT_TRUE(comments->hasFocus());
     EXPECT_EQ(comments->toPlainText(), QStringLiteral("one\ntwo"));
+}
+
+TEST_F(Opening, ClosingForgetsTheDaysEventAndTheEventButtonProposesTheDateShown) {
+    SpecialEvent race;
+    race.date = QDate(2024, 7, 4);
+    race.month = 7;
+    race.specialEvent = QStringLiteral("Lakeshore 20K");
+    race.display = QStringLiteral("Race");
+    race.color = 3;
+    log->insertEvent(race);
+    desktop.present = {Screen::EventEditor};
+    QString proposed;
+    desktop.onOpen = [&](Screen s) {
+        if (s == Screen::EventEditor) proposed = app.NewRunDate;
+    };
+    open(0, QDate(2024, 7, 4));
+    ASSERT_FALSE(app.EditEventId.isEmpty());
+    QTest::mouseClick(w<QPushButton>(QStringLiteral("Exit")), Qt::LeftButton);
+    EXPECT_TRUE(app.EditEventId.isEmpty()) << "the next new run starts without the race";
+
+    // A day without an event: "?" adds one on the date the run has now.
+    screen.reset();
+    open(0, QDate(2024, 7, 5));
+    w<QDateEdit>(QStringLiteral("RunDate"))->setDate(QDate(2024, 12, 20));
+    QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdEvent")), Qt::LeftButton);
+    EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
+    EXPECT_EQ(proposed, values::shortDateText(QDate(2024, 12, 20)));
 }

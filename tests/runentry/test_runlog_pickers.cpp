@@ -157,3 +157,12 @@ TEST_F(Pickers, AnUnreadableCourseListIsReported) {
                              "should go to the Edit/Review Data Screen and click on Reset"));
     EXPECT_EQ(actions.quits, 1);
 }
+
+TEST_F(Pickers, ATypeMadeFromThePickerIsGivenItsCalendarColour) {
+    open();
+    typeAndLeave(w(QStringLiteral("Types")), QStringLiteral("Tempo"));
+    EXPECT_EQ(desktop.typeColourBuilds, 1);
+    // Choosing a type that exists changes no colours.
+    typeAndLeave(w(QStringLiteral("Types")), QStringLiteral("Tempo"));
+    EXPECT_EQ(desktop.typeColourBuilds, 1);
+}

@@ -128,3 +128,40 @@ TEST_F(Saving, DeleteRemovesTheRunAndItsLaps) {
     open();
     EXPECT_FALSE(w(QStringLiteral("cmdDelete"))->isEnabled()) << "a new run has nothing to delete";
 }
+
+TEST_F(Saving, TheMilestoneKeepsTheDistanceTypedForIt) {
+    addCourse(QStringLiteral("Park Loop"), QStringLiteral("5"), true);
+    const qint64 bridge =
+        addItem(CatalogKind::Milestone, QStringLiteral("Bridge"), [](CatalogItem& m) {
+            m.isDefault = true;
+            m.distance = QStringLiteral("3.1");
+            m.hrs = QStringLiteral("0");
+            m.mins = QStringLiteral("24");
+            m.secs = QStringLiteral("00");
+        });
+    open();
+    EXPECT_EQ(text("MsDist"), QStringLiteral("3.1"));
+    typeAndLeave(box(QStringLiteral("MsDist")), QStringLiteral("3.2"));
+    typeAndLeave(row("Min", 0), QStringLiteral("40"));
+    typeAndLeave(row("Sec", 0), QStringLiteral("0"));
+    QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    ASSERT_TRUE(MessageBox::shown().empty());
+    const CatalogItem m = *log->catalogItem(CatalogKind::Milestone, bridge);
+    EXPECT_EQ(m.distance, QStringLiteral("3.2"));
+    EXPECT_EQ(m.hrs, QStringLiteral("0"));
+    EXPECT_EQ(log->lastAddedRun()->milestoneTime, QStringLiteral("   24:00"));
+}
+
+TEST_F(Saving, AnEmptyMilestonePickerStoresNoSplit) {
+    addCourse(QStringLiteral("Park Loop"), QStringLiteral("5"), true);
+    addItem(CatalogKind::Milestone, QStringLiteral("Bridge"));
+    open();
+    ASSERT_TRUE(text("Milestones").isEmpty());
+    typeAndLeave(row("Min", 0), QStringLiteral("40"));
+    typeAndLeave(row("Sec", 0), QStringLiteral("0"));
+    QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    ASSERT_TRUE(MessageBox::shown().empty());
+    const auto run = log->lastAddedRun();
+    EXPECT_TRUE(run->milestone.isNull());
+    EXPECT_TRUE(run->milestoneTime.isNull()) << run->milestoneTime.toStdString();
+}
