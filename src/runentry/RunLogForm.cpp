@@ -2,6 +2,7 @@
 #include "runentry/RunLogForm.h"
 
 #include "ui/Pictures.h"
+#include "ui/TypingLimit.h"
 
 #include <QEvent>
 #include <QFocusEvent>
@@ -47,7 +48,7 @@ W* named(W* w, const QString& name, const QString& tip = {}) {
 QLineEdit* box(QWidget* parent, const QString& name, int maxLength, const QString& tip = {},
                int width = 0) {
     auto* edit = named(new QLineEdit(parent), name, tip);
-    edit->setMaxLength(maxLength);
+    limitTyping(edit, maxLength);
     if (width > 0) edit->setFixedWidth(width);
     return edit;
 }
@@ -65,7 +66,10 @@ QLineEdit* lockedBox(QWidget* parent, const QString& name, const QString& tip = 
 
 QLabel* label(QWidget* parent, const QString& name, const QString& caption,
               const QString& tip = {}) {
-    return named(new QLabel(caption, parent), name, tip);
+    // Figures and names come from the logbook: shown as written, never as markup.
+    auto* l = named(new QLabel(caption, parent), name, tip);
+    l->setTextFormat(Qt::PlainText);
+    return l;
 }
 
 // A statistics label: sunken, right-aligned, wide enough for a time text.

@@ -3,6 +3,7 @@
 #include "RunEntryFixture.h"
 
 #include "logbook/MultiLine.h"
+#include "support/PlainLabels.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
@@ -439,4 +440,18 @@ TEST_F(Opening, ClosingForgetsTheDaysEventAndTheEventButtonProposesTheDateShown)
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdEvent")), Qt::LeftButton);
     EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
     EXPECT_EQ(proposed, values::shortDateText(QDate(2024, 12, 20)));
+}
+
+TEST_F(Opening, FiguresFromTheFileAreShownAsWritten) {
+    addItem(CatalogKind::Course, QStringLiteral("Park Loop"), [](CatalogItem& c) {
+        c.isDefault = true;
+        c.distance = QStringLiteral("3.1");
+        c.bestTime = QStringLiteral("<h1>23:40</h1>");
+        c.worstTime = QStringLiteral("<b>27:00</b>");
+    });
+    open();
+    const auto* best = w<QLabel>(QStringLiteral("WhereBest"));
+    EXPECT_EQ(best->text(), QStringLiteral("<h1>23:40</h1>"));
+    EXPECT_TRUE(showsTextAsWritten(best));
+    EXPECT_TRUE(showsTextAsWritten(w<QLabel>(QStringLiteral("WhereWorst"))));
 }
