@@ -50,6 +50,7 @@ ShowRuns::~ShowRuns() = default;
 
 void ShowRuns::connectMenus() {
     connect(ui_->Exit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
+    connect(ui_->mnImport, &QAction::triggered, this, [this] { desktop_.openImport({}); });
     connect(ui_->PickRunner, &QAction::triggered, this,
             [this] { desktop_.openScreen(Screen::LogbookList); });
     connect(ui_->AddLog, &QAction::triggered, this, [this] {

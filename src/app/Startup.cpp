@@ -37,6 +37,18 @@ RunnerStart runnerStart(const Runner& runner) {
     return s;
 }
 
+QStringList importArguments(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--import"));
+    if (at < 0) return {};
+    QStringList files;
+    for (qsizetype i = at + 1; i < arguments.size(); ++i) {
+        // A file manager hands over names relative to where it started us;
+        // the program's own folder becomes the working folder at start-up.
+        files << QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return files;
+}
+
 Startup::Result Startup::openDefaults(AppState& state) {
     state.DefaultsDb.reset();
     try {

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -39,6 +40,10 @@ struct RunnerStart {
     int weekStartsMonday = 0;
 };
 RunnerStart runnerStart(const Runner& runner);
+
+// The watch files named on the command line after "--import" (every
+// argument that follows it); empty without the option.
+QStringList importArguments(const QStringList& arguments);
 
 // Start-up steps on the files. Each returns a problem instead of throwing,
 // so the desktop can explain it and offer the way out.

@@ -1,4 +1,5 @@
 #include "app/DeskTop.h"
+#include "app/Startup.h"
 #include "help/ProductPicture.h"
 #include "ui/AppState.h"
 
@@ -11,10 +12,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kestrun"));
     QApplication::setWindowIcon(kestrun::productIcon());
 
+    // Read before start-up changes the working folder.
+    const QStringList importFiles = kestrun::importArguments(QCoreApplication::arguments());
+
     kestrun::AppState state;
     state.ProgramDir = QCoreApplication::applicationDirPath();
     kestrun::DeskTop desk(state);
     if (!desk.start()) return 1;
+    if (!importFiles.isEmpty()) {
+        QTimer::singleShot(0, &desk, [&desk, importFiles] { desk.openImport(importFiles); });
+    }
 
     // Machines without a display: save what the window shows, then end.
     const QString screenshot = qEnvironmentVariable("KESTRUN_SCREENSHOT");
