@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <atomic>
 #include <optional>
@@ -34,6 +35,9 @@ struct TrackPoint {
     std::optional<double> longitude;
     std::optional<double> altitude;
     std::optional<int> heartRate;
+    // The first point after a pause (the watch's timer stopped and started
+    // again, or a new segment of a GPX track): the time before it is not moving.
+    bool afterPause = false;
 };
 
 // One session (FIT), one Activity (TCX) or one track (GPX).
@@ -83,9 +87,15 @@ struct WatchFile {
 constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
 constexpr qint64 kMaxExpandedBytes = 256LL * 1024 * 1024;
 
+// Text of a byte offset or count as the runner reads it: "18,432".
+QString byteCountText(qint64 bytes);
+
 // Decodes the bytes of one FIT, TCX or GPX file; the format is taken from the
 // content (and the name's extension where the content does not tell).
+// Starts without an offset in the file get this machine's offset for that date.
 WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes);
+// The same with the time zone given, for starts without an offset in the file.
+WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes, const QTimeZone& zone);
 
 // Reads a file from disk: a plain watch file, a .gz of one, or a .zip of
 // several. Gives one entry per watch file found; a file that cannot be read at
@@ -93,5 +103,11 @@ WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes);
 // archive members.
 std::vector<WatchFile> readWatchFiles(const QString& path,
                                       const std::atomic_bool* cancel = nullptr);
+std::vector<WatchFile> readWatchFiles(const QString& path, const std::atomic_bool* cancel,
+                                      const QTimeZone& zone);
+
+// The same over bytes already in memory; `name` is the file's name.
+std::vector<WatchFile> readWatchBytes(const QString& name, const QByteArray& bytes,
+                                      const std::atomic_bool* cancel, const QTimeZone& zone);
 
 }  // namespace kestrun::watch

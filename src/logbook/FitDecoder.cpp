@@ -1,0 +1,619 @@
+#include "logbook/FitDecoder.h"
+
+#include "logbook/WatchTrack.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+namespace kestrun::watch::detail {
+
+namespace {
+
+// FIT times are seconds since 1989-12-31 00:00:00 UTC.
+constexpr qint64 kFitEpoch = 631065600;
+// Smaller date_time values count from the device's power-on, not a date.
+constexpr quint32 kMinAbsoluteTime = 0x10000000;
+
+constexpr quint16 kFileId = 0;
+constexpr quint16 kSession = 18;
+constexpr quint16 kLap = 19;
+constexpr quint16 kRecord = 20;
+constexpr quint16 kEvent = 21;
+constexpr quint16 kDeviceInfo = 23;
+constexpr quint16 kActivity = 34;
+constexpr quint8 kTimestampField = 253;
+
+// CRC-16 of the protocol (polynomial 0x8005, reflected), one table per byte.
+constexpr std::array<quint16, 256> makeCrcTable() {
+    std::array<quint16, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        quint16 crc = quint16(i);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+        table[i] = crc;
+    }
+    return table;
+}
+constexpr auto kCrcTable = makeCrcTable();
+
+quint16 crc16(const uchar* p, qsizetype n) {
+    quint16 crc = 0;
+    for (qsizetype i = 0; i < n; ++i) crc = quint16((crc >> 8) ^ kCrcTable[(crc ^ p[i]) & 0xFF]);
+    return crc;
+}
+
+quint16 le16(const uchar* p) {
+    return quint16(p[0] | (p[1] << 8));
+}
+quint32 le32(const uchar* p) {
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+struct FieldDef {
+    quint8 number = 0;
+    quint8 size = 0;
+    quint8 baseType = 0;
+};
+
+struct Definition {
+    bool defined = false;
+    bool bigEndian = false;
+    quint16 global = 0;
+    std::vector<FieldDef> fields;
+    int bytes = 0;  // of one data message, developer fields included
+};
+
+// One field's value as the file stores it, before scale and offset;
+// empty for the protocol's invalid value or a size that does not fit the type.
+std::optional<double> rawValue(const uchar* p, const FieldDef& f, bool bigEndian) {
+    const int type = f.baseType & 0x1F;
+    static constexpr int kSizes[] = {1, 1, 1, 2, 2, 4, 4, 1, 4, 8, 1, 2, 4, 1, 8, 8, 8};
+    if (type > 16 || type == 7 || type == 13) return std::nullopt;  // strings, bytes
+    const int size = kSizes[type];
+    if (f.size < size) return std::nullopt;
+    quint64 bits = 0;
+    for (int i = 0; i < size; ++i) {
+        const int shift = bigEndian ? (size - 1 - i) * 8 : i * 8;
+        bits |= quint64(p[i]) << shift;
+    }
+    switch (type) {
+        case 0:  // enum
+        case 2:  // uint8
+            if (bits == 0xFF) return std::nullopt;
+            return double(bits);
+        case 1:  // sint8
+            if (bits == 0x7F) return std::nullopt;
+            return double(qint8(bits));
+        case 3:  // sint16
+            if (bits == 0x7FFF) return std::nullopt;
+            return double(qint16(bits));
+        case 4:  // uint16
+            if (bits == 0xFFFF) return std::nullopt;
+            return double(bits);
+        case 5:  // sint32
+            if (bits == 0x7FFFFFFF) return std::nullopt;
+            return double(qint32(bits));
+        case 6:  // uint32
+            if (bits == 0xFFFFFFFF) return std::nullopt;
+            return double(bits);
+        case 8: {  // float32
+            if (bits == 0xFFFFFFFF) return std::nullopt;
+            float v;
+            const quint32 b32 = quint32(bits);
+            std::memcpy(&v, &b32, 4);
+            if (!std::isfinite(v)) return std::nullopt;
+            return double(v);
+        }
+        case 9: {  // float64
+            if (bits == ~quint64(0)) return std::nullopt;
+            double v;
+            std::memcpy(&v, &bits, 8);
+            if (!std::isfinite(v)) return std::nullopt;
+            return v;
+        }
+        case 10:  // uint8z
+        case 11:  // uint16z
+        case 12:  // uint32z
+        case 16:  // uint64z
+            if (bits == 0) return std::nullopt;
+            return double(bits);
+        case 14:  // sint64
+            if (bits == 0x7FFFFFFFFFFFFFFFULL) return std::nullopt;
+            return double(qint64(bits));
+        case 15:  // uint64
+            if (bits == ~quint64(0)) return std::nullopt;
+            return double(bits);
+    }
+    return std::nullopt;
+}
+
+QString stringValue(const uchar* p, const FieldDef& f) {
+    if ((f.baseType & 0x1F) != 7) return {};
+    const auto* end = static_cast<const uchar*>(std::memchr(p, 0, f.size));
+    const int n = end ? int(end - p) : f.size;
+    return QString::fromUtf8(reinterpret_cast<const char*>(p), n).trimmed();
+}
+
+// What the messages give, each field empty where the file has none.
+struct Session {
+    std::optional<quint32> timestamp, start;
+    std::optional<double> sport, elapsed, timer, meters, avgHeart, maxHeart, ascent, temperature;
+};
+struct Lap {
+    std::optional<quint32> timestamp, start;
+    std::optional<double> elapsed, timer, meters;
+};
+struct Record {
+    quint32 timestamp = 0;
+    bool afterPause = false;
+    std::optional<double> meters, latitude, longitude, altitude, heart;
+};
+
+using Opt = std::optional<double>;
+
+std::optional<quint32> time(const Opt& v) {
+    if (!v || *v < 0 || *v > 4294967295.0) return std::nullopt;
+    return quint32(*v);
+}
+Opt scaled(const Opt& v, double scale, double offset = 0) {
+    if (!v) return v;
+    return *v / scale - offset;
+}
+
+QDateTime utc(quint32 fitTime) {
+    return QDateTime::fromSecsSinceEpoch(kFitEpoch + fitTime, Qt::UTC);
+}
+
+// Sports by their number, in the profile's lower-case names.
+QString sportName(int sport) {
+    static const char* const kNames[] = {"generic",
+                                         "running",
+                                         "cycling",
+                                         "transition",
+                                         "fitness_equipment",
+                                         "swimming",
+                                         "basketball",
+                                         "soccer",
+                                         "tennis",
+                                         "american_football",
+                                         "training",
+                                         "walking",
+                                         "cross_country_skiing",
+                                         "alpine_skiing",
+                                         "snowboarding",
+                                         "rowing",
+                                         "mountaineering",
+                                         "hiking",
+                                         "multisport",
+                                         "paddling",
+                                         "flying",
+                                         "e_biking",
+                                         "motorcycling",
+                                         "boating",
+                                         "driving",
+                                         "golf",
+                                         "hang_gliding",
+                                         "horseback_riding",
+                                         "hunting",
+                                         "fishing",
+                                         "inline_skating",
+                                         "rock_climbing",
+                                         "sailing",
+                                         "ice_skating",
+                                         "sky_diving",
+                                         "snowshoeing",
+                                         "snowmobiling",
+                                         "stand_up_paddleboarding",
+                                         "surfing",
+                                         "wakeboarding",
+                                         "water_skiing",
+                                         "kayaking",
+                                         "rafting",
+                                         "windsurfing",
+                                         "kitesurfing",
+                                         "tactical",
+                                         "jumpmaster",
+                                         "boxing",
+                                         "floor_climbing"};
+    if (sport >= 0 && sport < int(std::size(kNames))) return QString::fromLatin1(kNames[sport]);
+    return QStringLiteral("sport %1").arg(sport);
+}
+
+QString makerName(int maker) {
+    struct Maker {
+        int number;
+        const char* name;
+    };
+    static const Maker kMakers[] = {{1, "garmin"},         {16, "timex"},       {23, "suunto"},
+                                    {32, "wahoo_fitness"}, {95, "stryd"},       {123, "polar"},
+                                    {255, "development"},  {260, "zwift"},      {265, "strava"},
+                                    {267, "bryton"},       {289, "hammerhead"}, {294, "coros"},
+                                    {310, "decathlon"},    {348, "huawei"}};
+    for (const Maker& m : kMakers)
+        if (m.number == maker) return QString::fromLatin1(m.name);
+    return QStringLiteral("maker %1").arg(maker);
+}
+
+class Parser {
+  public:
+    Parser(const QByteArray& bytes)
+        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()) {}
+
+    // Reads every FIT file of a chain; empty on success, else why not.
+    QString parse() {
+        qsizetype at = 0;
+        do {
+            if (QString error = parseOne(at); !error.isEmpty()) return error;
+        } while (at + 12 <= size_ && (data_[at] == 12 || data_[at] == 14) &&
+                 std::memcmp(data_ + at + 8, ".FIT", 4) == 0);
+        return {};
+    }
+
+    void build(WatchFile& file, const QTimeZone& zone);
+
+  private:
+    QString parseOne(qsizetype& at);
+    bool message(qsizetype& pos, qsizetype end);
+    void data(const Definition& d, const uchar* p, std::optional<quint32> compressedTime);
+
+    const uchar* data_;
+    qsizetype size_;
+    std::array<Definition, 16> defs_;
+    quint32 lastTime_ = 0;
+    bool paused_ = false;
+
+    std::vector<Session> sessions_;
+    std::vector<Lap> laps_;
+    std::vector<Record> records_;
+    std::optional<quint32> activityTime_, localTime_;
+    std::optional<int> fileType_, maker_, product_;
+    QString productName_, creatorName_;
+};
+
+QString Parser::parseOne(qsizetype& at) {
+    const uchar* h = data_ + at;
+    const qsizetype available = size_ - at;
+    const int headerSize = h[0];
+    if (headerSize < 12 || headerSize > available) return cutShortText(size_);
+    if (headerSize >= 14 && le16(h + 12) != 0 && le16(h + 12) != crc16(h, 12))
+        return QStringLiteral("damaged: checksum does not match");
+    const qint64 dataSize = le32(h + 4);
+    const qint64 total = headerSize + dataSize + 2;
+    if (total > available) return cutShortText(size_);
+    if (crc16(h, headerSize + dataSize) != le16(h + headerSize + dataSize))
+        return QStringLiteral("damaged: checksum does not match");
+
+    for (auto& d : defs_) d = Definition{};
+    qsizetype pos = at + headerSize;
+    const qsizetype end = at + headerSize + dataSize;
+    while (pos < end) {
+        const qsizetype start = pos;
+        if (!message(pos, end))
+            return QStringLiteral("damaged: unreadable record at byte %1")
+                .arg(byteCountText(start));
+    }
+    at += total;
+    return {};
+}
+
+bool Parser::message(qsizetype& pos, qsizetype end) {
+    const quint8 header = data_[pos++];
+    if (header & 0x80) {  // compressed timestamp: local type and 5 bits of time
+        const Definition& d = defs_[(header >> 5) & 0x03];
+        if (!d.defined || end - pos < d.bytes) return false;
+        const quint32 offset = header & 0x1F;
+        quint32 t = (lastTime_ & ~quint32(0x1F)) + offset;
+        if (offset < (lastTime_ & 0x1F)) t += 0x20;
+        lastTime_ = t;
+        data(d, data_ + pos, t);
+        pos += d.bytes;
+        return true;
+    }
+    Definition& d = defs_[header & 0x0F];
+    if (header & 0x40) {  // definition
+        if (end - pos < 5) return false;
+        const uchar* p = data_ + pos;
+        Definition def;
+        def.defined = true;
+        def.bigEndian = p[1] == 1;
+        def.global = def.bigEndian ? quint16((p[2] << 8) | p[3]) : le16(p + 2);
+        const int count = p[4];
+        pos += 5;
+        if (end - pos < count * 3) return false;
+        def.fields.reserve(count);
+        for (int i = 0; i < count; ++i, pos += 3) {
+            const FieldDef f{data_[pos], data_[pos + 1], data_[pos + 2]};
+            def.bytes += f.size;
+            def.fields.push_back(f);
+        }
+        if (header & 0x20) {  // developer fields: only their sizes matter
+            if (end - pos < 1) return false;
+            const int devCount = data_[pos++];
+            if (end - pos < devCount * 3) return false;
+            for (int i = 0; i < devCount; ++i, pos += 3) def.bytes += data_[pos + 1];
+        }
+        d = std::move(def);
+        return true;
+    }
+    if (!d.defined || end - pos < d.bytes) return false;
+    data(d, data_ + pos, std::nullopt);
+    pos += d.bytes;
+    return true;
+}
+
+void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> compressedTime) {
+    // The timestamp comes first: other fields are read against it.
+    std::optional<quint32> timestamp = compressedTime;
+    {
+        const uchar* q = p;
+        for (const FieldDef& f : d.fields) {
+            if (f.number == kTimestampField) {
+                if (auto t = time(rawValue(q, f, d.bigEndian))) {
+                    timestamp = t;
+                    lastTime_ = *t;
+                }
+            }
+            q += f.size;
+        }
+    }
+
+    switch (d.global) {
+        case kFileId:
+        case kDeviceInfo:
+        case kSession:
+        case kLap:
+        case kRecord:
+        case kEvent:
+        case kActivity:
+            break;
+        default:
+            return;
+    }
+
+    Session session;
+    Lap lap;
+    Record record;
+    std::optional<double> event, eventType, deviceIndex, maker, product;
+    QString name;
+    for (const FieldDef& f : d.fields) {
+        const uchar* q = p;
+        p += f.size;
+        const quint8 n = f.number;
+        switch (d.global) {
+            case kFileId:
+                if (n == 0) {
+                    if (auto v = rawValue(q, f, d.bigEndian)) fileType_ = int(*v);
+                }
+                if (n == 1) maker = rawValue(q, f, d.bigEndian);
+                if (n == 2) product = rawValue(q, f, d.bigEndian);
+                if (n == 8) name = stringValue(q, f);
+                break;
+            case kDeviceInfo:
+                if (n == 0) deviceIndex = rawValue(q, f, d.bigEndian);
+                if (n == 27) name = stringValue(q, f);
+                break;
+            case kSession:
+                if (n == 2) session.start = time(rawValue(q, f, d.bigEndian));
+                if (n == 5) session.sport = rawValue(q, f, d.bigEndian);
+                if (n == 7) session.elapsed = scaled(rawValue(q, f, d.bigEndian), 1000);
+                if (n == 8) session.timer = scaled(rawValue(q, f, d.bigEndian), 1000);
+                if (n == 9) session.meters = scaled(rawValue(q, f, d.bigEndian), 100);
+                if (n == 16) session.avgHeart = rawValue(q, f, d.bigEndian);
+                if (n == 17) session.maxHeart = rawValue(q, f, d.bigEndian);
+                if (n == 22) session.ascent = rawValue(q, f, d.bigEndian);
+                if (n == 57) session.temperature = rawValue(q, f, d.bigEndian);
+                break;
+            case kLap:
+                if (n == 2) lap.start = time(rawValue(q, f, d.bigEndian));
+                if (n == 7) lap.elapsed = scaled(rawValue(q, f, d.bigEndian), 1000);
+                if (n == 8) lap.timer = scaled(rawValue(q, f, d.bigEndian), 1000);
+                if (n == 9) lap.meters = scaled(rawValue(q, f, d.bigEndian), 100);
+                break;
+            case kRecord: {
+                constexpr double kSemicircle = 180.0 / 2147483648.0;
+                if (n == 0) record.latitude = scaled(rawValue(q, f, d.bigEndian), 1 / kSemicircle);
+                if (n == 1) record.longitude = scaled(rawValue(q, f, d.bigEndian), 1 / kSemicircle);
+                if (n == 2 && !record.altitude)
+                    record.altitude = scaled(rawValue(q, f, d.bigEndian), 5, 500);
+                if (n == 78) {
+                    if (auto v = scaled(rawValue(q, f, d.bigEndian), 5, 500)) record.altitude = v;
+                }
+                if (n == 3) record.heart = rawValue(q, f, d.bigEndian);
+                if (n == 5) record.meters = scaled(rawValue(q, f, d.bigEndian), 100);
+                break;
+            }
+            case kEvent:
+                if (n == 0) event = rawValue(q, f, d.bigEndian);
+                if (n == 1) eventType = rawValue(q, f, d.bigEndian);
+                break;
+            case kActivity:
+                if (n == 5) localTime_ = time(rawValue(q, f, d.bigEndian));
+                break;
+        }
+    }
+
+    switch (d.global) {
+        case kFileId:
+            if (maker) maker_ = int(*maker);
+            if (product) product_ = int(*product);
+            if (!name.isEmpty()) productName_ = name;
+            break;
+        case kDeviceInfo:
+            if (deviceIndex && *deviceIndex == 0 && !name.isEmpty()) creatorName_ = name;
+            break;
+        case kSession:
+            session.timestamp = timestamp;
+            sessions_.push_back(session);
+            break;
+        case kLap:
+            lap.timestamp = timestamp;
+            laps_.push_back(lap);
+            break;
+        case kRecord:
+            if (!timestamp) break;
+            record.timestamp = *timestamp;
+            record.afterPause = paused_;
+            paused_ = false;
+            records_.push_back(record);
+            break;
+        case kEvent:
+            // The timer's events: 0 start; 1 stop, 4 stop all, 8 and 9 stop
+            // and disable. The first record after a stop follows a pause.
+            if (event && *event == 0 && eventType) {
+                const int type = int(*eventType);
+                if (type == 1 || type == 4 || type == 8 || type == 9) paused_ = true;
+            }
+            break;
+        case kActivity:
+            activityTime_ = timestamp;
+            break;
+    }
+}
+
+void Parser::build(WatchFile& file, const QTimeZone& zone) {
+    if (fileType_ && *fileType_ != 4) {
+        file.error = QStringLiteral("not an activity file");
+        return;
+    }
+    // A file without sessions still has laps or a track: one activity from them.
+    if (sessions_.empty() && (!records_.empty() || !laps_.empty())) {
+        Session s;
+        if (!records_.empty()) {
+            s.start = records_.front().timestamp;
+            s.timestamp = records_.back().timestamp;
+        }
+        if (!laps_.empty() && laps_.front().start && (!s.start || *laps_.front().start < *s.start))
+            s.start = laps_.front().start;
+        sessions_.push_back(s);
+    }
+
+    QString device;
+    if (maker_) device = makerName(*maker_);
+    const QString product = !productName_.isEmpty()   ? productName_
+                            : !creatorName_.isEmpty() ? creatorName_
+                            : product_                ? QString::number(*product_)
+                                                      : QString();
+    if (!product.isEmpty()) device = device.isEmpty() ? product : device + u' ' + product;
+
+    std::optional<int> offset;
+    if (localTime_ && activityTime_) {
+        const qint64 diff = qint64(*localTime_) - qint64(*activityTime_);
+        // Zones are whole quarter hours off UTC; a writer that rounded one
+        // of the two times differently is off by a second.
+        const qint64 quarters = std::llround(double(diff) / 900.0);
+        if (std::abs(diff) <= 18 * 3600) offset = int(quarters * 900);
+    }
+
+    // Laps and records belong to the session they fall in: from its start to
+    // the next session's start.
+    auto startOf = [](const Session& s) -> std::optional<quint32> {
+        if (s.start) return s.start;
+        if (s.timestamp && s.elapsed && *s.elapsed <= *s.timestamp)
+            return quint32(*s.timestamp - *s.elapsed);
+        return s.timestamp;
+    };
+    auto lapStart = [](const Lap& l) -> std::optional<quint32> {
+        if (l.start) return l.start;
+        if (l.timestamp && l.elapsed && *l.elapsed <= *l.timestamp)
+            return quint32(*l.timestamp - *l.elapsed);
+        return l.timestamp;
+    };
+    const size_t count = sessions_.size();
+    auto sessionOf = [&](std::optional<quint32> t) -> size_t {
+        size_t index = 0;
+        if (!t) return index;
+        for (size_t i = 1; i < count; ++i) {
+            const auto s = startOf(sessions_[i]);
+            if (s && *t >= *s) index = i;
+        }
+        return index;
+    };
+    std::vector<std::vector<const Lap*>> laps(count);
+    for (const Lap& l : laps_) laps[sessionOf(lapStart(l))].push_back(&l);
+    std::vector<std::vector<const Record*>> records(count);
+    if (count == 1) {
+        for (const Record& r : records_) records[0].push_back(&r);
+    } else {
+        for (const Record& r : records_) records[sessionOf(r.timestamp)].push_back(&r);
+    }
+
+    for (size_t i = 0; i < count; ++i) {
+        const Session& s = sessions_[i];
+        WatchActivity a;
+        const int sport = s.sport ? int(*s.sport) : 0;
+        // A generic session is one the file leaves unnamed.
+        a.sport = sport == 0 ? QString() : sportName(sport);
+        a.running = sport == 0 || sport == 1;
+        a.device = device;
+
+        const auto start = startOf(s);
+        if (start && *start >= kMinAbsoluteTime) a.startUtc = utc(*start);
+        if (offset) {
+            a.utcOffsetSeconds = *offset;
+            a.offsetFromFile = true;
+        } else {
+            applyZone(a, zone);
+        }
+
+        double lapMeters = 0, lapTimer = 0, lapElapsed = 0;
+        for (const Lap* l : laps[i]) {
+            WatchLap out;
+            out.meters = std::max(0.0, l->meters.value_or(0));
+            out.timerSeconds = std::max(0.0, l->timer.value_or(0));
+            out.elapsedSeconds = std::max(out.timerSeconds, l->elapsed.value_or(0));
+            lapMeters += out.meters;
+            lapTimer += out.timerSeconds;
+            lapElapsed += out.elapsedSeconds;
+            a.laps.push_back(out);
+        }
+        double trackMeters = 0;
+        for (const Record* r : records[i]) {
+            TrackPoint p;
+            p.seconds = start ? double(qint64(r->timestamp) - qint64(*start)) : 0;
+            p.meters = r->meters;
+            if (r->meters) trackMeters = std::max(trackMeters, *r->meters);
+            if (r->latitude && r->longitude && within(*r->latitude, -90, 90) &&
+                within(*r->longitude, -180, 180)) {
+                p.latitude = r->latitude;
+                p.longitude = r->longitude;
+            }
+            p.altitude = r->altitude;
+            if (r->heart && *r->heart > 0) p.heartRate = int(*r->heart);
+            p.afterPause = r->afterPause;
+            a.track.push_back(p);
+        }
+
+        a.meters = std::max(0.0, s.meters.value_or(lapMeters > 0 ? lapMeters : trackMeters));
+        a.timerSeconds = std::max(0.0, s.timer.value_or(lapTimer));
+        double elapsed = lapElapsed;
+        if (!records[i].empty() && start)
+            elapsed =
+                std::max(elapsed, double(qint64(records[i].back()->timestamp) - qint64(*start)));
+        a.elapsedSeconds = std::max(0.0, s.elapsed.value_or(elapsed));
+        if (s.avgHeart) a.averageHeartRate = int(*s.avgHeart);
+        if (s.maxHeart) a.maxHeartRate = int(*s.maxHeart);
+        if (s.ascent) a.ascentMeters = *s.ascent;
+        if (s.temperature) a.averageTemperatureC = *s.temperature;
+        summariseTrack(a);
+        file.activities.push_back(std::move(a));
+    }
+    if (file.activities.empty()) file.error = QStringLiteral("no activity in the file");
+}
+
+}  // namespace
+
+bool looksLikeFit(const QByteArray& bytes) {
+    return bytes.size() >= 12 && (quint8(bytes[0]) == 12 || quint8(bytes[0]) == 14) &&
+           bytes.mid(8, 4) == ".FIT";
+}
+
+void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone) {
+    Parser parser(bytes);
+    file.error = parser.parse();
+    if (!file.error.isEmpty()) return;
+    parser.build(file, zone);
+}
+
+}  // namespace kestrun::watch::detail

@@ -1,0 +1,16 @@
+// Decoder of FIT activity files, over the published protocol: file header
+// and checksums, definition and data messages in either byte order,
+// compressed-timestamp headers, developer fields (skipped), invalid values.
+#pragma once
+
+#include "logbook/WatchFile.h"
+
+namespace kestrun::watch::detail {
+
+// True when the bytes begin with a FIT file header.
+bool looksLikeFit(const QByteArray& bytes);
+
+// Reads a FIT file into `file` (activities or error). Never reads past `bytes`.
+void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone);
+
+}  // namespace kestrun::watch::detail

@@ -1,0 +1,82 @@
+#include "logbook/WatchTrack.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kestrun::watch::detail {
+
+double haversineMeters(double lat1, double lon1, double lat2, double lon2) {
+    constexpr double kEarthRadius = 6371008.8;  // mean radius
+    constexpr double kRad = std::numbers::pi / 180.0;
+    const double dLat = (lat2 - lat1) * kRad;
+    const double dLon = (lon2 - lon1) * kRad;
+    const double a =
+        std::sin(dLat / 2) * std::sin(dLat / 2) +
+        std::cos(lat1 * kRad) * std::cos(lat2 * kRad) * std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::sqrt(std::clamp(a, 0.0, 1.0)));
+}
+
+namespace {
+
+// Metres between two neighbouring points, when the file tells.
+std::optional<double> stepMeters(const TrackPoint& a, const TrackPoint& b) {
+    if (a.meters && b.meters) return std::max(0.0, *b.meters - *a.meters);
+    if (a.latitude && a.longitude && b.latitude && b.longitude)
+        return haversineMeters(*a.latitude, *a.longitude, *b.latitude, *b.longitude);
+    return std::nullopt;
+}
+
+}  // namespace
+
+// Moving time is the timer's time less the steps spent standing while it
+// ran. Time the track cannot judge (before its first point, from a restart
+// to the next point) stays moving, as the timer says.
+void summariseTrack(WatchActivity& activity) {
+    const auto& track = activity.track;
+    double moving = 0;
+    double standing = 0;
+    long long heartSum = 0;
+    int heartCount = 0;
+    int heartMax = 0;
+    for (size_t i = 0; i < track.size(); ++i) {
+        if (track[i].heartRate && *track[i].heartRate > 0) {
+            heartSum += *track[i].heartRate;
+            ++heartCount;
+            heartMax = std::max(heartMax, *track[i].heartRate);
+        }
+        if (i == 0 || track[i].afterPause) continue;
+        const double seconds = track[i].seconds - track[i - 1].seconds;
+        if (!(seconds > 0)) continue;
+        const auto meters = stepMeters(track[i - 1], track[i]);
+        if (meters && *meters < kMovingMetersPerSecond * seconds)
+            standing += seconds;
+        else
+            moving += seconds;
+    }
+    activity.movingSeconds = activity.timerSeconds > 0
+                                 ? std::max(0.0, activity.timerSeconds - standing)
+                                 : moving;
+    if (heartCount > 0) {
+        if (!activity.averageHeartRate)
+            activity.averageHeartRate = int(std::lround(double(heartSum) / heartCount));
+        if (!activity.maxHeartRate) activity.maxHeartRate = heartMax;
+    }
+}
+
+void applyZone(WatchActivity& activity, const QTimeZone& zone) {
+    if (activity.offsetFromFile || !activity.startUtc.isValid()) return;
+    activity.utcOffsetSeconds = zone.isValid() ? zone.offsetFromUtc(activity.startUtc) : 0;
+}
+
+QString cutShortText(qint64 offset) {
+    return QStringLiteral("cut short at byte %1").arg(byteCountText(offset));
+}
+
+bool within(double value, double low, double high) {
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+}  // namespace kestrun::watch::detail

@@ -1,0 +1,30 @@
+// What the readers of watch files share: distances between positions, the
+// figures a track gives when the file's summary lacks them, local offsets.
+#pragma once
+
+#include "logbook/WatchFile.h"
+
+namespace kestrun::watch::detail {
+
+// Great-circle distance in metres between two positions in degrees.
+double haversineMeters(double lat1, double lon1, double lat2, double lon2);
+
+// Slower than this between two points is standing, not moving (about 33
+// minutes a kilometre: no runner, not even a walker uphill, is that slow).
+constexpr double kMovingMetersPerSecond = 0.5;
+
+// Fills moving time from the track, and the average and maximum heart rate
+// where the file's summary did not give them.
+void summariseTrack(WatchActivity& activity);
+
+// Sets the local offset from the zone's rules for the start's date, unless
+// the file gave it.
+void applyZone(WatchActivity& activity, const QTimeZone& zone);
+
+// "cut short at byte 18,432"
+QString cutShortText(qint64 offset);
+
+// True for a finite number within [low, high].
+bool within(double value, double low, double high);
+
+}  // namespace kestrun::watch::detail

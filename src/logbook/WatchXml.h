@@ -1,0 +1,14 @@
+// Readers of the XML watch files: TCX (activities with laps) and GPX (tracks).
+#pragma once
+
+#include "logbook/WatchFile.h"
+
+namespace kestrun::watch::detail {
+
+// True when the bytes look like XML (after a byte-order mark and blanks).
+bool looksLikeXml(const QByteArray& bytes);
+
+// Reads a TCX or GPX document into `file` (format, activities or error).
+void readWatchXml(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone);
+
+}  // namespace kestrun::watch::detail
