@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/ImportRecord.h"
 #include "logbook/Values.h"
 
 #include <QDir>
@@ -115,6 +116,7 @@ Startup::Result Startup::openLogbook(AppState& state) {
                         .arg(state.CurrentLogFile, lacking->table, lacking->field)};
         }
         log->runCount();
+        addImportTable(*log);
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);
         state.LogDbAux = std::move(aux);

@@ -102,12 +102,11 @@ ImportRuns::ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->setupUi(this);
     QTableWidget* list = ui_->ImportList;
     list->setColumnCount(ColumnCount);
-    list->setHorizontalHeaderLabels({QStringLiteral("Import"), QStringLiteral("File"),
-                                     QStringLiteral("Date"), QStringLiteral("Start"),
-                                     QStringLiteral("Distance"), QStringLiteral("Time"),
-                                     QStringLiteral("Pace"), QStringLiteral("Laps"),
-                                     QStringLiteral("Course"), QStringLiteral("Type"),
-                                     QStringLiteral("Shoes"), QStringLiteral("Status")});
+    list->setHorizontalHeaderLabels(
+        {QStringLiteral("Import"), QStringLiteral("File"), QStringLiteral("Date"),
+         QStringLiteral("Start"), QStringLiteral("Distance"), QStringLiteral("Time"),
+         QStringLiteral("Pace"), QStringLiteral("Laps"), QStringLiteral("Course"),
+         QStringLiteral("Type"), QStringLiteral("Shoes"), QStringLiteral("Status")});
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -127,13 +126,11 @@ ImportRuns::ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
                 new CatalogDelegate(readPickerList(*state_.LogDb, CatalogKind::Course).PickerNames,
                                     this));
             list->setItemDelegateForColumn(
-                ColType,
-                new CatalogDelegate(readPickerList(*state_.LogDb, CatalogKind::Type).PickerNames,
-                                    this));
+                ColType, new CatalogDelegate(
+                             readPickerList(*state_.LogDb, CatalogKind::Type).PickerNames, this));
             list->setItemDelegateForColumn(
-                ColShoes,
-                new CatalogDelegate(readPickerList(*state_.LogDb, CatalogKind::Shoe).PickerNames,
-                                    this));
+                ColShoes, new CatalogDelegate(
+                              readPickerList(*state_.LogDb, CatalogKind::Shoe).PickerNames, this));
         }
     } catch (const DbError& e) {
         MessageBox::warning(this, product::kName, e.message());
@@ -214,9 +211,8 @@ void ImportRuns::showProgress() {
     if (!reading_) return;
     const int done = reading_->done.load(std::memory_order_acquire);
     ui_->ReadProgress->setValue(done);
-    ui_->lblReading->setText(QStringLiteral("Reading the files… %1 of %2")
-                                 .arg(done)
-                                 .arg(reading_->paths.size()));
+    ui_->lblReading->setText(
+        QStringLiteral("Reading the files… %1 of %2").arg(done).arg(reading_->paths.size()));
 }
 
 void ImportRuns::stopReading() {
@@ -268,7 +264,8 @@ void ImportRuns::appendRows(size_t from) {
         const int r = int(i);
         const bool usable = row.canTick();
         const bool hasRun = !row.laps.empty();
-        const auto cell = [&](int column, const QString& text, Qt::Alignment align = Qt::AlignLeft) {
+        const auto cell = [&](int column, const QString& text,
+                              Qt::Alignment align = Qt::AlignLeft) {
             auto* item = new QTableWidgetItem(text);
             item->setTextAlignment(align | Qt::AlignVCenter);
             Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
@@ -289,8 +286,8 @@ void ImportRuns::appendRows(size_t from) {
         cell(ColDate, row.run.date.isValid() ? values::shortDateText(row.run.date) : QString());
         cell(ColStart, row.run.time);
         const Qt::Alignment right = Qt::AlignRight;
-        cell(ColDistance, hasRun ? values::formatMask(row.run.disttot, QStringLiteral("0.00"))
-                                 : QString(),
+        cell(ColDistance,
+             hasRun ? values::formatMask(row.run.disttot, QStringLiteral("0.00")) : QString(),
              right);
         cell(ColTime, hasRun ? timeOfRow(row) : QString(), right);
         cell(ColPace, hasRun ? row.run.paceTot.trimmed() : QString(), right);
@@ -367,7 +364,8 @@ void ImportRuns::importTicked() {
         if (row.ticked && row.canTick()) ticked.push_back(&row);
     }
     if (ticked.empty()) {
-        MessageBox::information(this, product::kName, QStringLiteral("No run is ticked for import."));
+        MessageBox::information(this, product::kName,
+                                QStringLiteral("No run is ticked for import."));
         return;
     }
     if (const QStringList missing = importing::rowsWithoutCourse(ticked); !missing.isEmpty()) {

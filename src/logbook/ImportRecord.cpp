@@ -1,6 +1,7 @@
 #include "logbook/ImportRecord.h"
 
 #include "logbook/Database.h"
+#include "logbook/Logbook.h"
 
 namespace kestrun {
 
@@ -16,16 +17,24 @@ QVariant optionalValue(const std::optional<double>& v) {
 }  // namespace
 
 void ensureImportTable(const Database& db) {
-    db.exec(QStringLiteral(
-        "CREATE TABLE IF NOT EXISTS Imports ("
-        " Id INTEGER PRIMARY KEY AUTOINCREMENT, Run INTEGER,"
-        " FileName TEXT COLLATE NOCASE, Format TEXT COLLATE NOCASE, Session INTEGER,"
-        " Sha256 TEXT COLLATE NOCASE, Device TEXT COLLATE NOCASE,"
-        " StartUtc TEXT COLLATE NOCASE, UtcOffset INTEGER,"
-        " ElapsedSecs REAL, TimerSecs REAL, MovingSecs REAL,"
-        " AvgHeartRate INTEGER, MaxHeartRate INTEGER, Ascent REAL, FileData BLOB);"
-        "CREATE INDEX IF NOT EXISTS Imports_Run ON Imports (Run);"
-        "CREATE INDEX IF NOT EXISTS Imports_Sha256 ON Imports (Sha256);"));
+    db.exec(
+        QStringLiteral("CREATE TABLE IF NOT EXISTS Imports ("
+                       " Id INTEGER PRIMARY KEY AUTOINCREMENT, Run INTEGER,"
+                       " FileName TEXT COLLATE NOCASE, Format TEXT COLLATE NOCASE, Session INTEGER,"
+                       " Sha256 TEXT COLLATE NOCASE, Device TEXT COLLATE NOCASE,"
+                       " StartUtc TEXT COLLATE NOCASE, UtcOffset INTEGER,"
+                       " ElapsedSecs REAL, TimerSecs REAL, MovingSecs REAL,"
+                       " AvgHeartRate INTEGER, MaxHeartRate INTEGER, Ascent REAL, FileData BLOB);"
+                       "CREATE INDEX IF NOT EXISTS Imports_Run ON Imports (Run);"
+                       "CREATE INDEX IF NOT EXISTS Imports_Sha256 ON Imports (Sha256);"));
+}
+
+void addImportTable(Logbook& book) {
+    try {
+        if (!hasImportTable(book.db())) ensureImportTable(book.db());
+    } catch (const DbError&) {
+        // Read-only or busy: the import itself reports it.
+    }
 }
 
 bool hasImportTable(const Database& db) {

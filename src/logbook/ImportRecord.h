@@ -15,6 +15,7 @@
 namespace kestrun {
 
 class Database;
+class Logbook;
 
 inline const QString kImportTable = QStringLiteral("Imports");
 
@@ -22,7 +23,7 @@ struct ImportRecord {
     qint64 id = 0;
     qint64 run = 0;  // the run's key (`Run`), never its RunNo
     QString fileName;
-    QString format;  // "FIT", "TCX", "GPX"
+    QString format;   // "FIT", "TCX", "GPX"
     int session = 0;  // which activity of the file
     QString sha256;   // of the file's content, lower-case hex
     QString device;
@@ -39,6 +40,9 @@ struct ImportRecord {
 
 // Makes the table when the file lacks it (part of the caller's transaction).
 void ensureImportTable(const Database& db);
+// The same for a logbook just opened for the runner. A file that cannot be
+// written is left as it is: an import into it says why when it is tried.
+void addImportTable(Logbook& book);
 bool hasImportTable(const Database& db);
 
 void insertImportRecord(const Database& db, const ImportRecord& record);

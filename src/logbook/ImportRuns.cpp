@@ -111,7 +111,9 @@ ImportRow rowOf(const watch::WatchFile& file, int session, const watch::WatchAct
     rec.compressedFile = compressed;
 
     Run& r = row.run;
-    const QDateTime local = a.localStart();
+    // The wall-clock reading at the start, read in UTC so that no zone of
+    // this machine can move it (a time in its own daylight-saving gap).
+    const QDateTime local = a.startUtc.toUTC().addSecs(a.utcOffsetSeconds);
     r.date = local.date();
     r.time = local.time().toString(QStringLiteral("HH:mm:ss"));
     if (!a.running) {
@@ -162,12 +164,13 @@ ImportRow rowOf(const watch::WatchFile& file, int session, const watch::WatchAct
     // The personal fields as the entry screen prefills them for a new run.
     if (rn.useWeight || rn.use5) r.weight = values::leadingNumber(rn.currentWeight);
     if (rn.useWeight) {
-        r.calories = values::calories(r.weight, r.hrstot, r.mintot, r.sectot, totals.paceText, unit);
+        r.calories =
+            values::calories(r.weight, r.hrstot, r.mintot, r.sectot, totals.paceText, unit);
     }
     if (rn.use1) {
-        row.pulseText = a.averageHeartRate ? QString::number(*a.averageHeartRate)
-                                           : values::plainNumberText(
-                                                 values::leadingNumber(rn.avePulse));
+        row.pulseText = a.averageHeartRate
+                            ? QString::number(*a.averageHeartRate)
+                            : values::plainNumberText(values::leadingNumber(rn.avePulse));
         r.pulse = values::leadingNumber(row.pulseText);
     }
     row.state = RowState::New;
@@ -271,8 +274,9 @@ void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from) {
             row.status = QStringLiteral("Already imported");
         } else if (const auto it = listed.find(key); it != listed.end()) {
             row.state = RowState::AlreadyImported;
-            row.status =
-                QStringLiteral("Same file as row %1 (%2)").arg(it->second + 1).arg(rows[it->second].file);
+            row.status = QStringLiteral("Same file as row %1 (%2)")
+                             .arg(it->second + 1)
+                             .arg(rows[it->second].file);
         } else {
             auto found = byDate.find(row.run.date);
             if (found == byDate.end())
@@ -306,8 +310,9 @@ ImportFailed::ImportFailed(QString file, QString reason)
       reason_(std::move(reason)) {}
 
 QString ImportFailed::message() const {
-    return QStringLiteral("The runs were not imported; nothing was written.\n\nThe file \"%1\" "
-                          "failed: %2")
+    return QStringLiteral(
+               "The runs were not imported; nothing was written.\n\nThe file \"%1\" "
+               "failed: %2")
         .arg(file_, reason_);
 }
 
@@ -347,10 +352,8 @@ ImportOutcome importRows(Logbook& book, std::vector<const ImportRow*> rows,
             r.run = 0;
             chooseItem(book, courses, r.course.trimmed().isEmpty() ? QString() : r.course,
                        options.today, r.course, r.courseId, outcome.createdItems);
-            chooseItem(book, types, r.type, options.today, r.type, r.typeId,
-                       outcome.createdItems);
-            chooseItem(book, shoes, r.shoe, options.today, r.shoe, r.shoeId,
-                       outcome.createdItems);
+            chooseItem(book, types, r.type, options.today, r.type, r.typeId, outcome.createdItems);
+            chooseItem(book, shoes, r.shoe, options.today, r.shoe, r.shoeId, outcome.createdItems);
             save.laps = row->laps;
             save.last = {QString(), row->pulseText, row->timeText, row->tempText};
             const SaveResult saved = batch.save(save);

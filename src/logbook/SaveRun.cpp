@@ -170,7 +170,6 @@ class RunnersAttachment {
     bool attached_ = false;
 };
 
-
 QString saveCheckMessage() {
     return QStringLiteral("Must pick a Course and enter Performance distance & time before saving");
 }
@@ -214,8 +213,8 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
 SaveBatch::SaveBatch(Logbook& book, const QString& runnersFile, qint64 runnerId)
     : book_(book), runnerId_(runnerId) {
     // Attached before the transaction begins and detached after it ends.
-    runners_ = std::make_unique<RunnersAttachment>(
-        book.db(), runnerId > 0 ? runnersFile : QString());
+    runners_ =
+        std::make_unique<RunnersAttachment>(book.db(), runnerId > 0 ? runnersFile : QString());
     tx_ = std::make_unique<Transaction>(book.db());
 }
 

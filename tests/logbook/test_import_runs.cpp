@@ -19,8 +19,8 @@ namespace {
 
 constexpr double kMile = 1609.344;
 
-watch::WatchActivity activity(const QDateTime& startUtc, int offset, double meters,
-                              double timer, std::vector<std::pair<double, double>> laps = {}) {
+watch::WatchActivity activity(const QDateTime& startUtc, int offset, double meters, double timer,
+                              std::vector<std::pair<double, double>> laps = {}) {
     watch::WatchActivity a;
     a.sport = QStringLiteral("running");
     a.startUtc = startUtc;
@@ -44,7 +44,7 @@ watch::WatchFile file(const QString& name, std::vector<watch::WatchActivity> act
     return f;
 }
 
-const QDateTime kMorning(QDate(2024, 5, 1), QTime(10, 0, 0), QTimeZone::UTC);
+const QDateTime kMorning(QDate(2024, 5, 1), QTime(10, 0, 0), Qt::UTC);
 
 ImportSettings milesSettings() {
     ImportSettings s;
@@ -100,7 +100,8 @@ TEST(ImportRows, LapsAddUpToTheRunWithTheShortLastLapShort) {
          5300,
          1650.6,
          {{1000, 300.2}, {1000, 310.3}, {1000, 305}, {1000, 301}, {1000, 299.9}, {300, 134.2}},
-         {{1, 0, 5, 0}, {1, 0, 5, 11}, {1, 0, 5, 5}, {1, 0, 5, 1}, {1, 0, 5, 0}, {0.3, 0, 2, 14}}},
+         // Seconds rounded where each lap ends: 300, 611, 916, 1217, 1516, 1651.
+         {{1, 0, 5, 0}, {1, 0, 5, 11}, {1, 0, 5, 5}, {1, 0, 5, 1}, {1, 0, 4, 59}, {0.3, 0, 2, 15}}},
         {"no laps: one lap holds the run",
          values::Unit::Kilometres,
          10012,
@@ -112,7 +113,8 @@ TEST(ImportRows, LapsAddUpToTheRunWithTheShortLastLapShort) {
         SCOPED_TRACE(c.what);
         ImportSettings s = milesSettings();
         s.unit = c.unit;
-        const ImportRow row = onlyRow(file("a.fit", {activity(kMorning, 0, c.meters, c.timer, c.laps)}), s);
+        const ImportRow row =
+            onlyRow(file("a.fit", {activity(kMorning, 0, c.meters, c.timer, c.laps)}), s);
         ASSERT_EQ(row.state, RowState::New) << row.status.toStdString();
         const auto got = lapTexts(row.laps);
         ASSERT_EQ(got.size(), c.expected.size());
@@ -139,9 +141,8 @@ TEST(ImportRows, LapsAddUpToTheRunWithTheShortLastLapShort) {
 
 TEST(ImportRows, LocalDateTemperatureCommentsAndCourse) {
     // 23:30 on 31 December in New York is 04:30 UTC on 1 January.
-    watch::WatchActivity a =
-        activity(QDateTime(QDate(2024, 1, 1), QTime(4, 30, 7), QTimeZone::UTC), -5 * 3600,
-                 3.45 * kMile, 1800);
+    watch::WatchActivity a = activity(QDateTime(QDate(2024, 1, 1), QTime(4, 30, 7), Qt::UTC),
+                                      -5 * 3600, 3.45 * kMile, 1800);
     a.averageTemperatureC = 20.3;
     a.notes = QStringLiteral("New year's eve\nwith Sam");
     ImportRow row = onlyRow(file("eve.tcx", {a}, watch::Format::Tcx));
@@ -185,9 +186,8 @@ TEST(ImportRows, UnusableActivitiesSayWhy) {
     const watch::WatchActivity empty = activity(kMorning, 0, 0, 0);
     watch::WatchFile damaged = file("bad.fit", {});
     damaged.error = QStringLiteral("damaged: checksum does not match");
-    const std::vector<ImportRow> rows =
-        rowsOfFile(file("multi.fit", {activity(kMorning, 0, 5000, 1500), ride, empty}),
-                   milesSettings());
+    const std::vector<ImportRow> rows = rowsOfFile(
+        file("multi.fit", {activity(kMorning, 0, 5000, 1500), ride, empty}), milesSettings());
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].state, RowState::New);
     EXPECT_EQ(rows[1].status, QStringLiteral("not a running activity (cycling)"));
@@ -215,6 +215,9 @@ class ImportBook : public ::testing::Test {
         CatalogItem type = *t.book().catalogItem(CatalogKind::Type, t.typeId);
         type.isDefault = true;
         t.book().updateCatalogItem(type);
+        CatalogItem shoe = *t.book().catalogItem(CatalogKind::Shoe, t.shoeId);
+        shoe.isDefault = true;
+        t.book().updateCatalogItem(shoe);
     }
     std::vector<ImportRow> rowsOf(const std::vector<watch::WatchFile>& files) {
         const ImportSettings s = readSettings(t.book(), values::Unit::Miles, Runner());
@@ -242,9 +245,9 @@ class ImportBook : public ::testing::Test {
 };
 
 TEST_F(ImportBook, ImportedRunIsSavedExactlyAsTheSameRunTyped) {
-    watch::WatchActivity a = activity(kMorning, 7200, 3.5 * kMile, 1681.7,
-                                      {{kMile, 480.4}, {kMile, 479.6}, {kMile, 481.5},
-                                       {kMile / 2, 240.2}});
+    watch::WatchActivity a =
+        activity(kMorning, 7200, 3.5 * kMile, 1681.7,
+                 {{kMile, 480.4}, {kMile, 479.6}, {kMile, 481.5}, {kMile / 2, 240.2}});
     a.averageTemperatureC = 15;
     a.notes = QStringLiteral("Felt good");
     a.averageHeartRate = 151;
@@ -275,8 +278,8 @@ TEST_F(ImportBook, ImportedRunIsSavedExactlyAsTheSameRunTyped) {
                  Lap{0, 2, 1, 0, 8, 2, "8:02"}, Lap{0, 3, 0.5, 0, 4, 0, "8:00"}};
     const qint64 typedId = saveRun(typed.book(), save).run;
 
-    const Run got = *t.book().run(done.runs[0]);
-    const Run want = *typed.book().run(typedId);
+    const kestrun::Run got = *t.book().run(done.runs[0]);
+    const kestrun::Run want = *typed.book().run(typedId);
     EXPECT_EQ(got.runNo, want.runNo);
     EXPECT_EQ(got.date, want.date);
     EXPECT_EQ(got.time, want.time);
@@ -297,11 +300,13 @@ TEST_F(ImportBook, ImportedRunIsSavedExactlyAsTheSameRunTyped) {
         EXPECT_EQ(gotLaps[i].min * 60 + gotLaps[i].sec, wantLaps[i].min * 60 + wantLaps[i].sec);
         EXPECT_EQ(gotLaps[i].pace, wantLaps[i].pace);
     }
-    for (CatalogKind kind : {CatalogKind::Course, CatalogKind::Type, CatalogKind::Shoe}) {
-        const CatalogItem g = t.book().catalogItems(kind).front();
-        const CatalogItem w = *typed.book().catalogItem(kind, kind == CatalogKind::Course ? typed.courseId
-                                                         : kind == CatalogKind::Type   ? typed.typeId
-                                                                                       : typed.shoeId);
+    const std::pair<CatalogKind, qint64> items[] = {{CatalogKind::Course, t.courseId},
+                                                    {CatalogKind::Type, t.typeId},
+                                                    {CatalogKind::Shoe, t.shoeId}};
+    for (const auto& [kind, id] : items) {
+        // Both logbooks made their items in the same order, with the same ids.
+        const CatalogItem g = *t.book().catalogItem(kind, id);
+        const CatalogItem w = *typed.book().catalogItem(kind, id);
         EXPECT_EQ(g.noRuns, w.noRuns);
         EXPECT_EQ(g.bestTime, w.bestTime);
         EXPECT_EQ(g.lastTime, w.lastTime);
@@ -341,7 +346,7 @@ TEST_F(ImportBook, StatusesAgainstTheLogbookAndTheList) {
         file("next.fit", {activity(kMorning.addDays(1), 0, 3.5 * kMile, 1690)});
     std::vector<ImportRow> rows = rowsOf({near, faster, nextDay, faster});
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0].status, QStringLiteral("Duplicate of run 1 (05/01/2024, 3.52, 28:30)"));
+    EXPECT_EQ(rows[0].status, QStringLiteral("Duplicate of run 1 (5/1/2024, 3.52, 28:30)"));
     EXPECT_EQ(rows[0].state, RowState::Duplicate);
     EXPECT_FALSE(rows[0].ticked);
     EXPECT_TRUE(rows[0].canTick());
@@ -361,8 +366,9 @@ TEST_F(ImportBook, StatusesAgainstTheLogbookAndTheList) {
 }
 
 TEST_F(ImportBook, RunNumbersFollowTheStartsAndNewNamesMakeItems) {
-    std::vector<ImportRow> rows = rowsOf({file("late.fit", {activity(kMorning.addDays(3), 0, 4000, 1300)}),
-                                          file("early.fit", {activity(kMorning, 0, 5000, 1500)})});
+    std::vector<ImportRow> rows =
+        rowsOf({file("late.fit", {activity(kMorning.addDays(3), 0, 4000, 1300)}),
+                file("early.fit", {activity(kMorning, 0, 5000, 1500)})});
     rows[0].run.course = QStringLiteral("Canal Path");
     rows[0].run.shoe = QStringLiteral("Trail Shoes");
     rows[1].run.course = QStringLiteral("Canal Path");
@@ -373,7 +379,7 @@ TEST_F(ImportBook, RunNumbersFollowTheStartsAndNewNamesMakeItems) {
     EXPECT_EQ(t.book().run(done.runs[0])->runNo, 1);
     EXPECT_EQ(t.book().run(done.runs[1])->runNo, 2);
     // One new course for both, as the pickers make it; the shoes start today.
-    const Run late = *t.book().run(done.runs[1]);
+    const kestrun::Run late = *t.book().run(done.runs[1]);
     const auto course = t.book().catalogItem(CatalogKind::Course, late.courseId);
     ASSERT_TRUE(course);
     EXPECT_EQ(course->name, QStringLiteral("Canal Path"));
@@ -387,14 +393,16 @@ TEST_F(ImportBook, RunNumbersFollowTheStartsAndNewNamesMakeItems) {
 
 TEST_F(ImportBook, FailureInTheMiddleWritesNothingAndNamesTheFile) {
     // The logbook refuses the second file's record.
+    t.book().db().exec(QStringLiteral("DROP TABLE Imports"));
     t.book().db().exec(QStringLiteral(
         "CREATE TABLE Imports (Id INTEGER PRIMARY KEY AUTOINCREMENT, Run INTEGER, FileName TEXT "
         "CHECK (FileName <> 'second.fit'), Format TEXT, Session INTEGER, Sha256 TEXT, Device TEXT, "
         "StartUtc TEXT, UtcOffset INTEGER, ElapsedSecs REAL, TimerSecs REAL, MovingSecs REAL, "
         "AvgHeartRate INTEGER, MaxHeartRate INTEGER, Ascent REAL, FileData BLOB)"));
-    std::vector<ImportRow> rows = rowsOf({file("first.fit", {activity(kMorning, 0, 5000, 1500)}),
-                                          file("second.fit", {activity(kMorning.addDays(1), 0, 5000, 1500)}),
-                                          file("third.fit", {activity(kMorning.addDays(2), 0, 5000, 1500)})});
+    std::vector<ImportRow> rows =
+        rowsOf({file("first.fit", {activity(kMorning, 0, 5000, 1500)}),
+                file("second.fit", {activity(kMorning.addDays(1), 0, 5000, 1500)}),
+                file("third.fit", {activity(kMorning.addDays(2), 0, 5000, 1500)})});
     for (ImportRow& r : rows) r.run.course = QStringLiteral("New Course");
     const CatalogItem typeBefore = *t.book().catalogItem(CatalogKind::Type, t.typeId);
     try {
@@ -407,14 +415,16 @@ TEST_F(ImportBook, FailureInTheMiddleWritesNothingAndNamesTheFile) {
     EXPECT_EQ(t.book().runCount(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Laps")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Imports")), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Courses WHERE Courses = 'New Course'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Courses WHERE Courses = 'New Course'")),
+              0);
     EXPECT_EQ(t.book().catalogItem(CatalogKind::Type, t.typeId)->noRuns, typeBefore.noRuns);
     EXPECT_EQ(RunnersFile(runnersPath).runner(runnerId)->lastTemp, QStringLiteral("55"));
 }
 
 TEST_F(ImportBook, RecordFollowsItsRunThroughDeleteAndResetTotals) {
-    std::vector<ImportRow> rows = rowsOf({file("a.fit", {activity(kMorning.addDays(5), 0, 3.5 * kMile, 1700)}),
-                                          file("b.fit", {activity(kMorning, 0, 3.5 * kMile, 1750)})});
+    std::vector<ImportRow> rows =
+        rowsOf({file("a.fit", {activity(kMorning.addDays(5), 0, 3.5 * kMile, 1700)}),
+                file("b.fit", {activity(kMorning, 0, 3.5 * kMile, 1750)})});
     const ImportOutcome done = import(rows);
     ASSERT_EQ(done.runs.size(), 2u);
     // A typed run dated before both makes Reset Totals renumber them.
@@ -427,7 +437,8 @@ TEST_F(ImportBook, RecordFollowsItsRunThroughDeleteAndResetTotals) {
     for (const ImportRecord& r : records) {
         const auto run = t.book().run(r.run);
         ASSERT_TRUE(run) << r.fileName.toStdString();
-        EXPECT_EQ(run->date, r.fileName == QLatin1String("a.fit") ? QDate(2024, 5, 6) : QDate(2024, 5, 1));
+        EXPECT_EQ(run->date,
+                  r.fileName == QLatin1String("a.fit") ? QDate(2024, 5, 6) : QDate(2024, 5, 1));
     }
     deleteRun(t.book(), done.runs[0]);
     records = importRecords(t.book().db());
