@@ -352,7 +352,7 @@ void ImportRuns::updateSummary() {
     int ticked = 0;
     for (const ImportRow& row : rows_) ticked += row.ticked ? 1 : 0;
     ui_->lblSummary->setText(
-        QStringLiteral("%1 runs listed, %2 ticked for import").arg(rows_.size()).arg(ticked));
+        QStringLiteral("%1 rows listed, %2 ticked for import").arg(rows_.size()).arg(ticked));
 }
 
 // ------------------------------------------------------------------- import

@@ -67,7 +67,10 @@ TEST_F(AppFixture, MainWindowMenusHaveTheirCaptionsAccessKeysAndSeparators) {
     expectMenus(
         desk->mainWindow()->menuBar(),
         {
-            {QStringLiteral("&File"), QLatin1Char('F'), {QStringLiteral("Exit=E&xit")}},
+            {QStringLiteral("&File"),
+             QLatin1Char('F'),
+             {QStringLiteral("Exit=E&xit"), QStringLiteral("-"),
+              QStringLiteral("mnImport=&Import Runs...")}},
             {QStringLiteral("&Logbooks"),
              QLatin1Char('L'),
              {QStringLiteral("PickRunner=Select another runner"),
