@@ -97,7 +97,8 @@ class SaveBatch {
     std::unique_ptr<Transaction> tx_;
 };
 
-// Deletes the run and its laps; statistics are left to Reset Totals.
+// Deletes the run, its laps and its import record; statistics are left to
+// Reset Totals.
 void deleteRun(Logbook& book, qint64 runId);
 
 // Stored-field texts of a run, as the save writes them (exposed for tests and
