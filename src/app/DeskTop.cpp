@@ -23,12 +23,16 @@
 
 #include <QDir>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 
 namespace kestrun {
 
@@ -78,6 +82,8 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
         if (sub && sub == mainSub_ && main_) main_->focusCurrentPage();
     });
     ui_->DeskPreferences->setEnabled(hasScreen(Screen::Preferences));
+    // Watch files dropped anywhere on the program are imported.
+    setAcceptDrops(true);
 }
 
 DeskTop::~DeskTop() {
@@ -503,6 +509,60 @@ void DeskTop::BuildTypeColors() {
 
 void DeskTop::clearYearDay(const QDate& date) {
     if (main_ && main_->yearPage()) main_->yearPage()->clearDay(date);
+}
+
+// ------------------------------------------------------------------- import
+
+namespace {
+
+QStringList localFiles(const QMimeData* mime) {
+    QStringList files;
+    if (!mime || !mime->hasUrls()) return files;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+void DeskTop::openImport(const QStringList& files) {
+    if (!state_.LogDb) {
+        MessageBox::warning(this, product::kName,
+                            QStringLiteral("No logbook is open, so no runs can be imported. Choose "
+                                           "a logbook from the list of logbooks."));
+        return;
+    }
+    if (writesRefused(state_, this)) return;
+    QStringList chosen = files;
+    if (chosen.isEmpty()) {
+        chosen = ImportRuns::chooseFiles(this);
+        if (chosen.isEmpty()) return;  // the runner chose none
+    }
+    if (!import_) {
+        import_ = new ImportRuns(state_, *this, this);
+        import_->setAttribute(Qt::WA_DeleteOnClose);
+        // The logbook stays as it is while runs are chosen for it.
+        import_->setWindowModality(Qt::ApplicationModal);
+        const QSize area = size();
+        import_->resize(qMin(area.width() - 40, 1200), qMin(area.height() - 80, 600));
+        import_->show();
+    }
+    import_->raise();
+    import_->activateWindow();
+    import_->addFiles(chosen);
+}
+
+void DeskTop::dragEnterEvent(QDragEnterEvent* event) {
+    if (!localFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void DeskTop::dropEvent(QDropEvent* event) {
+    const QStringList files = localFiles(event->mimeData());
+    if (files.isEmpty()) return;
+    event->acceptProposedAction();
+    // Opened after the drop has ended, so the source is not kept waiting.
+    QTimer::singleShot(0, this, [this, files] { openImport(files); });
 }
 
 void DeskTop::periodModeChanged() {

@@ -8,6 +8,7 @@
 #include "app/Screens.h"
 #include "app/ShowRuns.h"
 #include "help/Splash.h"
+#include "importing/ImportRuns.h"
 #include "ui/DesktopApi.h"
 
 #include <QMainWindow>
@@ -69,6 +70,9 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void showCurrentCalendar() { periodModeChanged(); }
     void BuildTypeColors() override;
     void clearYearDay(const QDate& date) override;
+    void openImport(const QStringList& files) override;
+    // The import window while it is open.
+    ImportRuns* importWindow() const { return import_; }
 
     // "Restore from Snapshot...", then the logbook shown anew.
     void restoreFromSnapshot();
@@ -86,6 +90,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -110,6 +116,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     QPointer<QMdiSubWindow> mainSub_;
     QPointer<Splash> splash_;
     QPointer<QWidget> about_;
+    QPointer<ImportRuns> import_;
     ScreenOpeners openers_;
     std::function<void(const HeaderClick&)> headerMenu_;
     bool started_ = false;

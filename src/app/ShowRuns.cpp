@@ -50,6 +50,7 @@ ShowRuns::~ShowRuns() = default;
 
 void ShowRuns::connectMenus() {
     connect(ui_->Exit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
+    connect(ui_->mnImport, &QAction::triggered, this, [this] { desktop_.openImport({}); });
     connect(ui_->RestoreSnapshot, &QAction::triggered, this, &ShowRuns::restoreRequested);
     connect(ui_->PickRunner, &QAction::triggered, this,
             [this] { desktop_.openScreen(Screen::LogbookList); });
@@ -110,8 +111,9 @@ void ShowRuns::updateCommands() {
 // are off and say why.
 void ShowRuns::applyReadOnly() {
     const QString& why = state_.ReadOnlyReason;
-    for (QAction* a : {ui_->AddRun, ui_->AddCourse, ui_->AddMilestone, ui_->AddType, ui_->AddShoes,
-                       ui_->AddEvent, ui_->ResetTotals, ui_->Preferences, ui_->RestoreSnapshot}) {
+    for (QAction* a :
+         {ui_->AddRun, ui_->AddCourse, ui_->AddMilestone, ui_->AddType, ui_->AddShoes,
+          ui_->AddEvent, ui_->ResetTotals, ui_->Preferences, ui_->RestoreSnapshot, ui_->mnImport}) {
         if (!why.isEmpty()) a->setEnabled(false);
         a->setToolTip(why);  // empty: the command's own text again
         a->setStatusTip(why);

@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/ImportRecord.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/Values.h"
 
@@ -40,6 +41,18 @@ RunnerStart runnerStart(const Runner& runner) {
     s.trackWeight = runner.useWeight ? 1 : 0;
     s.weekStartsMonday = runner.calStart ? 1 : 0;
     return s;
+}
+
+QStringList importArguments(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--import"));
+    if (at < 0) return {};
+    QStringList files;
+    for (qsizetype i = at + 1; i < arguments.size(); ++i) {
+        // A file manager hands over names relative to where it started us;
+        // the program's own folder becomes the working folder at start-up.
+        files << QFileInfo(arguments[i]).absoluteFilePath();
+    }
+    return files;
 }
 
 Startup::Result Startup::openDefaults(AppState& state) {
@@ -130,6 +143,7 @@ Startup::Result Startup::openLogbook(AppState& state) {
                         .arg(state.CurrentLogFile, lacking->table, lacking->field)};
         }
         log->runCount();
+        addImportTable(*log);
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);
         state.LogDbAux = std::move(aux);

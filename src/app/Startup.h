@@ -46,6 +46,10 @@ struct RunnerStart {
 };
 RunnerStart runnerStart(const Runner& runner);
 
+// The watch files named on the command line after "--import" (every
+// argument that follows it); empty without the option.
+QStringList importArguments(const QStringList& arguments);
+
 // Start-up steps on the files. Each returns a problem instead of throwing,
 // so the desktop can explain it and offer the way out.
 class Startup {

@@ -36,11 +36,17 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kestrun"));
     QApplication::setWindowIcon(kestrun::productIcon());
 
+    // Read before start-up changes the working folder.
+    const QStringList importFiles = kestrun::importArguments(QCoreApplication::arguments());
+
     kestrun::AppState state;
     if (!setFolders(state)) return 1;
     kestrun::DeskTop desk(state);
     desk.setRequestedLogbook(kestrun::logbookOnCommandLine(QCoreApplication::arguments()));
     if (!desk.start()) return 1;
+    if (!importFiles.isEmpty()) {
+        QTimer::singleShot(0, &desk, [&desk, importFiles] { desk.openImport(importFiles); });
+    }
 
     // Machines without a display: save what the window shows, then end.
     const QString screenshot = qEnvironmentVariable("KESTRUN_SCREENSHOT");

@@ -161,6 +161,14 @@ Statement& Statement::bind(int index, const QVariant& value) {
     }
 }
 
+Statement& Statement::bindBlob(int index, const QByteArray& bytes) {
+    if (bytes.isNull()) return bind(index, nullptr);
+    check(sqlite3_bind_blob64(stmt_, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                              SQLITE_TRANSIENT),
+          "bind a value");
+    return *this;
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -235,6 +243,12 @@ QString Statement::text(int column) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     if (!p) return QString();
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
+}
+
+QByteArray Statement::blob(int column) const {
+    const void* p = sqlite3_column_blob(stmt_, column);
+    const int n = sqlite3_column_bytes(stmt_, column);
+    return p ? QByteArray(static_cast<const char*>(p), n) : QByteArray();
 }
 
 QVariant Statement::value(int column) const {

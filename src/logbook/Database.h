@@ -61,6 +61,8 @@ class Statement {
     Statement& bind(int index, const QString& value);
     Statement& bind(int index, const char* value);
     Statement& bind(int index, const QVariant& value);
+    // Bytes stored as a blob (a null array as NULL).
+    Statement& bindBlob(int index, const QByteArray& bytes);
 
     // Advances to the next row; false when there is none.
     bool step();
@@ -78,6 +80,7 @@ class Statement {
     double real(int column) const;
     QString text(int column) const;
     QVariant value(int column) const;
+    QByteArray blob(int column) const;
 
     bool isNull(const QString& name) const { return isNull(requireColumn(name)); }
     qint64 integer(const QString& name) const { return integer(requireColumn(name)); }

@@ -1,5 +1,7 @@
 #include "logbook/LogbookFiles.h"
 
+#include "logbook/ImportRecord.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,7 @@ std::unique_ptr<Logbook> openLogbook(const QString& path) {
                           .arg(missing));
     }
     log->runCount();
+    addImportTable(*log);
     return log;
 }
 

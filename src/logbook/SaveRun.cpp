@@ -1,5 +1,6 @@
 #include "logbook/SaveRun.h"
 
+#include "logbook/ImportRecord.h"
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
 
@@ -130,8 +131,7 @@ QString nameOrBlank(const QString& name, qint64 id) {
     return picked(name, id) ? name : QStringLiteral(" ");
 }
 
-void writeRunnerValues(const Database& db, const RunSave& save) {
-    const RunnerLastValues& v = save.last;
+void writeRunnerValues(const Database& db, qint64 runnerId, const RunnerLastValues& v) {
     QString sql = QStringLiteral("UPDATE kestrun_runners.runners SET LastTime = ?, LastTemp = ?");
     QVariantList params{v.time, v.temp};
     if (!v.weight.trimmed().isEmpty()) {
@@ -143,11 +143,13 @@ void writeRunnerValues(const Database& db, const RunSave& save) {
         params << v.pulse;
     }
     sql += QStringLiteral(" WHERE Id = ?");
-    params << save.runnerId;
+    params << runnerId;
     Statement st = db.prepare(sql);
     for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
     st.run();
 }
+
+}  // namespace
 
 // Attaches the runners file for the length of one save, so its row is
 // written in the same transaction as the logbook.
@@ -175,8 +177,6 @@ class RunnersAttachment {
     const Database& db_;
     bool attached_ = false;
 };
-
-}  // namespace
 
 QString saveCheckMessage() {
     return QStringLiteral("Must pick a Course and enter Performance distance & time before saving");
@@ -206,6 +206,37 @@ ItemNames itemNamesOf(const Logbook& book, const Run& run) {
 }
 
 SaveResult saveRun(Logbook& book, const RunSave& save) {
+    if (!canSave(save.run)) {
+        SaveResult result;
+        result.refused = true;
+        return result;
+    }
+    const bool withRunner = !save.runnersFile.isEmpty() && save.runnerId > 0;
+    SaveBatch batch(book, withRunner ? save.runnersFile : QString(), save.runnerId);
+    const SaveResult result = batch.save(save);
+    batch.commit();
+    return result;
+}
+
+SaveBatch::SaveBatch(Logbook& book, const QString& runnersFile, qint64 runnerId)
+    : book_(book), runnerId_(runnerId) {
+    // Attached before the transaction begins and detached after it ends.
+    runners_ =
+        std::make_unique<RunnersAttachment>(book.db(), runnerId > 0 ? runnersFile : QString());
+    tx_ = std::make_unique<Transaction>(book.db());
+}
+
+SaveBatch::~SaveBatch() {
+    tx_.reset();
+    runners_.reset();
+}
+
+void SaveBatch::commit() {
+    tx_->commit();
+}
+
+SaveResult SaveBatch::save(const RunSave& save) {
+    Logbook& book = book_;
     SaveResult result;
     if (!canSave(save.run)) {
         result.refused = true;
@@ -215,11 +246,7 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
     const ItemNames atLoad = isNew ? ItemNames{} : save.atLoad;
     Run run = withStoredTexts(save.run);
     const QString runPace = runPaceTextOf(save.run.paceTot);
-
     const Database& db = book.db();
-    const bool withRunner = !save.runnersFile.isEmpty() && save.runnerId > 0;
-    RunnersAttachment runners(db, withRunner ? save.runnersFile : QString());
-    Transaction tx(db);
 
     if (isNew) {
         run.runNo = book.highestRunNo() + 1;
@@ -265,7 +292,7 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
             book.updateCatalogItem(*s);
         }
     }
-    if (runners.attached()) writeRunnerValues(db, save);
+    if (runners_->attached()) writeRunnerValues(db, runnerId_, save.last);
 
     result.resetChoice = isNew ? 0 : resetChoiceFor(atLoad, now);
     // A run moved to another item waits for Reset Totals, which rebuilds
@@ -274,7 +301,6 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
         if (!book.lifetimeRow()) book.writeLifetimeRow(TotalsRow{});
         book.markLifetimeStale();
     }
-    tx.commit();
     result.run = run.run;
     result.runNo = run.runNo;
     return result;
@@ -290,6 +316,7 @@ void deleteRun(Logbook& book, qint64 runId) {
     Statement laps = db.prepare(QStringLiteral("DELETE FROM Laps WHERE Run = ?"));
     laps.bind(1, runId);
     laps.run();
+    deleteImportRecords(db, runId);
     tx.commit();
 }
 

@@ -5,8 +5,11 @@
 
 #include "logbook/Rows.h"
 
+#include "logbook/Database.h"
+
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -70,7 +73,35 @@ bool canSave(const Run& run);
 // Saves the run; throws DbError after rolling everything back.
 SaveResult saveRun(Logbook& book, const RunSave& save);
 
-// Deletes the run and its laps; statistics are left to Reset Totals.
+class RunnersAttachment;
+
+// Several runs saved as one transaction, each exactly as saveRun saves it.
+// The runners file (when given) is attached once for the whole batch, since
+// the engine cannot attach a file inside a transaction. Destroyed without
+// commit(), the batch leaves the logbook and the runners file as they were.
+class SaveBatch {
+  public:
+    SaveBatch(Logbook& book, const QString& runnersFile, qint64 runnerId);
+    SaveBatch(const SaveBatch&) = delete;
+    SaveBatch& operator=(const SaveBatch&) = delete;
+    ~SaveBatch();
+
+    // As saveRun, within the batch; the runner's last values are written
+    // when the batch has the runners file. Throws DbError.
+    SaveResult save(const RunSave& save);
+    void commit();
+
+    Logbook& book() { return book_; }
+
+  private:
+    Logbook& book_;
+    qint64 runnerId_ = 0;
+    std::unique_ptr<RunnersAttachment> runners_;
+    std::unique_ptr<Transaction> tx_;
+};
+
+// Deletes the run, its laps and its import record; statistics are left to
+// Reset Totals.
 void deleteRun(Logbook& book, qint64 runId);
 
 // Stored-field texts of a run, as the save writes them (exposed for tests and

@@ -1,6 +1,7 @@
 #include "logbook/Schema.h"
 
 #include "logbook/Database.h"
+#include "logbook/ImportRecord.h"
 
 #include <map>
 
@@ -153,6 +154,7 @@ void createLogbook(const Database& db) {
     Transaction tx(db);
     for (const char* sql : kLogbook) db.exec(QString::fromUtf8(sql));
     db.exec(QStringLiteral("CREATE TABLE preferences (%1)").arg(runnerColumns()));
+    ensureImportTable(db);
     tx.commit();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace kestrun {
 
@@ -59,6 +60,11 @@ class DesktopApi {
     virtual void BuildTypeColors() {}
     // A day's record was deleted: the year calendar drops the day's colour.
     virtual void clearYearDay(const QDate&) {}
+
+    // Opens the import window with the watch files (adding them to its list
+    // when it is open already); with none, the runner picks them first.
+    // Desktops of tests that never import leave it out.
+    virtual void openImport(const QStringList& /*files*/) {}
 };
 
 }  // namespace kestrun

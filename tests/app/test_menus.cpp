@@ -69,7 +69,8 @@ TEST_F(AppFixture, MainWindowMenusHaveTheirCaptionsAccessKeysAndSeparators) {
         {
             {QStringLiteral("&File"),
              QLatin1Char('F'),
-             {QStringLiteral("Exit=E&xit"),
+             {QStringLiteral("Exit=E&xit"), QStringLiteral("-"),
+              QStringLiteral("mnImport=&Import Runs..."),
               QStringLiteral("RestoreSnapshot=Restore from &Snapshot...")}},
             {QStringLiteral("&Logbooks"),
              QLatin1Char('L'),

@@ -41,8 +41,9 @@ TEST(DataFiles, LogbookFilesHoldExactlyTheTablesAndFields) {
     ProgramFolder folder;
     for (const char* name : {"runlog.mdb", "sample.mdb"}) {
         Database db(folder.file(QString::fromLatin1(name)), Database::Mode::ReadOnly);
-        EXPECT_EQ(tablesOf(db), (QStringList{"Courses", "Events", "Laps", "Milestones", "Shoes",
-                                             "Types", "preferences", "runs", "totals"}))
+        // The logbook's own tables, and the record of imported runs beside them.
+        EXPECT_EQ(tablesOf(db), (QStringList{"Courses", "Events", "Imports", "Laps", "Milestones",
+                                             "Shoes", "Types", "preferences", "runs", "totals"}))
             << name;
         EXPECT_EQ(columnsOf(db, "Laps"),
                   (QStringList{"Run", "Lap", "Dist", "Hrs", "Min", "Sec", "pace"}));
