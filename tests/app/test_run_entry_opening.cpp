@@ -91,10 +91,12 @@ TEST_F(AppFixture, AddARunAfterAResetThatFoundTheLogbookLocked) {
     press.setInterval(5);
     QObject::connect(&press, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (proceeded || !modal || modal->objectName() != QLatin1String("Reset")) return;
-        proceeded = true;
-        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("Proceed")),
+        if (!modal || modal->objectName() != QLatin1String("Reset")) return;
+        // Proceed once; a refused reset leaves the window open, to be left.
+        QTest::mouseClick(modal->findChild<QPushButton*>(proceeded ? QStringLiteral("Exit")
+                                                                   : QStringLiteral("Proceed")),
                           Qt::LeftButton);
+        proceeded = true;
     });
     press.start();
     desk->mainWindow()->findChild<QAction*>(QStringLiteral("ResetTotals"))->trigger();
