@@ -6,6 +6,7 @@
 #include "logbook/Reports.h"
 #include "logbook/Values.h"
 #include "reports/ReportPrinter.h"
+#include "ui/PdfOutput.h"
 
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -34,7 +35,18 @@ int ReportEngine::run(QWidget* window) {
         throw ReportError(e.message());
     }
     const ReportPage page{report.runner, title, values::shortDateText(Clock::today())};
+    const pdf::PaintPages paint = [&](QPrinter* p) {
+        return printReport(report.html, page, p) > 0;
+    };
+    const QString pdfName =
+        QString(title).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
+    if (destination == Pdf) {
+        pdf::save(window, printer_, pdfName, paint);
+        return 0;
+    }
     if (destination == Printer) {
+        if (!pdf::printerOrPdf(window, printer_, QStringLiteral("the report"), pdfName, paint))
+            return 0;
         const int pages = printReport(report.html, page, &printer_);
         if (pages == 0)
             throw ReportError(QStringLiteral("The report could not be sent to the printer %1.")

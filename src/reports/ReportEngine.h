@@ -15,7 +15,7 @@ namespace kestrun {
 class ReportEngine : public QObject {
     Q_OBJECT
   public:
-    enum Destination { Window = 0, Printer = 1 };
+    enum Destination { Window = 0, Printer = 1, Pdf = 2 };
 
     explicit ReportEngine(QObject* parent = nullptr);
 
@@ -31,7 +31,7 @@ class ReportEngine : public QObject {
     QPrinter& printer() { return printer_; }
 
     // Runs the report. Throws ReportError with a sentence for the user.
-    // Returns the number of pages printed (0 for a preview).
+    // Returns the number of pages printed (0 for a preview or a PDF file).
     int run(QWidget* window);
     // The printer selection dialog; true when the user accepted it.
     bool choosePrinter(QWidget* parent);
