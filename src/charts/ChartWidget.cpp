@@ -227,6 +227,11 @@ QImage ChartWidget::picture(const QSize& wanted) {
 }
 
 void ChartWidget::paintPicture(QPainter& p, const QSize& size) {
+    // The screen's font in pixels: on a printer, whose points are far more
+    // pixels, the text keeps its size against the chart.
+    QFont text = font();
+    text.setPixelSize(QFontInfo(font()).pixelSize());
+    p.setFont(text);
     if (stack_->currentWidget() == view3D_) {
         view3D_->render3D(p, QRectF(QPointF(0, 0), QSizeF(size)));
     } else if (stack_->currentWidget() == view2D_ && view2D_->chart()) {
