@@ -9,6 +9,7 @@
 #include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
+#include "ui/PdfOutput.h"
 #include "ui/Product.h"
 
 #include <QBoxLayout>
@@ -95,10 +96,12 @@ MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeC
                              QStringLiteral("Add a new record to this list"));
     btPrtCal_ = toolButton(bar, "btPrtCal", QStringLiteral("Print Month"),
                            QStringLiteral("Print one of the 5 lists of records"));
+    btPdfCal_ = toolButton(bar, "btPdfCal", QStringLiteral("Save as PDF..."),
+                           QStringLiteral("Save the month as a PDF file"));
     bt1Calc_ =
         toolButton(bar, "bt1Calc", QStringLiteral("&Calculator"), QStringLiteral("List all runs"));
     int at = toolbar->indexOf(display);
-    for (QPushButton* b : {btNewRun_, btDelRun_, btAddEvent_, btPrtCal_})
+    for (QPushButton* b : {btNewRun_, btDelRun_, btAddEvent_, btPrtCal_, btPdfCal_})
         toolbar->insertWidget(at++, b);
     toolbar->insertWidget(at + 1, bt1Calc_);
 
@@ -108,6 +111,7 @@ MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeC
     connect(btNewRun_, &QPushButton::clicked, this, [this] { newRun(calendar_->selectedDate()); });
     connect(btAddEvent_, &QPushButton::clicked, this, &MonthPage::addEvent);
     connect(btPrtCal_, &QPushButton::clicked, this, &MonthPage::print);
+    connect(btPdfCal_, &QPushButton::clicked, this, &MonthPage::savePdf);
     connect(bt1Calc_, &QPushButton::clicked, this,
             [this] { desktop_.openScreen(Screen::Calculator); });
     connect(display_, &QComboBox::currentIndexChanged, this, [this] {
@@ -225,16 +229,33 @@ void MonthPage::addEvent() {
     desktop_.openScreen(Screen::EventEditor);
 }
 
+namespace {
+QString monthPdfName(const QDate& month) {
+    return month.toString(QStringLiteral("MMMM yyyy")) + QStringLiteral(".pdf");
+}
+}  // namespace
+
 void MonthPage::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
+    const pdf::PaintPages paint = [this](QPrinter* p) { return printMonth(*p); };
+    if (!pdf::printerOrPdf(calendar_, printer, QStringLiteral("the month"),
+                           monthPdfName(QDate(calendar_->year(), calendar_->month(), 1)), paint))
+        return;
     QPrintDialog dialog(&printer, calendar_);
     if (dialog.exec() != QDialog::Accepted) return;
     printMonth(printer);
 }
 
-void MonthPage::printMonth(QPrinter& printer) const {
-    calendar_->print(printer, state_.RunnerName);
+void MonthPage::savePdf() {
+    QPrinter paper(QPrinter::HighResolution);
+    paper.setPageOrientation(QPageLayout::Landscape);
+    pdf::save(calendar_, paper, monthPdfName(QDate(calendar_->year(), calendar_->month(), 1)),
+              [this](QPrinter* p) { return printMonth(*p); });
+}
+
+bool MonthPage::printMonth(QPrinter& printer) const {
+    return calendar_->print(printer, state_.RunnerName);
 }
 
 // ------------------------------------------------------------------- year

@@ -44,7 +44,8 @@ class MonthPage : public QObject {
     void openDay(int day);
     // Delete key and "Delete Run": the selected day's first run, else its event.
     void delrecordmon();
-    void printMonth(QPrinter& printer) const;
+    // False when the printer could not start.
+    bool printMonth(QPrinter& printer) const;
 
   signals:
     void periodShown(const kestrun::PeriodPanel& panel);
@@ -56,6 +57,7 @@ class MonthPage : public QObject {
     void newRun(const QDate& date);
     void addEvent();
     void print();
+    void savePdf();
 
     AppState& state_;
     DesktopApi& desktop_;
@@ -66,6 +68,7 @@ class MonthPage : public QObject {
     QPushButton* btDelRun_;
     QPushButton* btAddEvent_;
     QPushButton* btPrtCal_;
+    QPushButton* btPdfCal_;
     QPushButton* bt1Calc_;
     bool drawn_ = false;
     // The month last drawn in full, shown again after a cancel.

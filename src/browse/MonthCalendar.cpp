@@ -244,8 +244,9 @@ void MonthCalendar::paintDay(QPainter& painter, const QRect& cell, int day) cons
     painter.restore();
 }
 
-void MonthCalendar::print(QPrinter& printer, const QString& title) const {
-    QPainter painter(&printer);
+bool MonthCalendar::print(QPrinter& printer, const QString& title) const {
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
     // A fixed logical page, scaled onto the paper, keeps the proportions of
     // the screen whatever the printer's resolution.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
@@ -253,6 +254,7 @@ void MonthCalendar::print(QPrinter& printer, const QString& title) const {
     painter.scale(page.width() / double(logical.width()), page.height() / double(logical.height()));
     const int monthHeight = qMin(logical.height(), qRound(logical.width() * 0.72));
     paintMonth(painter, QRect(QPoint(0, 0), QSize(logical.width(), monthHeight)), false, title);
+    return painter.end();
 }
 
 void MonthCalendar::mousePressEvent(QMouseEvent* event) {

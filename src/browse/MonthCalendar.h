@@ -49,7 +49,7 @@ class MonthCalendar : public QWidget, public AccessibleDays {
     int dayAt(const QPoint& pos) const;
 
     // Prints the month on one page with the title above it.
-    void print(QPrinter& printer, const QString& title) const;
+    bool print(QPrinter& printer, const QString& title) const;
 
     // AccessibleDays: one child per day of the month.
     int accessibleDayCount() const override;

@@ -36,18 +36,28 @@ void Chart3DView::paintEvent(QPaintEvent*) {
     render3D(p, QRectF(rect()));
 }
 
+namespace {
+// Fonts sized in pixels (as for printing) stay in pixels.
+QFont resized(QFont font, qreal factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+}  // namespace
+
 void Chart3DView::render3D(QPainter& p, const QRectF& area) const {
-    QFont titleFont = p.font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    const QFont base = p.font();
+    QFont titleFont = resized(base, 1.3);
     titleFont.setBold(true);
     p.setFont(titleFont);
     p.setPen(Qt::black);
     const qreal titleHeight = QFontMetricsF(titleFont).height() * 1.6;
     p.drawText(QRectF(area.left(), area.top(), area.width(), titleHeight), Qt::AlignCenter,
                series_.title);
-    QFont font = titleFont;
+    QFont font = resized(base, 0.9);
     font.setBold(false);
-    font.setPointSizeF(titleFont.pointSizeF() / 1.3 * 0.9);
     p.setFont(font);
     const QRectF body = area.adjusted(0, titleHeight, 0, 0);
     if (series_.chartType == 2)

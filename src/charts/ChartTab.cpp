@@ -10,6 +10,7 @@
 #include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
+#include "ui/PdfOutput.h"
 #include "ui_ChartTab.h"
 
 namespace kestrun {
@@ -151,12 +152,18 @@ void ChartTab::connectButtons() {
     connect(ui_->cmdCalc, &QPushButton::clicked, this, [this] {
         if (desktop_.hasScreen(Screen::Calculator)) desktop_.openScreen(Screen::Calculator);
     });
-    connect(ui_->Print_Graph, &QPushButton::clicked, this, [this] {
+    const pdf::PaintPages paint = [this](QPrinter* printer) { return chart_->print(printer); };
+    connect(ui_->Print_Graph, &QPushButton::clicked, this, [this, paint] {
+        if (!pdf::printerOrPdf(this, printer_, QStringLiteral("the chart"),
+                               QStringLiteral("Chart.pdf"), paint))
+            return;
         if (!chart_->print(&printer_))
             MessageBox::warning(this, QStringLiteral("Print"),
                                 QStringLiteral("The chart could not be sent to the printer %1.")
                                     .arg(printer_.printerName()));
     });
+    connect(ui_->Graph_Pdf, &QPushButton::clicked, this,
+            [this, paint] { pdf::save(this, printer_, QStringLiteral("Chart.pdf"), paint); });
     connect(ui_->Graph_copy, &QPushButton::clicked, chart_, &ChartWidget::copyToClipboard);
 }
 

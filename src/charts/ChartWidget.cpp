@@ -225,13 +225,23 @@ QImage ChartWidget::picture(const QSize& wanted) {
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    paintPicture(p, size);
+    return image;
+}
+
+void ChartWidget::paintPicture(QPainter& p, const QSize& size) {
+    // The screen's font in pixels: on a printer, whose points are far more
+    // pixels, the text keeps its size against the chart.
+    QFont text = font();
+    text.setPixelSize(QFontInfo(font()).pixelSize());
+    p.setFont(text);
     if (stack_->currentWidget() == view3D_) {
         view3D_->render3D(p, QRectF(QPointF(0, 0), QSizeF(size)));
     } else if (stack_->currentWidget() == view2D_ && view2D_->chart()) {
         const QSize old = view2D_->size();
         view2D_->resize(size);
         view2D_->chart()->setBackgroundBrush(Qt::white);
-        view2D_->render(&p);
+        view2D_->render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
         view2D_->resize(old);
     } else {
         p.drawText(QRectF(QPointF(0, 0), QSizeF(size)), Qt::AlignCenter, empty_->text());
@@ -241,7 +251,6 @@ QImage ChartWidget::picture(const QSize& wanted) {
         p.drawText(QRectF(0, size.height() - 24, size.width(), 20), Qt::AlignCenter,
                    bottomTitle_->text());
     }
-    return image;
 }
 
 void ChartWidget::copyToClipboard() {
@@ -258,8 +267,12 @@ bool ChartWidget::print(QPrinter* printer) {
         // Ten by eight inches, or the page where it is smaller.
         const QSizeF inches(10.0 * printer->resolution(), 8.0 * printer->resolution());
         const QSizeF target = inches.scaled(page.size(), Qt::KeepAspectRatio);
-        const QImage image = picture(QSize(1500, 1200));
-        painter.drawImage(QRectF(QPointF(0, 0), target), image);
+        // Painted as vectors, not as a picture, so lines stay sharp and the
+        // titles stay text in a PDF.
+        const QSize size(1500, 1200);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(target.width() / size.width(), target.height() / size.height());
+        paintPicture(painter, size);
         painter.end();
     }
     printer->setPageOrientation(orientation);

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 class QPrinter;
 class QStackedWidget;
 
@@ -46,6 +47,9 @@ class ChartWidget : public QWidget {
     void copyToClipboard();
 
   private:
+    // The chart as the picture and the printed page show it, in size units.
+    void paintPicture(QPainter& p, const QSize& size);
+
     void rebuild2D();
     void addStatLines(QChart* chart, QAbstractAxis* x, QAbstractAxis* y);
 

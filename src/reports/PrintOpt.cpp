@@ -29,6 +29,7 @@ PrintOpt::PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent)
     connect(ui_->Print_List, &QPushButton::clicked, this,
             [this] { runReport(ReportEngine::Printer); });
     connect(ui_->PreView, &QPushButton::clicked, this, [this] { runReport(ReportEngine::Window); });
+    connect(ui_->SavePdf, &QPushButton::clicked, this, [this] { runReport(ReportEngine::Pdf); });
     connect(ui_->ChgPrinter, &QPushButton::clicked, this, [this] { report_->choosePrinter(this); });
     connect(ui_->Exit, &QPushButton::clicked, this, &QDialog::reject);
 }

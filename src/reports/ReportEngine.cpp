@@ -7,6 +7,7 @@
 #include "logbook/Values.h"
 #include "reports/ReportPrinter.h"
 #include "ui/BusyDialog.h"
+#include "ui/PdfOutput.h"
 
 #include <QFile>
 #include <QPrintDialog>
@@ -41,8 +42,20 @@ int ReportEngine::run(QWidget* window) {
         throw ReportError(e.message());
     }
     const ReportPage page{report.runner, title, values::shortDateText(Clock::today())};
-    if (destination == Printer) return printPages(report, page, busy);
-
+    const pdf::PaintPages paint = [&](QPrinter* p) {
+        return printReport(report.html, page, p, busy.progress()) > 0;
+    };
+    const QString pdfName =
+        QString(title).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
+    if (destination == Pdf) {
+        pdf::save(window, printer_, pdfName, paint);
+        return 0;
+    }
+    if (destination == Printer) {
+        if (!pdf::printerOrPdf(window, printer_, QStringLiteral("the report"), pdfName, paint))
+            return 0;
+        return printPages(report, page, busy);
+    }
     QPrintPreviewDialog preview(&printer_, window);
     preview.setObjectName(QStringLiteral("ReportPreview"));
     preview.setWindowTitle(title);

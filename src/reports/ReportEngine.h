@@ -19,7 +19,7 @@ struct ReportPage;
 class ReportEngine : public QObject {
     Q_OBJECT
   public:
-    enum Destination { Window = 0, Printer = 1 };
+    enum Destination { Window = 0, Printer = 1, Pdf = 2 };
 
     explicit ReportEngine(QObject* parent = nullptr);
 
@@ -36,7 +36,7 @@ class ReportEngine : public QObject {
 
     // Runs the report under the busy window. Throws ReportError with a
     // sentence for the user, QueryCancelled when the runner cancelled it.
-    // Returns the number of pages printed (0 for a preview).
+    // Returns the number of pages printed (0 for a preview or a PDF file).
     int run(QWidget* window);
     // The printer selection dialog; true when the user accepted it.
     bool choosePrinter(QWidget* parent);

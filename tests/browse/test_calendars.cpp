@@ -5,11 +5,14 @@
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
 #include "ui/BusyDialog.h"
+#include "ui/MessageBox.h"
+#include "ui/PdfOutput.h"
 
 #include <QApplication>
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QPrinter>
@@ -291,30 +294,55 @@ TEST_F(CalendarPagesTest, ACancelledFillKeepsTheMonthOrYearDrawnBefore) {
     EXPECT_EQ(state.YearDate, QDate(2001, 1, 1));
 }
 
+// Offscreen test machines have no printer: "Print Month" says so and offers
+// the PDF; "Save as PDF..." writes the same page.
 TEST_F(CalendarPagesTest, PrintedMonthCarriesTheRunnersNameAndTheDays) {
+    if (pdf::printerInstalled()) GTEST_SKIP() << "a printer is installed here";
     addRun(QDate(2001, 3, 3), 5.5, 45, 30);
     addEvent(QDate(2001, 3, 17), QStringLiteral("St Patrick"));
     build();
     month->SetMon(QDate(2001, 3, 1));
+    const auto click = [&](const char* name) {
+        QTest::mouseClick(window.findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    };
+    const auto pdfText = [](const QString& pdf) {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        text.waitForFinished(30000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+
+    const qsizetype asked = pdf::suggestedFiles().size();
+    pdf::setNextFile(QString());
+    click("btPrtCal");  // answered Yes, then the file dialog is cancelled
+    pdf::setNextFile(QString());
+    click("btPdfCal");
+    EXPECT_EQ(pdf::suggestedFiles().size(), asked + 2);
+    EXPECT_EQ(pdf::suggestedFiles().back(), QStringLiteral("March 2001.pdf"));
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().front().text.startsWith(
+        QStringLiteral("No printer is installed on this computer, so the month")));
+
     const QString pdf = dir.filePath(QStringLiteral("month.pdf"));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(pdf);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    month->printMonth(printer);
+    pdf::setNextFile(pdf);
+    click("btPrtCal");
     // A copy for a person to look at, when asked for.
     if (const QString shots = qEnvironmentVariable("KESTRUN_SHOTS"); !shots.isEmpty())
         QFile::copy(pdf, shots + QStringLiteral("/month.pdf"));
-
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30000));
-    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    const QString out = pdfText(pdf);
     EXPECT_TRUE(out.contains(QStringLiteral("Pat O'Neill - March 2001"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("5.5 mi @ 08:16")));
     EXPECT_TRUE(out.contains(QStringLiteral("Time: 45:30")));
     EXPECT_TRUE(out.contains(QStringLiteral("St Patrick")));
     EXPECT_TRUE(out.contains(QStringLiteral("Thursday")));
+
+    pdf::setNextFile(dir.filePath(QStringLiteral("saved.pdf")));
+    click("btPdfCal");
+    EXPECT_EQ(pdfText(dir.filePath(QStringLiteral("saved.pdf"))), out);
+    EXPECT_EQ(MessageBox::shown().size(), 2u);  // only the two offers
 }
 
 TEST_F(CalendarPagesTest, YearCalendarPaintsOpensAndReadsItsDays) {

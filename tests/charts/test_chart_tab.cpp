@@ -6,6 +6,7 @@
 #include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
+#include "ui/PdfOutput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -283,6 +284,40 @@ TEST_F(ChartTabTest, EveryStyleDraws) {
                 image.save(QDir(keep).filePath(QStringLiteral("%1-%2.png").arg(dims, style)));
         }
     EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+// Offscreen test machines have no printer: "Print" says so and offers the
+// PDF, drawn as text and lines rather than a picture.
+TEST_F(ChartTabTest, WithoutAPrinterTheChartIsSavedAsPdf) {
+    if (pdf::printerInstalled()) GTEST_SKIP() << "a printer is installed here";
+    const QString title = tab->chart()->series().title;
+    ASSERT_FALSE(title.isEmpty());
+    const auto pdfText = [](const QString& file) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    const qsizetype asked = pdf::suggestedFiles().size();
+    pdf::setNextFile(QString());
+    click("Print_Graph");  // answered Yes, then the file dialog is cancelled
+    pdf::setNextFile(QString());
+    click("Graph_Pdf");
+    EXPECT_EQ(pdf::suggestedFiles().size(), asked + 2);
+    EXPECT_EQ(pdf::suggestedFiles().back(), QStringLiteral("Chart.pdf"));
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).isEmpty());
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().front().text.startsWith(
+        QStringLiteral("No printer is installed on this computer, so the chart")));
+
+    pdf::setNextFile(folder.file(QStringLiteral("printed.pdf")));
+    click("Print_Graph");
+    pdf::setNextFile(folder.file(QStringLiteral("saved.pdf")));
+    click("Graph_Pdf");
+    const QString printed = pdfText(folder.file(QStringLiteral("printed.pdf")));
+    EXPECT_TRUE(printed.contains(title)) << printed.toStdString();
+    EXPECT_EQ(pdfText(folder.file(QStringLiteral("saved.pdf"))), printed);
+    EXPECT_EQ(MessageBox::shown().size(), 2u);  // only the two offers
 }
 
 }  // namespace

@@ -8,9 +8,11 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
+#include "ui/PdfOutput.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -275,6 +277,59 @@ TEST_F(PrintReports, DeeplyNestedSectionsAreRefusedWithTheFileNamed) {
     EXPECT_TRUE(printed.contains(QStringLiteral("4,3,2,1,4,3,2,1")))
         << printed.left(200).toStdString();
     EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+// Offscreen test machines have no printer: "Print" says so and offers the
+// PDF; "Save as PDF..." writes the same pages as the paper copy.
+TEST_F(PrintReports, WithoutAPrinterTheReportIsSavedAsPdf) {
+    if (pdf::printerInstalled()) GTEST_SKIP() << "a printer is installed here";
+    const QString paper = print(QStringLiteral("Option6"));
+    ASSERT_TRUE(paper.contains(QStringLiteral("List of Runs"))) << paper.toStdString();
+    MessageBox::clearShown();
+
+    PrintOpt screen(app, desktop);
+    const auto click = [&](const char* name) {
+        QTest::mouseClick(screen.findChild<QPushButton*>(QString::fromLatin1(name)),
+                          Qt::LeftButton);
+    };
+    // Declined, then a cancelled file dialog: nothing is written.
+    MessageBox::setNextAnswer(QMessageBox::No);
+    const qsizetype asked = pdf::suggestedFiles().size();
+    click("Print_List");
+    EXPECT_EQ(pdf::suggestedFiles().size(), asked);
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    pdf::setNextFile(QString());
+    click("Print_List");
+    pdf::setNextFile(QString());
+    click("SavePdf");
+    EXPECT_EQ(pdf::suggestedFiles().size(), asked + 2);
+    EXPECT_EQ(pdf::suggestedFiles().back(), QStringLiteral("List of Runs.pdf"));
+    EXPECT_TRUE(QDir(folder.path()).entryList({QStringLiteral("*.pdf")}).size() == 1);
+    ASSERT_EQ(MessageBox::shown().size(), 2u);
+    for (const auto& box : MessageBox::shown()) {
+        EXPECT_EQ(box.text, QStringLiteral("No printer is installed on this computer, so the "
+                                           "report cannot be printed. Save it as a PDF file "
+                                           "instead?"));
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+    }
+
+    // Accepted: the PDF has the paper copy's text; ".pdf" is added.
+    MessageBox::clearShown();
+    MessageBox::setNextAnswer(QMessageBox::Yes);
+    pdf::setNextFile(folder.file(QStringLiteral("printed")));
+    click("Print_List");
+    EXPECT_EQ(pdfText(folder.file(QStringLiteral("printed.pdf"))), paper);
+    pdf::setNextFile(folder.file(QStringLiteral("saved.pdf")));
+    click("SavePdf");
+    EXPECT_EQ(pdfText(folder.file(QStringLiteral("saved.pdf"))), paper);
+    EXPECT_EQ(MessageBox::shown().size(), 1u);
+
+    // A folder that does not exist: told, not silently lost.
+    MessageBox::clearShown();
+    pdf::setNextFile(folder.file(QStringLiteral("no/such/folder/x.pdf")));
+    click("SavePdf");
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("could not be written")));
 }
 
 TEST_F(PrintReports, PreviewOpensMaximised) {
