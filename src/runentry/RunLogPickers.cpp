@@ -59,6 +59,58 @@ class RowClick : public QObject {
     bool* clicked_;
 };
 
+// While a picker's list is dropped down the keyboard reaches the list; the
+// keys that write the name go on to the picker's text, so the runner keeps
+// typing with the list in view. Arrows, Enter and Escape stay with the list.
+class TypingThroughList : public QObject {
+  public:
+    explicit TypingThroughList(QComboBox* combo) : QObject(combo), combo_(combo) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            // Tab leaves the picker as it does with the list closed up.
+            combo_->hidePopup();
+            QApplication::sendEvent(combo_, key);
+            return true;
+        }
+        if (!writesText(*key)) return false;
+        QApplication::sendEvent(combo_->lineEdit(), key);
+        return true;
+    }
+
+  private:
+    static bool writesText(const QKeyEvent& key) {
+        switch (key.key()) {
+            case Qt::Key_Backspace:
+            case Qt::Key_Delete:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return true;
+            default:
+                return !key.text().isEmpty() && key.text().at(0).isPrint();
+        }
+    }
+    QComboBox* combo_;
+};
+
+// Whether the widget is a picker's dropped list or inside it.
+bool inList(const QComboBox* combo, const QWidget* widget) {
+    const QWidget* list = combo->view()->window();
+    return widget != nullptr && (widget == list || list->isAncestorOf(widget));
+}
+
+// Whether the picker's focus went to its own dropped list (the list's window
+// may also take the activation from the screen): the runner has not left it.
+bool focusInOwnList(const QComboBox* combo) {
+    const QWidget* list = combo->view()->window();
+    return list->isVisible() &&
+           (QApplication::activeWindow() == list || QApplication::activePopupWidget() == list ||
+            inList(combo, QApplication::focusWidget()));
+}
+
 Screen editorOf(CatalogKind kind) {
     switch (kind) {
         case CatalogKind::Course:
@@ -110,6 +162,7 @@ void RunLog::connectPickerHandlers() {
         // Keys reach the text through the combo box or its line edit.
         c->installEventFilter(new NameLimit(c->lineEdit()));
         c->lineEdit()->installEventFilter(new NameLimit(c->lineEdit()));
+        c->view()->installEventFilter(new TypingThroughList(c));
         connect(c->lineEdit(), &QLineEdit::textEdited, this,
                 [this, k](const QString& text) { pickerTyped(k, text); });
         // The combo box also reports a typed name that matches a row as
@@ -130,7 +183,14 @@ void RunLog::connectPickerHandlers() {
                 });
                 if (k == CatalogKind::Course) pick(k);
             },
-            [this, k] { pickerLeft(k); });
+            [this, k, c] {
+                if (!focusInOwnList(c)) pickerLeft(k);
+            });
+        // Leaving from the dropped list is leaving the picker; a focus that
+        // goes back to the picker, or out of the window, is not.
+        connect(qApp, &QApplication::focusChanged, c, [this, k, c](QWidget* old, QWidget* now) {
+            if (inList(c, old) && now != nullptr && now != c && !inList(c, now)) pickerLeft(k);
+        });
         button->setEnabled(desktop_.hasScreen(editorOf(k)));
         connect(button, &QPushButton::clicked, this, [this, k] { openEditor(k); });
     }
@@ -194,13 +254,22 @@ void RunLog::rebuildModel(CatalogKind kind) {
 }
 
 void RunLog::pickerTyped(CatalogKind kind, const QString& text) {
-    // The list follows the typing: the first name the text begins.
+    // The list drops down while the runner types and its current row is the
+    // first name the text begins, the name leaving the picker completes to.
+    QComboBox* c = combo(kind);
+    if (c->count() > 0 && !c->view()->isVisible()) {
+        c->showPopup();
+        // Some platforms hand the list's window the activation later: let it
+        // come while the list is open, where it is ignored, not after the
+        // list closed, where it would take the screen's focus away.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     const PickerList& list = lists_[size_t(kind)];
     if (text.isEmpty()) return;
     for (qsizetype i = 0; i < list.PickerNames.size(); ++i) {
         if (list.PickerNames.at(i).startsWith(text, Qt::CaseInsensitive)) {
             highlighted_[size_t(kind)] = int(i);
-            combo(kind)->view()->setCurrentIndex(combo(kind)->model()->index(int(i), 0));
+            c->view()->setCurrentIndex(c->model()->index(int(i), 0));
             return;
         }
     }

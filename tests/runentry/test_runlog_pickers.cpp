@@ -4,6 +4,8 @@
 #include "ui/SystemActions.h"
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
+#include <QWindow>
 
 using namespace kestrun;
 using namespace kestrun::test;
@@ -165,4 +167,52 @@ TEST_F(Pickers, ATypeMadeFromThePickerIsGivenItsCalendarColour) {
     // Choosing a type that exists changes no colours.
     typeAndLeave(w(QStringLiteral("Types")), QStringLiteral("Tempo"));
     EXPECT_EQ(desktop.typeColourBuilds, 1);
+}
+
+TEST_F(Pickers, TypingDropsTheListDownOnTheRowItCompletesTo) {
+    addItem(CatalogKind::Type, QStringLiteral("Easy"), [](CatalogItem& t) { t.isDefault = true; });
+    addItem(CatalogKind::Type, QStringLiteral("Tempo"));
+    const qint64 trail = addItem(CatalogKind::Type, QStringLiteral("Trail"));
+    RunLog& s = open();
+    auto* types = w<QComboBox>(QStringLiteral("Types"));
+    // Keys as the keyboard sends them: to the window, which hands them to
+    // the dropped list while it is open.
+    const auto press = [this](int key, const QString& text = {}) {
+        QWindow* window = QGuiApplication::focusWindow();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(window ? window : screen->windowHandle(), &down);
+        QApplication::sendEvent(window ? window : screen->windowHandle(), &up);
+        QApplication::processEvents();
+    };
+    const struct {
+        QString keys;
+        int current;
+    } steps[] = {{QStringLiteral("t"), 1}, {QStringLiteral("tr"), 2}, {QStringLiteral("tra"), 2}};
+    types->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    types->lineEdit()->selectAll();
+    for (const auto& step : steps) {
+        const QChar ch = step.keys.back();
+        press(Qt::Key_A + (ch.unicode() - u'a'), QString(ch));
+        EXPECT_TRUE(types->view()->isVisible()) << step.keys.toStdString();
+        EXPECT_EQ(text("Types"), step.keys);
+        EXPECT_EQ(types->view()->currentIndex().row(), step.current) << step.keys.toStdString();
+    }
+    leave();
+    EXPECT_FALSE(types->view()->isVisible());
+    EXPECT_EQ(text("Types"), QStringLiteral("Trail"));
+    EXPECT_EQ(s.picker(CatalogKind::Type).chosenId(), trail);
+    EXPECT_EQ(log->catalogItems(CatalogKind::Type).size(), 3u) << "nothing made from a letter";
+    // Tab from the open list leaves the picker with the same completion.
+    types->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    types->lineEdit()->selectAll();
+    press(Qt::Key_E, QStringLiteral("e"));
+    ASSERT_TRUE(types->view()->isVisible());
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(types->view()->isVisible());
+    EXPECT_FALSE(types->hasFocus());
+    EXPECT_EQ(text("Types"), QStringLiteral("Easy"));
+    EXPECT_EQ(log->catalogItems(CatalogKind::Type).size(), 3u);
 }
