@@ -470,6 +470,27 @@ void Transaction::commit() {
 
 // --------------------------------------------------------------- Compaction
 
+void copyChecked(const QString& source, const QString& target, const QString& operation,
+                 const QString& shownPath, const QString& checkFailed) {
+    QFile::remove(target);
+    try {
+        {
+            Database src(source, Database::Mode::ReadOnly);
+            Statement vacuum = src.prepare(QStringLiteral("VACUUM INTO ?"));
+            vacuum.bind(1, target);
+            vacuum.run();
+        }
+        Database copy(target, Database::Mode::ReadOnly);
+        Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
+        if (!check.step() || check.text(0) != QLatin1String("ok")) {
+            throw DbError(operation, shownPath, checkFailed);
+        }
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
 void compactFile(const QString& path) {
     const QString operation = QStringLiteral("compact the file");
     if (!QFileInfo::exists(path)) {
@@ -478,23 +499,8 @@ void compactFile(const QString& path) {
     // Through a symbolic link the file it names is compacted and replaced.
     const QString target = replaceTarget(path);
     const QString tmp = target + QStringLiteral(".compact");
-    QFile::remove(tmp);
-    try {
-        {
-            Database src(target, Database::Mode::ReadOnly);
-            Statement vacuum = src.prepare(QStringLiteral("VACUUM INTO ?"));
-            vacuum.bind(1, tmp);
-            vacuum.run();
-        }
-        Database copy(tmp, Database::Mode::ReadOnly);
-        Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
-        if (!check.step() || check.text(0) != QLatin1String("ok")) {
-            throw DbError(operation, path, QStringLiteral("the compacted copy failed its check"));
-        }
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
+    copyChecked(target, tmp, operation, path,
+                QStringLiteral("the compacted copy failed its check"));
     if (const QString problem = replaceFileWith(target, tmp); !problem.isEmpty()) {
         throw DbError(
             operation, path,

@@ -163,6 +163,12 @@ QString plainReason(int rc, const QString& engineMessage);
 qint64 saturatingInt64(double value);
 int saturatingInt(qint64 value);
 
+// A compacted copy of source at target (VACUUM INTO), checked before it is
+// trusted; a copy that fails its check throws DbError(operation, shownPath,
+// checkFailed). On any failure the target is removed and the error passed on.
+void copyChecked(const QString& source, const QString& target, const QString& operation,
+                 const QString& shownPath, const QString& checkFailed);
+
 // Rewrites the file into a compacted copy beside it (VACUUM INTO), checks the
 // copy, then replaces the original by an atomic rename, keeping its
 // permission bits and owner; a symbolic link keeps pointing at the replaced

@@ -72,20 +72,10 @@ qint64 runsIn(const QString& path) {
 
 // A compacted copy of source at target, checked before it is trusted.
 void copyChecked(const QString& source, const QString& target, const QString& operation) {
-    QFile::remove(target);
     try {
-        {
-            Database src(source, Database::Mode::ReadOnly);
-            Statement vacuum = src.prepare(QStringLiteral("VACUUM INTO ?"));
-            vacuum.bind(1, target);
-            vacuum.run();
-        }
-        Database copy(target, Database::Mode::ReadOnly);
-        Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
-        if (!check.step() || check.text(0) != QLatin1String("ok"))
-            throw DbError(operation, source, QStringLiteral("the copy failed its check"));
+        kestrun::copyChecked(source, target, operation, source,
+                             QStringLiteral("the copy failed its check"));
     } catch (const DbError& e) {
-        QFile::remove(target);
         if (e.operation() == operation) throw;
         throw DbError(operation, source, e.detail(), e.code());
     }
