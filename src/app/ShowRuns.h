@@ -86,7 +86,8 @@ class ShowRuns : public QMainWindow {
     void connectMenus();
     void applyReadOnly();
     void addRun();
-    void addCatalogItem(const QString& listMode, Screen editor);
+    void addCatalogItem(CatalogKind kind);
+    void addEvent();
     void openAbout();
     void readRunner();
 

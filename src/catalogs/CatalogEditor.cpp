@@ -189,9 +189,13 @@ void CatalogEditor::setMapChooser(MapChooser chooser) {
     mapChooser() = std::move(chooser);
 }
 
-CatalogEditor::CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
+CatalogEditor::CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
                              QWidget* parent)
-    : QDialog(parent), spec_(editorSpec(kind)), state_(state), desktop_(desktop) {
+    : QDialog(parent),
+      spec_(editorSpec(request.kind)),
+      state_(state),
+      desktop_(desktop),
+      request_(request) {
     setObjectName(QLatin1String(spec_.form));
     setWindowTitle(QLatin1String(spec_.caption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -203,20 +207,6 @@ CatalogEditor::CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desk
 }
 
 CatalogEditor::~CatalogEditor() = default;
-
-QString& CatalogEditor::editId() const {
-    switch (spec_.kind) {
-        case CatalogKind::Course:
-            return state_.EditCourseId;
-        case CatalogKind::Milestone:
-            return state_.EditMilestoneId;
-        case CatalogKind::Type:
-            return state_.EditTypeId;
-        case CatalogKind::Shoe:
-        default:
-            return state_.EditShoeId;
-    }
-}
 
 void CatalogEditor::build() {
     auto* outer = new QVBoxLayout(this);
@@ -422,9 +412,8 @@ void CatalogEditor::placeFrame(QWidget* frame) {
 }
 
 void CatalogEditor::load() {
-    fromList_ = state_.ListMode == QLatin1String(spec_.listMode);
-    adding_ = state_.EditMode == QLatin1String("Add") ||
-              (spec_.kind == CatalogKind::Shoe && state_.EditShoeId.trimmed().isEmpty());
+    fromList_ = request_.fromList;
+    adding_ = !request_.EditId;
     if (fromList_) {
         name_->setEnabled(true);
         for (size_t i = 0; i < stats_.size(); ++i) {
@@ -447,8 +436,7 @@ void CatalogEditor::load() {
     setWindowTitle(QLatin1String(spec_.editCaption));
     std::optional<CatalogItem> item;
     try {
-        if (state_.LogDb)
-            item = state_.LogDb->catalogItem(spec_.kind, editId().trimmed().toLongLong());
+        if (state_.LogDb) item = state_.LogDb->catalogItem(spec_.kind, request_.EditId->value);
     } catch (const DbError& e) {
         MessageBox::warning(this, product::kName, e.message());
     }
@@ -556,7 +544,7 @@ void CatalogEditor::save() {
     try {
         const CatalogItem item = catalogItemToSave(spec_.kind, adding_, loaded_, boxes);
         const qint64 id = saveCatalogItem(*state_.LogDb, item, adding_, nameAtLoad_);
-        editId() = QString::number(id);
+        saved_ = CatalogId(id);
     } catch (const DbError& e) {
         // Nothing was written; the boxes stay as typed.
         MessageBox::warning(this, product::kName, e.message());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 #include <QString>
@@ -52,7 +53,7 @@ const EditorSpec& editorSpec(CatalogKind kind);
 class CatalogEditor : public QDialog {
     Q_OBJECT
   public:
-    CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
+    CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
                   QWidget* parent = nullptr);
     ~CatalogEditor() override;
 
@@ -62,6 +63,8 @@ class CatalogEditor : public QDialog {
 
     bool openedFromList() const { return fromList_; }
     bool adding() const { return adding_; }
+    // The id of the item saved; none until a save.
+    std::optional<CatalogId> saved() const { return saved_; }
 
   private:
     void build();
@@ -69,7 +72,6 @@ class CatalogEditor : public QDialog {
     void buildTypePictures(QWidget* fields);
     void load();
     void save();
-    QString& editId() const;
 
     // Courses
     void pickMap();
@@ -83,6 +85,8 @@ class CatalogEditor : public QDialog {
     const EditorSpec& spec_;
     AppState& state_;
     DesktopApi& desktop_;
+    CatalogRequest request_;
+    std::optional<CatalogId> saved_;
     bool fromList_ = false;
     bool adding_ = false;
     CatalogItem loaded_;

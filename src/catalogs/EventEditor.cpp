@@ -46,8 +46,9 @@ const QColor kReplaceButton(255, 192, 192);  // calendar and special events
 
 }  // namespace
 
-EventEditor::EventEditor(AppState& state, DesktopApi& desktop, QWidget* parent)
-    : QDialog(parent), state_(state), desktop_(desktop) {
+EventEditor::EventEditor(const EventRequest& request, AppState& state, DesktopApi& desktop,
+                         QWidget* parent)
+    : QDialog(parent), state_(state), desktop_(desktop), request_(request) {
     setObjectName(QStringLiteral("Info_Events"));
     setWindowTitle(QStringLiteral("Special Event"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -161,8 +162,8 @@ void EventEditor::build() {
 }
 
 void EventEditor::load() {
-    fromRunEntry_ = state_.ListMode == QLatin1String("Runs");
-    adding_ = state_.EditMode == QLatin1String("Add");
+    fromRunEntry_ = request_.fromRunEntry;
+    adding_ = !request_.EditEventId;
     // A new run needs the run entry screen; without it the command is off.
     run_->setEnabled(desktop_.hasScreen(Screen::RunEntry));
     if (!run_->isEnabled())
@@ -174,7 +175,7 @@ void EventEditor::load() {
         title_->setEnabled(true);
         paint(title_, Qt::white);
         // Every opener hands over the date it starts from.
-        const QDate asked = values::parseShortDate(state_.NewRunDate);
+        const QDate asked = request_.NewRunDate;
         date_->setDate(asked.isValid() ? asked : Clock::today());
         options_[0]->setChecked(true);
         chooseKind(0);
@@ -183,7 +184,7 @@ void EventEditor::load() {
     setWindowTitle(QStringLiteral("Edit an existing EVENT"));
     std::optional<SpecialEvent> event;
     try {
-        if (state_.LogDb) event = state_.LogDb->event(state_.EditEventId.trimmed().toLongLong());
+        if (state_.LogDb) event = state_.LogDb->event(request_.EditEventId->value);
     } catch (const DbError& e) {
         MessageBox::warning(this, product::kName, e.message());
     }
@@ -250,7 +251,7 @@ bool EventEditor::write(bool noneWhenEmpty) {
         MessageBox::warning(this, product::kName, e.message());
         return false;
     }
-    state_.EditEventId = QString::number(id_);
+    saved_ = EventId(id_);
     return true;
 }
 
@@ -260,11 +261,10 @@ void EventEditor::save() {
 
 void EventEditor::convert() {
     if (!write(false)) return;
-    state_.NewRunDate = values::shortDateText(date_->date());
-    state_.CurrentRunId = 0;
+    const QDate date = date_->date();
     accept();
     desktop_.showMainWindow(false);
-    desktop_.openScreen(Screen::RunEntry);
+    desktop_.openRunEntry(RunRequest::fromEvent(EventId(id_), date));
 }
 
 }  // namespace kestrun

@@ -5,6 +5,7 @@
 #include "app/DeskTop.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
+#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -89,6 +90,7 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }

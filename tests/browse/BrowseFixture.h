@@ -1,12 +1,13 @@
 // A small logbook made in the test, the application state over it, and a
-// desktop that records what the Data tab asks of it.
+// fake desktop that records what the Data tab asks of it.
 #pragma once
 
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -17,40 +18,9 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace kestrun::test {
-
-class RecordingDesktop : public DesktopApi {
-  public:
-    std::set<Screen> missing;  // screens that do not exist yet
-    bool headerMenu = false;
-    std::vector<Screen> opened;
-    std::vector<HeaderClick> headerClicks;
-    std::vector<bool> mainWindow;
-    int lifetime = 0;
-    std::function<void(Screen)> onOpen;  // sees AppState as the screen would
-    std::function<void(const HeaderClick&)> onHeaderMenu;
-
-    bool hasScreen(Screen s) const override { return !missing.count(s); }
-    void openScreen(Screen s) override {
-        opened.push_back(s);
-        if (onOpen) onOpen(s);
-    }
-    bool hasHeaderMenu() const override { return headerMenu; }
-    void showHeaderMenu(const HeaderClick& click) override {
-        headerClicks.push_back(click);
-        if (onHeaderMenu) onHeaderMenu(click);
-    }
-    void lifetimeTotals() override { ++lifetime; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override {}
-    void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
-    std::vector<QDate> clearedDays;
-    void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
-};
 
 inline kestrun::Run makeRun(int runNo, QDate date, const QString& course, double dist) {
     kestrun::Run r;
@@ -78,6 +48,7 @@ class BrowseTest : public ::testing::Test {
     }
     void TearDown() override {
         tab.reset();
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
     }
     // Opens the tab on the logbook as it now is.
@@ -98,7 +69,7 @@ class BrowseTest : public ::testing::Test {
     QString path;
     std::unique_ptr<Logbook> log;
     AppState app;
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<DataTab> tab;
 };
 

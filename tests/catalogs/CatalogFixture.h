@@ -3,18 +3,13 @@
 #pragma once
 
 #include "browse/BrowseFixture.h"
+#include "support/AnsweredBoxes.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
 
 namespace kestrun::test {
-
-class EditorDesktop : public RecordingDesktop {
-  public:
-    int typeColours = 0;
-    void BuildTypeColors() override { ++typeColours; }
-};
 
 class EditorTest : public ::testing::Test {
   protected:
@@ -25,7 +20,10 @@ class EditorTest : public ::testing::Test {
         Logbook::create(path);
         app.LogDb = std::make_unique<Logbook>(path);
     }
-    void TearDown() override { MessageBox::setAutoAnswer(false); }
+    void TearDown() override {
+        AnsweredBoxes::check();
+        MessageBox::setAutoAnswer(false);
+    }
     Logbook& log() { return *app.LogDb; }
 
     qint64 addItem(CatalogKind kind, const QString& name) {
@@ -47,7 +45,7 @@ class EditorTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path;
     AppState app;
-    EditorDesktop desktop;
+    FakeDesktop desktop;
 };
 
 }  // namespace kestrun::test

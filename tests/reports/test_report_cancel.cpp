@@ -9,9 +9,9 @@
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportPrinter.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -24,21 +24,6 @@
 
 namespace kestrun::test {
 namespace {
-
-class CountingDesktop : public DesktopApi {
-  public:
-    int requeries = 0;
-    int panelRefreshes = 0;
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++panelRefreshes; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override { ++requeries; }
-    void showMainWindow(bool) override {}
-};
 
 // A callback that says stop at its n-th question (never for 0), and counts.
 struct StopAt {
@@ -143,7 +128,7 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     app.SortCaption = QStringLiteral("Date (d)");
     app.HeaderMenuFlags = QStringList{"000", "001"};
     const ListState before = app;
-    CountingDesktop desktop;
+    FakeDesktop desktop;
 
     const QString pdf = folder.file(QStringLiteral("report.pdf"));
     {
@@ -167,8 +152,8 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
         EXPECT_EQ(app.SearchActive, before.SearchActive);
         EXPECT_EQ(app.SortCaption, before.SortCaption);
         EXPECT_EQ(app.HeaderMenuFlags, before.HeaderMenuFlags);
-        EXPECT_EQ(desktop.requeries, 0);
-        EXPECT_EQ(desktop.panelRefreshes, 0);
+        EXPECT_EQ(desktop.runs, 0);
+        EXPECT_EQ(desktop.lifetime, 0);
         QFile after(pdf);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), QByteArray("an earlier report"));

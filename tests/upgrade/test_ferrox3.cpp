@@ -4,6 +4,7 @@
 #include "app/DeskTop.h"
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
 #include "ui/AppState.h"
@@ -82,6 +83,7 @@ class Ferrox3Test : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
+        kestrun::test::AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         UpgradeStart::setFileChooser({});
     }
