@@ -200,10 +200,10 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     // dropped before the menu merges its choice.
     desktop.headerMenu = true;
     QString orderSeenByMenu = QStringLiteral("unset");
-    desktop.onHeaderMenu = [&](const HeaderClick&) {
+    desktop.onHeaderMenu = [&](const HeaderClick& click) {
         orderSeenByMenu = app.SortOrder;
         app.SortOrder = QStringLiteral(" [Course] desc");
-        app.SortColumns = app.FilterColumn;
+        app.SortColumns = click.caption;
     };
     header->sectionClicked(6);
     ASSERT_EQ(desktop.headerClicks.size(), 1u);
@@ -211,7 +211,7 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     EXPECT_EQ(desktop.headerClicks[0].field, QStringLiteral("Course"));
     EXPECT_EQ(desktop.headerClicks[0].kind, -1);
     EXPECT_TRUE(orderSeenByMenu.isEmpty());
-    EXPECT_EQ(app.FilterColumn, QStringLiteral("Course"));
+    EXPECT_EQ(desktop.headerClicks.back().caption, QStringLiteral("Course"));
     EXPECT_EQ(tab->caption(), QStringLiteral("All Runs sort by Course"));
 
     // A user order stays for the next click; a dismissed menu changes nothing.
@@ -227,7 +227,7 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     grid(ListId::Milestones).horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(desktop.headerClicks.back().field, QStringLiteral("Milestones"));
     EXPECT_EQ(desktop.headerClicks.back().kind, 8);
-    EXPECT_EQ(app.FilterColumn, QStringLiteral("Milestones"));
+    EXPECT_EQ(desktop.headerClicks.back().caption, QStringLiteral("Milestones"));
 }
 
 TEST_F(BrowseTest, ANameWithAnApostropheDoesNoHarm) {
