@@ -283,22 +283,22 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     }
     laps_.load(stored);
     setlaps(0);
-    f.lapGrid->form().TotalLaps->setText(QString::number(laps_.lapCount()));
+    const Ui::LapGrid& g = f.lapGrid->form();
+    g.TotalLaps->setText(QString::number(laps_.lapCount()));
     // The totals as stored with the run.
-    f.lapGrid->form().TotalDist->setText(plainNumberText(run.disttot));
-    f.lapGrid->form().TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot)
-                                                       : QStringLiteral(" "));
-    f.lapGrid->form().TotalMin->setText(QString::number(run.mintot));
-    f.lapGrid->form().totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
-    f.lapGrid->form().TotalPace->setText(run.paceTot);
+    g.TotalDist->setText(plainNumberText(run.disttot));
+    g.TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot) : QStringLiteral(" "));
+    g.TotalMin->setText(QString::number(run.mintot));
+    g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
+    g.TotalPace->setText(run.paceTot);
     const double seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
-        f.lapGrid->form().PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
-        f.lapGrid->form().AltDist->setText(values::convertedDistanceText(run.disttot, unit));
+        g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
+        g.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
     } else {
-        f.lapGrid->form().PerHr->clear();
-        f.lapGrid->form().AltDist->clear();
+        g.PerHr->clear();
+        g.AltDist->clear();
     }
     // The calories as stored, after the totals (whose changes recompute them).
     if (r.useWeight) f.calories->setText(plainNumberText(run.calories));
@@ -339,8 +339,8 @@ void RunLog::connectHandlers() {
     });
     for (QLineEdit* e : {f.Stride, f.OptFld2, f.OptFld3, f.OptionalText})
         onFocus(e, selectAll(e), {});
-    for (QLineEdit* e :
-         {f.lapGrid->form().TotalHrs, f.lapGrid->form().TotalMin, f.lapGrid->form().TotalPace})
+    const Ui::LapGrid& g = f.lapGrid->form();
+    for (QLineEdit* e : {g.TotalHrs, g.TotalMin, g.TotalPace})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeCalories(); });
     // The comments keep at most 255 characters, line breaks included.
     connect(f.txtComments, &QPlainTextEdit::textChanged, this, [this] {
@@ -395,13 +395,12 @@ void RunLog::connectHandlers() {
 void RunLog::recomputeCalories() {
     if (!runner_.useWeight) return;
     const Form& f = *ui_;
+    const Ui::LapGrid& g = f.lapGrid->form();
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
-    const int cal =
-        values::calories(leadingNumber(f.Weight->text()),
-                         values::roundToInt(leadingNumber(f.lapGrid->form().TotalHrs->text())),
-                         values::roundToInt(leadingNumber(f.lapGrid->form().TotalMin->text())),
-                         values::roundToInt(leadingNumber(f.lapGrid->form().totsec->text())),
-                         f.lapGrid->form().TotalPace->text(), unit);
+    const int cal = values::calories(
+        leadingNumber(f.Weight->text()), values::roundToInt(leadingNumber(g.TotalHrs->text())),
+        values::roundToInt(leadingNumber(g.TotalMin->text())),
+        values::roundToInt(leadingNumber(g.totsec->text())), g.TotalPace->text(), unit);
     ui_->calories->setText(QString::number(cal));
 }
 
