@@ -4,6 +4,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Pickers.h"
+#include "logbook/RecordBoard.h"
 #include "logbook/SaveRun.h"
 
 #include <QFileInfo>
@@ -361,6 +362,8 @@ ImportOutcome importRows(Logbook& book, std::vector<const ImportRow*> rows,
             ImportRecord record = row->record;
             record.run = saved.run;
             insertImportRecord(book.db(), record);
+            // The recorded track can hold a faster stretch than the laps.
+            progress::refreshRunBests(book.db(), saved.run);
             outcome.runs.push_back(saved.run);
         }
         current = QStringLiteral("the logbook");

@@ -1,6 +1,7 @@
 #include "logbook/LogbookFiles.h"
 
 #include "logbook/ImportRecord.h"
+#include "logbook/ProgressStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,7 @@ std::unique_ptr<Logbook> openLogbook(const QString& path) {
     }
     log->runCount();
     addImportTable(*log);
+    progress::addTables(*log);
     return log;
 }
 

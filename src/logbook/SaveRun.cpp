@@ -2,6 +2,7 @@
 
 #include "logbook/ImportRecord.h"
 #include "logbook/Logbook.h"
+#include "logbook/RecordBoard.h"
 #include "logbook/Values.h"
 
 namespace kestrun {
@@ -264,6 +265,7 @@ SaveResult SaveBatch::save(const RunSave& save) {
     std::vector<Lap> laps = save.laps;
     for (Lap& lap : laps) lap.run = run.run;
     book.replaceLaps(run.run, laps);
+    progress::refreshRunBests(db, run.run);
 
     const ItemNames now{nameOrBlank(run.course, run.courseId),
                         nameOrBlank(run.milestone, run.milestoneId),
