@@ -7,6 +7,7 @@
 #include "charts/ChartWidget.h"
 #include "logbook/Clock.h"
 #include "logbook/Values.h"
+#include "progress/ProgressTab.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
@@ -30,6 +31,9 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
     chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
     ui_->chartLayout->addWidget(chartTab_);
+    ui_->progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
+    ui_->progressLayout->addWidget(progressTab_);
     monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
                                ui_->cmbDisplay, ui_->monthLayout, this);
     yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
@@ -235,6 +239,9 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
             DisplayChart();
             SetYr();
             break;
+        case Progress:
+            progressTab_->load();
+            break;
         default:
             break;
     }
@@ -305,6 +312,8 @@ QWidget* ShowRuns::page(int tab) const {
             return ui_->Tab_Data;
         case Chart:
             return ui_->Tab_Chart;
+        case Progress:
+            return ui_->Tab_Progress;
         default:
             return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
 #include "logbook/Pickers.h"
+#include "logbook/SaveNotes.h"
 #include "logbook/Snapshots.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
@@ -412,10 +413,17 @@ void ImportRuns::importTicked() {
     if (outcome.createdItems) desktop_.BuildTypeColors();
     desktop_.SetMon();
     desktop_.SetYr();
-    MessageBox::information(this, product::kName,
-                            outcome.runs.size() == 1
-                                ? QStringLiteral("1 run imported.")
-                                : QStringLiteral("%1 runs imported.").arg(outcome.runs.size()));
+    QStringList told{outcome.runs.size() == 1
+                         ? QStringLiteral("1 run imported.")
+                         : QStringLiteral("%1 runs imported.").arg(outcome.runs.size())};
+    try {
+        told << progress::importNotes(
+            state_.LogDb->db(),
+            state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, outcome.runs);
+    } catch (const DbError&) {
+        // The runs are saved; only the news of a record is lost.
+    }
+    MessageBox::information(this, product::kName, told.join(u'\n'));
     accept();
 }
 

@@ -73,6 +73,13 @@ qint64 proposedShoe(const Database& db, qint64 typeId) {
     return it->second;
 }
 
+std::set<qint64> retiredShoes(const Database& db) {
+    std::set<qint64> out;
+    for (const auto& [id, limit] : shoeLimits(db))
+        if (limit.retired) out.insert(id);
+    return out;
+}
+
 bool hiddenFromPicker(const Database& db, qint64 shoeId, qint64 runShoeId) {
     if (shoeId <= 0 || shoeId == runShoeId) return false;
     const auto limits = shoeLimits(db);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <set>
 
 namespace kestrun::progress {
 
@@ -40,6 +41,8 @@ QString shoeWarningAfterSave(const Database& db, const ShoeBefore& before, doubl
 // The run entry screen's pair for a type: the type's default pair unless it
 // is retired; 0 for none.
 qint64 proposedShoe(const Database& db, qint64 typeId);
+// The retired pairs' ids.
+std::set<qint64> retiredShoes(const Database& db);
 // Whether a pair leaves the run entry picker (retired, and not the edited run's pair).
 bool hiddenFromPicker(const Database& db, qint64 shoeId, qint64 runShoeId);
 

@@ -4,6 +4,7 @@
 #include "logbook/Database.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
+#include "logbook/SaveNotes.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 #include "runentry/RunLogForm.h"
@@ -281,6 +282,7 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
         loadedNames_[size_t(k)] = list.PickerNames.at(list.chosen);
         showItem(kind, false);
     }
+    hideRetiredShoes();
     laps_.load(stored);
     setlaps(0);
     f.TotalLaps->setText(QString::number(laps_.lapCount()));
@@ -490,7 +492,9 @@ bool RunLog::saveRun() {
     const Form& f = *ui_;
     save.last = {f.Weight->text(), f.Pulse->text(), f.txtTime->text(), f.txtTemp->text()};
     SaveResult result;
+    progress::SaveNotesBefore notes;
     try {
+        notes = progress::notesBeforeSave(state_.LogDb->db(), save.run);
         result = kestrun::saveRun(*state_.LogDb, save);
     } catch (const DbError& error) {
         MessageBox::critical(this, QStringLiteral("Kestrun"),
@@ -504,6 +508,7 @@ bool RunLog::saveRun() {
     }
     state_.CurrentRunId = result.run;
     loadedRunNo_ = result.runNo;
+    tellSaveNotes(notes, save.run.disttot);
     // Saved again from here, the items count as the run's own.
     for (int k = 0; k < 4; ++k) {
         const QString name = pickerText(CatalogKind(k));
@@ -516,6 +521,18 @@ bool RunLog::saveRun() {
         desktop_.lifetimeTotals();
     }
     return true;
+}
+
+// A new record or worn shoes: told once the run is safely saved.
+void RunLog::tellSaveNotes(const progress::SaveNotesBefore& before, double distance) {
+    QStringList lines;
+    guarded([&] {
+        lines = progress::notesAfterSave(
+            state_.LogDb->db(),
+            state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, before,
+            state_.CurrentRunId, distance);
+    });
+    if (!lines.isEmpty()) MessageBox::information(this, product::kName, lines.join(u'\n'));
 }
 
 void RunLog::deleteShownRun() {

@@ -3,6 +3,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <set>
 #include <utility>
 
 namespace kestrun {
@@ -247,6 +249,7 @@ void RunLog::rebuildModel(CatalogKind kind) {
         view->setColumnWidth(int(col), columns[col].widthTwips / 15);
         if (!columns[col].hidden) width += columns[col].widthTwips / 15;
     }
+    if (kind == CatalogKind::Shoe) hideRetiredShoes();
     view->horizontalHeader()->setStretchLastSection(false);
     view->setMinimumWidth(width + 24);
     c->setEditText(text);
@@ -291,11 +294,35 @@ void RunLog::pick(CatalogKind kind) {
             QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
         list.chosen = list.find(text);
     }
+    if (kind == CatalogKind::Type && list.chosen >= 0) proposeShoe(list.chosenId());
     if (kind == CatalogKind::Course && !ui_->RunDist[0]->text().isEmpty() &&
         state_.CurrentRunId != 0)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
     showItem(kind, true);
+}
+
+// Retired pairs stay in the list, so their names are still known, but are
+// not offered, unless the run on screen was saved with one.
+void RunLog::hideRetiredShoes() {
+    const PickerList& list = lists_[size_t(CatalogKind::Shoe)];
+    std::set<qint64> retired;
+    guarded([&] { retired = progress::retiredShoes(state_.LogDb->db()); });
+    auto* view = static_cast<QTableView*>(combo(CatalogKind::Shoe)->view());
+    for (size_t i = 0; i < list.PickerIds.size(); ++i)
+        view->setRowHidden(int(i), retired.count(list.PickerIds[i]) &&
+                                       list.PickerNames.at(qsizetype(i)) != loadedNames_[3]);
+}
+
+void RunLog::proposeShoe(qint64 typeId) {
+    qint64 shoe = 0;
+    guarded([&] { shoe = progress::proposedShoe(state_.LogDb->db(), typeId); });
+    PickerList& shoes = lists_[size_t(CatalogKind::Shoe)];
+    const int at = shoes.positionOf(shoe);
+    if (shoe == 0 || at < 0) return;
+    shoes.chosen = at;
+    setPickerText(CatalogKind::Shoe, shoes.PickerNames.at(at));
+    showItem(CatalogKind::Shoe, false);
 }
 
 void RunLog::showItem(CatalogKind kind, bool prefill) {

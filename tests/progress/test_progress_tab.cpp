@@ -1,0 +1,162 @@
+// The Progress tab on a copy of the sample logbook: its pages filled by the
+// core, the runner's settings written back, and every text in view.
+#include "logbook/Clock.h"
+#include "logbook/ProgressStore.h"
+#include "logbook/RecordBoard.h"
+#include "progress/ProgressTab.h"
+#include "support/ProgramFolder.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace kestrun::test {
+namespace {
+
+class ProgressTabTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MessageBox::setAutoAnswer(true);
+        MessageBox::clearShown();
+        Clock::setNow(QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
+        app.ProgramDir = folder.path();
+        app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
+        tab = std::make_unique<ProgressTab>(app);
+        tab->resize(1366, 640);  // the main window's tab page at 1366 x 768
+        tab->show();
+        tab->load();
+    }
+    void TearDown() override {
+        tab.reset();
+        MessageBox::setAutoAnswer(false);
+        Clock::setNow({});
+    }
+    template <class W>
+    W* find(const char* name) {
+        W* w = tab->findChild<W*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    QString cell(const char* table, int row, int column) {
+        auto* item = find<QTableWidget>(table)->item(row, column);
+        return item ? item->text() : QString();
+    }
+    void page(int index) {
+        find<QTabWidget>("tabProgress")->setCurrentIndex(index);
+        QApplication::processEvents();
+    }
+
+    ProgramFolder folder;
+    AppState app;
+    std::unique_ptr<ProgressTab> tab;
+};
+
+}  // namespace
+
+TEST_F(ProgressTabTest, BoardWithFiltersFromTheKeptBests) {
+    auto* records = find<QTableWidget>("tblRecords");
+    // Five standard distances and the sample's three milestones.
+    ASSERT_EQ(records->rowCount(), 8);
+    EXPECT_EQ(cell("tblRecords", 1, 0), QStringLiteral("5 km"));
+    EXPECT_FALSE(cell("tblRecords", 1, 1).isEmpty());
+    EXPECT_TRUE(progress::recordsReady(app.LogDb->db(), values::Unit::Miles));
+    const auto board = progress::recordBoard(app.LogDb->db(), values::Unit::Miles, {});
+    EXPECT_EQ(cell("tblRecords", 1, 4), QString::number(board[1].entries[0].runNo));
+
+    // A year: every date shown is in it.
+    auto* year = find<QComboBox>("cmbRecYear");
+    year->setCurrentIndex(year->findData(2025));
+    for (int r = 0; r < records->rowCount(); ++r) {
+        const QString date = cell("tblRecords", r, 3);
+        if (!date.isEmpty())
+            EXPECT_TRUE(date.endsWith(QStringLiteral("2025"))) << date.toStdString();
+    }
+    // A course with no runs leaves the board empty.
+    auto* course = find<QComboBox>("cmbRecCourse");
+    ASSERT_GT(course->count(), 1);
+    bool anyShown = false;
+    for (int i = 1; i < course->count(); ++i) {
+        course->setCurrentIndex(i);
+        for (int r = 0; r < records->rowCount(); ++r)
+            anyShown |= !cell("tblRecords", r, 1).isEmpty();
+    }
+    EXPECT_TRUE(anyShown);
+}
+
+TEST_F(ProgressTabTest, ShoeLimitTypeMarksAndGoalAreWrittenBack) {
+    page(1);
+    auto* shoes = find<QTableWidget>("tblShoes");
+    ASSERT_GT(shoes->rowCount(), 0);
+    const qint64 shoe = shoes->item(0, 0)->data(Qt::UserRole).toLongLong();
+    shoes->item(0, 2)->setText(QStringLiteral("400"));
+    EXPECT_EQ(progress::shoeLimits(app.LogDb->db()).at(shoe).limit, 400);
+    EXPECT_TRUE(find<QTableWidget>("tblShoes")->item(0, 3)->text().endsWith(QStringLiteral(" %")));
+    find<QTableWidget>("tblShoes")->item(0, 4)->setCheckState(Qt::Checked);
+    EXPECT_TRUE(progress::shoeLimits(app.LogDb->db()).at(shoe).retired);
+
+    page(2);
+    auto* types = find<QTableWidget>("tblTypes");
+    int raceRow = -1;
+    for (int r = 0; r < types->rowCount(); ++r)
+        if (types->item(r, 0)->text() == QStringLiteral("Race")) raceRow = r;
+    ASSERT_GE(raceRow, 0);
+    types->item(raceRow, 2)->setCheckState(Qt::Checked);
+    const qint64 raceType = types->item(raceRow, 0)->data(Qt::UserRole).toLongLong();
+    EXPECT_TRUE(progress::typeMarks(app.LogDb->db()).at(raceType).race);
+    // The race type's runs now feed the predictions.
+    EXPECT_EQ(find<QTableWidget>("tblPredictions")->rowCount(), 4);
+    EXPECT_GT(find<QTableWidget>("tblRaces")->rowCount(), 0);
+
+    page(3);
+    find<QLineEdit>("txtGoalDistance")->setText(QStringLiteral("1200"));
+    find<QLineEdit>("txtGoalRuns")->setText(QStringLiteral("250"));
+    QTest::mouseClick(find<QPushButton>("cmdSaveGoal"), Qt::LeftButton);
+    const auto goal = progress::goal(app.LogDb->db(), 2026);
+    ASSERT_TRUE(goal);
+    EXPECT_EQ(goal->distance, 1200);
+    EXPECT_EQ(goal->runs, 250);
+    EXPECT_TRUE(find<QLabel>("lblGoalLeft")->text().startsWith(QStringLiteral("Left: ")));
+    EXPECT_TRUE(
+        find<QLabel>("lblGoalPerWeek")->text().startsWith(QStringLiteral("Needed per week: ")));
+    // This year and the last, against each other, in the chart.
+    EXPECT_EQ(tab->yearChart()->chart()->series().size(), 2);
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
+TEST_F(ProgressTabTest, ReadOnlyLogbookIsShownButNotWritten) {
+    app.ReadOnlyReason = QStringLiteral("Another Kestrun window is writing to this logbook.");
+    tab->load();
+    EXPECT_FALSE(find<QPushButton>("cmdSaveGoal")->isEnabled());
+    EXPECT_FALSE(find<QTableWidget>("tblShoes")->item(0, 2)->flags() & Qt::ItemIsEditable);
+}
+
+// Every page at the main window's size: no label cut, pictures for a look
+// when KESTRUN_SHOTS names a folder.
+TEST_F(ProgressTabTest, EveryPageFitsAndNoTextIsCut) {
+    const QString shots = qEnvironmentVariable("KESTRUN_SHOTS");
+    for (int p = 0; p < 5; ++p) {
+        page(p);
+        QWidget* current = find<QTabWidget>("tabProgress")->currentWidget();
+        for (QLabel* label : current->findChildren<QLabel*>()) {
+            if (!label->isVisible() || label->text().isEmpty()) continue;
+            EXPECT_GE(label->width(), label->sizeHint().width())
+                << label->objectName().toStdString();
+        }
+        if (!shots.isEmpty())
+            tab->grab().save(QDir(shots).filePath(QStringLiteral("progress_%1.png").arg(p)));
+    }
+}
+
+}  // namespace kestrun::test
