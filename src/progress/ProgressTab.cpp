@@ -324,6 +324,7 @@ void ProgressTab::showGoal() {
             for (QLegendMarker* m : chart->legend()->markers(series)) m->setVisible(false);
     }
     y->setRange(0, std::max(1.0, std::max(top, goal.distance)));
+    y->applyNiceNumbers();
     chart->legend()->setAlignment(Qt::AlignRight);
 }
 

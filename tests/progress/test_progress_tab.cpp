@@ -80,10 +80,11 @@ TEST_F(ProgressTabTest, BoardWithFiltersFromTheKeptBests) {
     year->setCurrentIndex(year->findData(2025));
     for (int r = 0; r < records->rowCount(); ++r) {
         const QString date = cell("tblRecords", r, 3);
-        if (!date.isEmpty())
+        if (!date.isEmpty()) {
             EXPECT_TRUE(date.endsWith(QStringLiteral("2025"))) << date.toStdString();
+        }
     }
-    // A course with no runs leaves the board empty.
+    // Each course shows its own runs' records.
     auto* course = find<QComboBox>("cmbRecCourse");
     ASSERT_GT(course->count(), 1);
     bool anyShown = false;

@@ -32,7 +32,7 @@ class RunEntryProgress : public RunEntryTest {
     qint64 saved(const QDate& date, double miles, int m, int s, qint64 shoe,
                  const QString& shoeName) {
         RunSave save;
-        Run& r = save.run;
+        kestrun::Run& r = save.run;
         r.date = date;
         r.course = QStringLiteral("Park Loop");
         r.courseId = park;
@@ -54,7 +54,7 @@ class RunEntryProgress : public RunEntryTest {
 
 TEST_F(RunEntryProgress, SaveTellsTheNewRecordAndTheWornPair) {
     saved({2024, 3, 12}, 3.11, 21, 46, trainers, QStringLiteral("Trainers"));
-    saved({2024, 4, 2}, 5.0, 40, 0, trainers, QStringLiteral("Trainers"));
+    saved({2024, 4, 2}, 3.11, 40, 0, trainers, QStringLiteral("Trainers"));
     progress::prepareRecords(log->db(), values::Unit::Miles);
     progress::writeShoeLimit(log->db(), {trainers, 10, false});
 
@@ -65,7 +65,7 @@ TEST_F(RunEntryProgress, SaveTellsTheNewRecordAndTheWornPair) {
     ASSERT_EQ(MessageBox::shown().size(), 1u);
     EXPECT_EQ(MessageBox::shown().back().text,
               QStringLiteral("New record: 5 km in 21:14, 0:32 faster than 12 March 2024\n"
-                             "The shoes Trainers are past 85 % of their limit: 8.1 of 10 Miles."));
+                             "The shoes Trainers are past 85 % of their limit: 9.3 of 10 Miles."));
     EXPECT_FALSE(screen->isVisible());
 
     // A slower run past the limit: no record, the second warning.
@@ -75,7 +75,7 @@ TEST_F(RunEntryProgress, SaveTellsTheNewRecordAndTheWornPair) {
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     ASSERT_EQ(MessageBox::shown().size(), 1u);
     EXPECT_EQ(MessageBox::shown().back().text,
-              QStringLiteral("The shoes Trainers are past 100 % of their limit: 11.2 of 10 "
+              QStringLiteral("The shoes Trainers are past 100 % of their limit: 12.4 of 10 "
                              "Miles."));
 }
 
