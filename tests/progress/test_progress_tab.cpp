@@ -143,20 +143,28 @@ TEST_F(ProgressTabTest, ReadOnlyLogbookIsShownButNotWritten) {
     EXPECT_FALSE(find<QTableWidget>("tblShoes")->item(0, 2)->flags() & Qt::ItemIsEditable);
 }
 
-// Every page at the main window's size: no label cut, pictures for a look
-// when KESTRUN_SHOTS names a folder.
+// Every page at the main window's tab size on a 1366 x 768 screen, and on
+// the same screen at a scale of 1.5 (911 x 512 device-independent pixels):
+// the tab's least size fits and no label is cut. Pictures for a look when
+// KESTRUN_SHOTS names a folder.
 TEST_F(ProgressTabTest, EveryPageFitsAndNoTextIsCut) {
     const QString shots = qEnvironmentVariable("KESTRUN_SHOTS");
-    for (int p = 0; p < 5; ++p) {
-        page(p);
-        QWidget* current = find<QTabWidget>("tabProgress")->currentWidget();
-        for (QLabel* label : current->findChildren<QLabel*>()) {
-            if (!label->isVisible() || label->text().isEmpty()) continue;
-            EXPECT_GE(label->width(), label->sizeHint().width())
-                << label->objectName().toStdString();
+    for (const QSize size : {QSize(1366, 640), QSize(900, 420)}) {
+        tab->resize(size);
+        EXPECT_LE(tab->minimumSizeHint().width(), size.width());
+        EXPECT_LE(tab->minimumSizeHint().height(), size.height());
+        for (int p = 0; p < 5; ++p) {
+            page(p);
+            QWidget* current = find<QTabWidget>("tabProgress")->currentWidget();
+            for (QLabel* label : current->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty()) continue;
+                EXPECT_GE(label->width(), label->sizeHint().width())
+                    << label->objectName().toStdString() << " at " << size.width();
+            }
+            if (!shots.isEmpty())
+                tab->grab().save(QDir(shots).filePath(
+                    QStringLiteral("progress_%1_%2.png").arg(size.width()).arg(p)));
         }
-        if (!shots.isEmpty())
-            tab->grab().save(QDir(shots).filePath(QStringLiteral("progress_%1.png").arg(p)));
     }
 }
 
