@@ -74,6 +74,24 @@ TEST_F(ProgressTabTest, BoardWithFiltersFromTheKeptBests) {
     EXPECT_TRUE(progress::recordsReady(app.LogDb->db(), values::Unit::Miles));
     const auto board = progress::recordBoard(app.LogDb->db(), values::Unit::Miles, {});
     EXPECT_EQ(cell("tblRecords", 1, 4), QString::number(board[1].entries[0].runNo));
+    // Worked out apart from the program (whole runs and laps within 1 %, by brute force).
+    const char* expected[][6] = {
+        {"1 mile", "6:47", "10/18/2026", "404", "Laps", "6:51 (5/3/2026)"},
+        {"5 km", "21:20", "5/3/2026", "302", "Whole run", "21:39 (10/18/2026)"},
+        {"10 km", "56:06", "10/4/2026", "395", "Laps", "56:41 (11/8/2026)"},
+        {"Half marathon", "1:57:38", "10/25/2026", "408", "Laps", "1:57:52 (11/29/2026)"},
+        {"Lighthouse", "42:41", "10/17/2026", "403", "Whole run", "43:44 (11/28/2026)"},
+        {"Mill bridge", "10:13", "11/18/2026", "421", "Laps", "10:15 (11/4/2026)"},
+    };
+    for (const auto& e : expected) {
+        int row = 0;
+        while (row < records->rowCount() && cell("tblRecords", row, 0) != QLatin1String(e[0]))
+            ++row;
+        ASSERT_LT(row, records->rowCount()) << e[0];
+        for (int c : {1, 3, 4, 5, 6})
+            EXPECT_EQ(cell("tblRecords", row, c), QLatin1String(e[c == 1 ? 1 : c - 1])) << e[0];
+    }
+    EXPECT_TRUE(cell("tblRecords", 4, 1).isEmpty());  // no marathon
 
     // A year: every date shown is in it.
     auto* year = find<QComboBox>("cmbRecYear");
@@ -118,7 +136,13 @@ TEST_F(ProgressTabTest, ShoeLimitTypeMarksAndGoalAreWrittenBack) {
     EXPECT_TRUE(progress::typeMarks(app.LogDb->db()).at(raceType).race);
     // The race type's runs now feed the predictions.
     EXPECT_EQ(find<QTableWidget>("tblPredictions")->rowCount(), 4);
-    EXPECT_GT(find<QTableWidget>("tblRaces")->rowCount(), 0);
+    EXPECT_EQ(find<QTableWidget>("tblRaces")->rowCount(), 2);  // the race day and a Race run
+    // From the best race (21:20 for 3.10 miles, VDOT 46.1), worked out apart.
+    EXPECT_EQ(cell("tblPredictions", 1, 1), QStringLiteral("44:35"));
+    EXPECT_EQ(cell("tblPredictions", 1, 3), QStringLiteral("44:20"));
+    EXPECT_EQ(cell("tblPredictions", 3, 1), QStringLiteral("3:25:05"));
+    EXPECT_EQ(cell("tblPredictions", 3, 3), QStringLiteral("3:24:16"));
+    EXPECT_EQ(cell("tblRaces", 0, 5), QStringLiteral("46.1"));
 
     page(3);
     find<QLineEdit>("txtGoalDistance")->setText(QStringLiteral("1200"));
@@ -128,9 +152,16 @@ TEST_F(ProgressTabTest, ShoeLimitTypeMarksAndGoalAreWrittenBack) {
     ASSERT_TRUE(goal);
     EXPECT_EQ(goal->distance, 1200);
     EXPECT_EQ(goal->runs, 250);
-    EXPECT_TRUE(find<QLabel>("lblGoalLeft")->text().startsWith(QStringLiteral("Left: ")));
-    EXPECT_TRUE(
-        find<QLabel>("lblGoalPerWeek")->text().startsWith(QStringLiteral("Needed per week: ")));
+    // 1,083.10 miles in 207 runs by 1 December; 31 days left.
+    EXPECT_EQ(find<QLabel>("lblGoalDone")->text(),
+              QStringLiteral("Done: 1083.10 Miles of 1200.00 Miles"));
+    EXPECT_EQ(find<QLabel>("lblGoalLeft")->text(), QStringLiteral("Left: 116.90 Miles"));
+    EXPECT_EQ(find<QLabel>("lblGoalPerWeek")->text(),
+              QStringLiteral("Needed per week: 26.40 Miles"));
+    EXPECT_EQ(find<QLabel>("lblGoalRunCount")->text(),
+              QStringLiteral("Runs: 207 of 250, 43 left, 9.7 a week"));
+    EXPECT_EQ(find<QLabel>("lblYearAhead")->text(),
+              QStringLiteral("168.60 Miles more than last year by this day"));
     // This year and the last, against each other, in the chart.
     EXPECT_EQ(tab->yearChart()->chart()->series().size(), 2);
     EXPECT_TRUE(MessageBox::shown().empty());
