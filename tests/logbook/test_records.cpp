@@ -8,6 +8,7 @@
 #include "logbook/ProgressStore.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
+#include "logbook/WatchFile.h"
 
 #include <gtest/gtest.h>
 
@@ -313,4 +314,50 @@ TEST(RecordBoard, ImportedTrackGivesTheFastestStretch) {
     EXPECT_EQ(
         progress::newRecordTexts(t.book().db(), values::Unit::Miles, outcome.runs[0]).value(1),
         QStringLiteral("New record: 5 km in 19:10"));
+}
+
+TEST(RecordBoard, WatchFixturesFastestStretchesAsTheirTracksGive) {
+    RecordBook t;
+    progress::ensureTables(t.book().db());
+    CatalogItem quarter = t.item(CatalogKind::Milestone, t.milestoneId);
+    quarter.distance = QStringLiteral("0.25");  // 402.3 m: inside every short fixture
+    t.book().updateCatalogItem(quarter);
+    progress::prepareRecords(t.book().db(), values::Unit::Miles);
+    importing::ImportSettings settings;
+    settings.unit = values::Unit::Miles;
+    settings.courses = {{QStringLiteral("Park Loop"), 0.5}};
+    settings.defaultType = QStringLiteral("Easy");
+    const QString dir = QStringLiteral(KESTRUN_WATCH_FIXTURES);
+    for (const char* name : {"pause.gpx", "pause.fit", "pause.tcx", "laps.fit", "laps.tcx"}) {
+        const QString path = dir + u'/' + QLatin1String(name);
+        auto rows = importing::readRows(path, settings);
+        ASSERT_EQ(rows.size(), 1u) << name;
+        for (auto& r : rows) {
+            r.state = importing::RowState::New;  // the same activity in several formats
+            r.run.course = QStringLiteral("Park Loop");
+        }
+        const auto outcome = importing::importRows(t.book(), {&rows[0]}, {});
+        ASSERT_EQ(outcome.runs.size(), 1u) << name;
+
+        // Independently: the file decoded again, its track searched in full.
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const auto decoded = watch::decodeWatchFile(QLatin1String(name), f.readAll());
+        std::vector<TrackSample> track;
+        for (const auto& p : decoded.activities.at(0).track)
+            if (p.meters) track.push_back({p.seconds, *p.meters});
+        const auto brute = bruteForceStretch(track, 0.25 * kMile);
+        const auto kept = progress::keptBests(t.book().db(), outcome.runs[0]);
+        const auto it = kept.find(0.25 * kMile);
+        ASSERT_EQ(it != kept.end(), brute.has_value()) << name;
+        if (brute) {
+            EXPECT_NEAR(it->second, *brute, 1e-9) << name;
+        }
+        // Worked out apart from the GPX text (haversine, the two minutes at
+        // the lights inside every quarter): 228.55 s.
+        if (QLatin1String(name) == QLatin1String("pause.gpx")) {
+            ASSERT_TRUE(brute);
+            EXPECT_NEAR(it->second, 228.5487, 1e-3);
+        }
+    }
 }
