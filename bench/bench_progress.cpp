@@ -4,12 +4,14 @@
 #include "LargeLogbook.h"
 
 #include "logbook/Goals.h"
+#include "logbook/Logbook.h"
 #include "logbook/ProgressStore.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -110,3 +112,10 @@ BENCHMARK(BM_Progress_FillRecords)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK(BM_Progress_FastestStretchFourHours)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

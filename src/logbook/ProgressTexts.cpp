@@ -140,4 +140,22 @@ GoalTexts goalTexts(const Goal& goal, const GoalFigures& f, const std::vector<Ye
     return t;
 }
 
+QString calculatorPredictions(const calculator::Boxes& boxes, values::Unit unit) {
+    const double distance = values::leadingNumber(boxes[calculator::distanceBox(unit)]);
+    const double seconds = calculator::timeSeconds(boxes);
+    if (distance <= 0 || seconds <= 0) return {};
+    predictions::Race race;
+    race.meters = distance * metersPerUnit(unit);
+    race.seconds = seconds;
+    const auto set = predictions::predict({race}, predictions::raceDistances());
+    QStringList lines{
+        QStringLiteral("Race predictions from %1 %2 in %3:")
+            .arg(distanceText(distance), values::shortUnitCaption(unit), timeText(seconds))};
+    for (const predictions::Prediction& p : set.rows)
+        lines << QStringLiteral("%1: %2 - %3 (Riegel %4, VDOT %5)")
+                     .arg(distanceName(p.meters, unit), timeText(p.low()), timeText(p.high()),
+                          timeText(p.riegel), timeText(p.vdot));
+    return lines.join(u'\n');
+}
+
 }  // namespace kestrun::progress

@@ -3,6 +3,7 @@
 // laps do, dates as short dates), so the screen only places them.
 #pragma once
 
+#include "logbook/Calculator.h"
 #include "logbook/Goals.h"
 #include "logbook/Predictions.h"
 #include "logbook/RecordBoard.h"
@@ -42,6 +43,11 @@ struct GoalTexts {
 };
 GoalTexts goalTexts(const Goal& goal, const GoalFigures& f, const std::vector<YearLine>& lines,
                     values::Unit unit);
+
+// The calculator's race predictions for the distance and time in its boxes:
+// "Race predictions from 3.10 Miles in 21:20:" then one line a distance
+// ("10 km: 44:20 - 44:35 (Riegel 44:35, VDOT 44:20)"); empty until both are given.
+QString calculatorPredictions(const calculator::Boxes& boxes, values::Unit unit);
 
 // A distance in the unit as the lists show it: "12.30".
 QString distanceText(double distance);
