@@ -5,6 +5,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
@@ -282,6 +283,9 @@ void CatalogEditor::build() {
         label->setBuddy(date_);
         grid->addWidget(label, 3, 0);
         grid->addWidget(date_, 3, 1);
+        shoeUsed_ = new QLabel(fields_);
+        shoeUsed_->setObjectName(QStringLiteral("lblShoeUsed"));
+        grid->addWidget(shoeUsed_, 3, 2, 1, 2);
         row = 4;
     }
 
@@ -467,6 +471,15 @@ void CatalogEditor::load() {
     description_->setPlainText(fromStoredText(timed ? item->route : item->remarks));
     if (map_) map_->setText(item->map);
     if (date_ && item->date.isValid()) date_->setDate(item->date);
+    if (shoeUsed_) {
+        try {
+            shoeUsed_->setText(progress::shoeUsedText(
+                state_.LogDb->db(), item->id,
+                state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles));
+        } catch (const DbError& e) {
+            MessageBox::warning(this, product::kName, e.message());
+        }
+    }
     if (image_) {
         const TypeDisplay d = parseTypeDisplay(item->display);
         colour_ = d.colour;

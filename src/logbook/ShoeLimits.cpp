@@ -73,6 +73,21 @@ qint64 proposedShoe(const Database& db, qint64 typeId) {
     return it->second;
 }
 
+QString shoeUsedText(const Database& db, qint64 shoeId, values::Unit unit) {
+    const auto limits = shoeLimits(db);
+    const auto it = limits.find(shoeId);
+    const double limit = it == limits.end() ? 0 : it->second.limit;
+    const double used = shoeDistance(db, shoeId);
+    QString text = limit > 0
+                       ? QStringLiteral("Used: %1 of %2 %3 (%4)")
+                             .arg(shareText(shoeShare(used, limit)), values::plainNumberText(limit),
+                                  values::distanceCaption(unit),
+                                  values::formatMask(used, QStringLiteral("0.00")))
+                       : QStringLiteral("No distance limit");
+    if (it != limits.end() && it->second.retired) text += QStringLiteral(", retired");
+    return text;
+}
+
 std::set<qint64> retiredShoes(const Database& db) {
     std::set<qint64> out;
     for (const auto& [id, limit] : shoeLimits(db))

@@ -41,6 +41,10 @@ QString shoeWarningAfterSave(const Database& db, const ShoeBefore& before, doubl
 // The run entry screen's pair for a type: the type's default pair unless it
 // is retired; 0 for none.
 qint64 proposedShoe(const Database& db, qint64 typeId);
+// The shoe editor's line: "Used: 87 % of 500 Miles (433.50)", "Retired" added;
+// "No distance limit" without one.
+QString shoeUsedText(const Database& db, qint64 shoeId, values::Unit unit);
+
 // The retired pairs' ids.
 std::set<qint64> retiredShoes(const Database& db);
 // Whether a pair leaves the run entry picker (retired, and not the edited run's pair).
