@@ -4,7 +4,6 @@
 #include "logbook/Database.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/LogbookFiles.h"
-#include "logbook/ProgressStore.h"
 #include "logbook/Values.h"
 
 #include <QDir>
@@ -145,7 +144,6 @@ Startup::Result Startup::openLogbook(AppState& state) {
         }
         log->runCount();
         addImportTable(*log);
-        progress::addTables(*log);
         auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);
         state.LogDbAux = std::move(aux);

@@ -1,7 +1,6 @@
 #include "logbook/LogbookFiles.h"
 
 #include "logbook/ImportRecord.h"
-#include "logbook/ProgressStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,7 +84,6 @@ std::unique_ptr<Logbook> openLogbook(const QString& path) {
     }
     log->runCount();
     addImportTable(*log);
-    progress::addTables(*log);
     return log;
 }
 

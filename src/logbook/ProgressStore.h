@@ -1,7 +1,8 @@
 // The logbook's own tables for the Progress tab, beside the logbook's
 // tables (which stay exactly as they are): how each type counts, the limits
 // and defaults of shoes, yearly goals, and the cache of each run's best
-// times. Made in one transaction when a logbook is opened; a logbook that
+// times. Made in one transaction when the Progress tab first reads a logbook
+// (a logbook only opened stays byte for byte as it was); a logbook that
 // cannot be written reads as if they were empty.
 #pragma once
 
