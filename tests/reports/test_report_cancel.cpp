@@ -79,43 +79,34 @@ class ReportCancel : public ReportTest {
     }
 };
 
-TEST_F(ReportCancel, ACancelAtAnyStepOfTheFillGivesNoReport) {
+TEST_F(ReportCancel, ACancelAtAnyStepOfTheLayoutGivesNoReport) {
     const QByteArray before = hashOf(logPath);
     const Logbook log(logPath, Database::Mode::ReadOnly);
+    const QString pdf = folder.file(QStringLiteral("full.pdf"));
+    const auto print = [&](const QueryProgress& progress) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ReportRequest r = request(QStringLiteral("kestrun.rpt"));
+        r.progress = progress;
+        return printReport(log, r, &printer, progress);
+    };
     StopAt never;
-    ReportRequest whole = request(QStringLiteral("kestrun.rpt"));
-    whole.progress = never.progress();
-    const RenderedReport full = renderReport(log, whole);
-    ASSERT_TRUE(full.html.contains(QStringLiteral("3000 runs")));
+    const int pages = print(never.progress());
+    ASSERT_TRUE(pdfText(pdf).contains(QStringLiteral("3000 runs")));
     const int steps = *never.asked;
-    ASSERT_GE(steps, 3) << "the fill asks as it goes";
+    ASSERT_GE(steps, pages + 3) << "the rows and the pages are asked as they go";
+    QFile::remove(pdf);
 
-    // The first question, one in the middle and the very last.
-    for (const int n : {1, steps / 2, steps}) {
+    // The first question, one in the middle, the one before the last page
+    // and the very last.
+    for (const int n : {1, steps / 2, steps - 1, steps}) {
         SCOPED_TRACE(n);
         StopAt stop{n};
-        ReportRequest r = request(QStringLiteral("kestrun.rpt"));
-        r.progress = stop.progress();
-        EXPECT_THROW(renderReport(log, r), QueryCancelled);
+        EXPECT_THROW(print(stop.progress()), QueryCancelled);
         EXPECT_EQ(*stop.asked, n);  // nothing more was asked after the no
     }
     EXPECT_EQ(hashOf(logPath), before);
-}
-
-TEST_F(ReportCancel, ACancelBetweenPagesPrintsNothing) {
-    const Logbook log(logPath, Database::Mode::ReadOnly);
-    const RenderedReport report = renderReport(log, request(QStringLiteral("runlist.rpt")));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = folder.file(QStringLiteral("pages.pdf"));
-    printer.setOutputFileName(pdf);
-    StopAt third{3};
-    EXPECT_THROW(printReport(report.html,
-                             ReportPage{report.runner, QStringLiteral("List of Runs"),
-                                        QStringLiteral("1/1/2026")},
-                             &printer, third.progress()),
-                 QueryCancelled);
-    EXPECT_EQ(*third.asked, 3);
 }
 
 // Clicks Cancel in the busy window as soon as the event loop runs, which is
