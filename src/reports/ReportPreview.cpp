@@ -43,6 +43,8 @@ ReportPreview::ReportPreview(ReportLayout& layout, QWidget* parent)
     previous_ = button(this, "PreviousPage", QStringLiteral("<"));
     pageNumber_ = new QLabel(this);
     pageNumber_->setObjectName(QStringLiteral("PageNumber"));
+    pageNumber_->setMinimumWidth(
+        pageNumber_->fontMetrics().horizontalAdvance(QStringLiteral("Page 99,999 of 99,999")));
     next_ = button(this, "NextPage", QStringLiteral(">"));
     last_ = button(this, "LastPage", QStringLiteral(">|"));
     print_button_ = button(this, "PrintReport", QStringLiteral("&Print"));

@@ -8,6 +8,7 @@
 #include "logbook/Reports.h"
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -107,6 +110,69 @@ TEST_F(ReportCancel, ACancelAtAnyStepOfTheLayoutGivesNoReport) {
         EXPECT_EQ(*stop.asked, n);  // nothing more was asked after the no
     }
     EXPECT_EQ(hashOf(logPath), before);
+}
+
+// A long report's preview shows its first page before the rest is laid
+// out, pages on as the runner asks, and says of how many pages once counted.
+TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
+    MessageBox::setAutoAnswer(true);
+    MessageBox::clearShown();
+    AppState app;
+    app.ProgramDir = folder.path();
+    app.CurrentLogFile = QStringLiteral("log.mdb");
+    app.ListMode = QStringLiteral("Runs");
+    CountingDesktop desktop;
+    PrintOpt screen(app, desktop);
+    screen.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
+    bool checked = false;
+    QObject::connect(&screen.report(), &ReportEngine::previewOpened, [&](QWidget* window) {
+        auto* preview = qobject_cast<ReportPreview*>(window);
+        ASSERT_TRUE(preview);
+        preview->resize(1366, 768);
+        preview->show();
+        EXPECT_FALSE(preview->counted()) << "the first page waits for no count";
+        EXPECT_FALSE(preview->pageImage().isNull());
+        const auto label = [&] {
+            return preview->findChild<QLabel*>(QStringLiteral("PageNumber"))->text();
+        };
+        EXPECT_EQ(label(), QStringLiteral("Page 1 of …"));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("NextPage")),
+                          Qt::LeftButton);
+        EXPECT_EQ(preview->page(), 1);
+        const QImage second = preview->pageImage();
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("LastPage")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(preview->counted());
+        const int last = preview->page();
+        EXPECT_GT(last, 100);
+        EXPECT_EQ(label(), QStringLiteral("Page %1 of %1").arg(last + 1));
+        EXPECT_FALSE(preview->findChild<QPushButton*>(QStringLiteral("NextPage"))->isEnabled());
+        // Back to a page already shown: painted again from its own rows,
+        // now saying of how many pages.
+        const auto click = [&](const char* name) {
+            QTest::mouseClick(preview->findChild<QPushButton*>(QLatin1String(name)),
+                              Qt::LeftButton);
+        };
+        click("FirstPage");
+        click("NextPage");
+        const QImage again = preview->pageImage();
+        EXPECT_NE(again, second);
+        click("LastPage");
+        click("PreviousPage");
+        EXPECT_EQ(preview->page(), last - 1);
+        click("FirstPage");
+        click("NextPage");
+        EXPECT_EQ(preview->pageImage(), again);
+        const QString keep = qEnvironmentVariable("KESTRUN_KEEP_REPORTS");
+        if (!keep.isEmpty())
+            preview->grab().save(QDir(keep).filePath(QStringLiteral("preview.png")));
+        checked = true;
+        QTimer::singleShot(0, preview, &QWidget::close);
+    });
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("PreView")), Qt::LeftButton);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(MessageBox::shown().empty());
+    MessageBox::setAutoAnswer(false);
 }
 
 // Clicks Cancel in the busy window as soon as the event loop runs, which is
