@@ -22,7 +22,7 @@ namespace {
 
 // Rows counted between events: a few milliseconds' work, so the window
 // answers while a long report is counted.
-constexpr qint64 kCountRows = 2000;
+constexpr qint64 kCountRows = 500;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& text) {
     auto* b = new QPushButton(text, parent);

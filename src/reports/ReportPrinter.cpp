@@ -5,8 +5,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPrinter>
+#include <QRawFont>
 
 #include <array>
 #ifdef __GLIBC__
@@ -24,13 +26,23 @@ using Kind = ReportBand::Kind;
 struct Face {
     QFont font;
     QFontMetricsF metrics{QFont()};
-    std::array<qreal, 256> advances{};  // of the Latin-1 letters
+    QRawFont raw;
+    std::array<quint32, 256> glyphs{};  // of the Latin-1 letters
+    std::array<qreal, 256> advances{};
     qreal advance(const QString& text) const;
+    bool plain(const QString& text) const;  // Latin-1 only: drawn from the tables
     QColor color;
     qreal x = 0;
     qreal width = 0;
     ReportCell::Align align = ReportCell::Align::Left;
 };
+
+bool Face::plain(const QString& text) const {
+    for (const QChar c : text)
+        if (c.unicode() >= glyphs.size() || (glyphs[c.unicode()] == 0 && c.unicode() != 0))
+            return false;
+    return true;
+}
 
 // Without kerning or shaping a text is as wide as its letters: the common
 // letters are measured once, not every text.
@@ -156,8 +168,21 @@ void ReportLayout::Impl::setUp(const QPrinter& printer) {
             f.font.setStyleStrategy(QFont::PreferNoShaping);
             f.font.setKerning(false);
             f.metrics = QFontMetricsF(f.font, &printer);
-            for (std::size_t c = 0; c < f.advances.size(); ++c)
-                f.advances[c] = f.metrics.horizontalAdvance(QChar(char16_t(c)));
+            // The letters' glyphs at the printer's resolution: a line of a
+            // band goes out as one run of glyphs for each font, not a text
+            // for each cell, which makes the pages smaller and faster.
+            f.raw = QRawFont::fromFont(f.font);
+            f.raw.setPixelSize(pt(f.font.pointSizeF()));
+            for (std::size_t c = 0; c < f.advances.size(); ++c) {
+                const QChar ch{char16_t(c)};
+                const QList<quint32> glyph = f.raw.glyphIndexesForString(QString(ch));
+                if (glyph.size() == 1 && ch.isPrint() && glyph[0] != 0) {
+                    f.glyphs[c] = glyph[0];
+                    f.advances[c] = f.raw.advancesForGlyphIndexes(glyph).value(0).x();
+                } else {
+                    f.advances[c] = f.metrics.horizontalAdvance(ch);
+                }
+            }
             f.color = QColor(style.color.value_or(QStringLiteral("#000000")));
             f.align = cell.align;
             const qreal width = area.width() * cell.width / 100.0;
@@ -215,10 +240,23 @@ void ReportLayout::Impl::drawLine(QPainter& p, const Line& line, qreal top) cons
         const qreal ruleY = band.rule == ReportBand::Rule::Below ? bottom : top + face.space;
         p.drawLine(QPointF(0, ruleY), QPointF(area.width(), ruleY));
     }
+    // Cells of one font and colour go out together as one run of glyphs.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    const Face* pending = nullptr;
+    const auto flush = [&] {
+        if (!pending || glyphs.isEmpty()) return;
+        QGlyphRun run;
+        run.setRawFont(pending->raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        p.setPen(pending->color);
+        p.drawGlyphRun(QPointF(0, 0), run);
+        glyphs.clear();
+        positions.clear();
+    };
     for (int c = 0; c < int(face.cells.size()); ++c) {
         const Face& f = face.cells[c];
-        p.setFont(f.font);
-        p.setPen(f.color);
         qreal y = textTop + f.metrics.ascent();
         for (const QString& text : line.cells[c]) {
             qreal x = f.x;
@@ -226,10 +264,24 @@ void ReportLayout::Impl::drawLine(QPainter& p, const Line& line, qreal top) cons
                 const qreal spare = f.width - f.advance(text);
                 x += f.align == ReportCell::Align::Right ? spare : spare / 2;
             }
-            p.drawText(QPointF(x, y), text);
+            if (f.plain(text)) {
+                if (pending && (pending->font != f.font || pending->color != f.color)) flush();
+                pending = &f;
+                for (const QChar ch : text) {
+                    glyphs << f.glyphs[ch.unicode()];
+                    positions << QPointF(x, y);
+                    x += f.advances[ch.unicode()];
+                }
+            } else {
+                flush();
+                p.setFont(f.font);
+                p.setPen(f.color);
+                p.drawText(QPointF(x, y), text);
+            }
             y += f.metrics.lineSpacing();
         }
     }
+    flush();
 }
 
 qreal ReportLayout::Impl::bandsHeight(Kind kind, int page, int pages) const {
