@@ -4,7 +4,6 @@
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/Reports.h"
-#include "logbook/Values.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
 #include "ui/BusyDialog.h"
@@ -43,7 +42,7 @@ int ReportEngine::run(QWidget* window) {
     request.printed = Clock::today();
     request.progress = busy.progress();
     // A broken template or selection is told before anything is asked.
-    ReportLayout(*logbook, request, printer_);
+    { const ReportLayout check(*logbook, request, printer_); }
 
     const pdf::PaintPages paint = [&](QPrinter* p) {
         return printReport(*logbook, request, p, request.progress) > 0;

@@ -140,25 +140,32 @@ class ReportOutput : public ReportTest {
     QuietDesktop desktop;
 };
 
-TEST_F(ReportOutput, EveryTemplatePrintsItsExpectedText) {
-    const QDir expected(QStringLiteral(KESTRUN_EXPECTED_REPORTS));
-    const bool write = qEnvironmentVariableIsSet("KESTRUN_WRITE_EXPECTED");
-    for (const ReportInfo& info : reportInfos()) {
-        SCOPED_TRACE(info.templateFile.toStdString());
-        const QString text = print(info);
-        ASSERT_TRUE(MessageBox::shown().empty()) << MessageBox::shown().back().text.toStdString();
-        const QString path = expected.filePath(info.templateFile + QStringLiteral(".txt"));
-        QFile file(path);
-        if (write) {
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(text.toUtf8());
-            continue;
-        }
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
-        EXPECT_EQ(printedLines(text).join(QLatin1Char('\n')),
-                  printedLines(QString::fromUtf8(file.readAll())).join(QLatin1Char('\n')));
+// One test a template, named after it.
+class TemplateOutput : public ReportOutput, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(TemplateOutput, PrintsItsExpectedText) {
+    const ReportInfo& info = reportInfos().at(GetParam());
+    const QString text = print(info);
+    ASSERT_TRUE(MessageBox::shown().empty()) << MessageBox::shown().back().text.toStdString();
+    const QString path = QDir(QStringLiteral(KESTRUN_EXPECTED_REPORTS))
+                             .filePath(info.templateFile + QStringLiteral(".txt"));
+    QFile file(path);
+    if (qEnvironmentVariableIsSet("KESTRUN_WRITE_EXPECTED")) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return;
     }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(printedLines(text).join(QLatin1Char('\n')),
+              printedLines(QString::fromUtf8(file.readAll())).join(QLatin1Char('\n')));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTemplate, TemplateOutput,
+                         ::testing::Range(std::size_t(0), reportInfos().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             QString name = reportInfos().at(info.param).templateFile;
+                             return name.replace(QLatin1Char('.'), QLatin1Char('_')).toStdString();
+                         });
 
 }  // namespace
 }  // namespace kestrun::test
