@@ -4,6 +4,9 @@
 #include "logbook/Values.h"
 
 #include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace kestrun::calendar {
 
@@ -282,6 +285,32 @@ DayItem findDayItem(const Logbook& log, const QDate& date) {
     for (const SpecialEvent& event : log.eventsOfMonth(date.month()))
         if (event.repeat && event.date.day() == date.day()) return {DayItem::Event, event.id};
     return {};
+}
+
+QString shortenDayLine(const QString& line, const std::function<bool(const QString&)>& fits) {
+    if (line.isEmpty() || fits(line)) return line;
+    const QString ellipsis(QChar(0x2026));
+    QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "Time: 45:30" reads as well as "45:30" where room is short.
+    int label = 0;
+    if (words.size() > 1 && words[0].endsWith(QLatin1Char(':')))
+        label = 1;
+    else if (words.size() > 2 && words[1] == QLatin1String("="))
+        label = 2;
+    words = words.mid(label);
+    if (label > 0 && fits(words.join(QLatin1Char(' ')))) return words.join(QLatin1Char(' '));
+    const auto joins = [](const QString& word) {
+        return std::none_of(word.cbegin(), word.cend(),
+                            [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    for (qsizetype n = words.size() - 1; n >= 1; --n) {
+        QStringList kept = words.mid(0, n);
+        // No dangling "@" or "=" before the ellipsis.
+        while (kept.size() > 1 && joins(kept.last())) kept.removeLast();
+        const QString shorter = kept.join(QLatin1Char(' ')) + ellipsis;
+        if (fits(shorter)) return shorter;
+    }
+    return ellipsis;
 }
 
 }  // namespace kestrun::calendar

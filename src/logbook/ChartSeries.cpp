@@ -6,7 +6,9 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrun {
 
@@ -253,6 +255,43 @@ QString statLinesCaption(int step) {
     static const char* const captions[] = {"Stat Lines Off", "Mean Line",     "Min/Max Lines",
                                            "Best Fit Curve", "Std Deviation", "All Stat Lines"};
     return QString::fromLatin1(captions[qBound(0, step, 5)]);
+}
+
+quint32 chartColour(int index, int count) {
+    static const quint32 fixed[] = {0x209fdf, 0x99ca53, 0xf6a625, 0x6d5fd5, 0xbf593e, 0x2ca08e,
+                                    0xe06c9f, 0x8c8c3c, 0x1f3d7a, 0xe8d43a, 0x7a4a2a, 0x9a9a9a};
+    constexpr int kFixed = int(std::size(fixed));
+    if (count <= kFixed) return fixed[((index % kFixed) + kFixed) % kFixed];
+    // The golden angle between hues, and three shades in turn.
+    const double hue = std::fmod(std::max(0, index) * 137.508, 360.0) / 60.0;
+    static const double value[] = {0.92, 0.72, 0.52};
+    static const double saturation[] = {0.60, 0.75, 0.70};
+    const double v = value[index % 3];
+    const double c = v * saturation[index % 3];
+    const double x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (int(hue)) {
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
+    }
+    const auto byte = [m = v - c](double part) { return quint32(std::lround((part + m) * 255)); };
+    return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
 }  // namespace kestrun

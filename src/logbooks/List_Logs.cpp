@@ -40,7 +40,8 @@ List_Logs::List_Logs(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->Upgrade->setEnabled(false);
     fill();
     selectRunner(state_.CurrentRunnerId);
-    resize(520, 320);
+    // Never narrower than its row of buttons needs with the font in use.
+    resize(QSize(520, 320).expandedTo(sizeHint()));
     setFixedSize(size());
 }
 

@@ -122,6 +122,13 @@ bool UpgradeStatus::runUpgrade() {
     const int width = ui_->Bar1->contentsRect().width();
     const int glyph = std::max(1, ui_->Bar1->fontMetrics().horizontalAdvance(kBarGlyph));
     barFull_ = std::max(1, width / glyph);
+    // A run of blocks is wider than its count times one block's rounded width.
+    const QFontMetrics fm = ui_->Bar1->fontMetrics();
+    const auto span = [&fm](int blocks) {
+        const QString run(blocks, kBarGlyph);
+        return std::max(fm.horizontalAdvance(run), fm.boundingRect(run).width());
+    };
+    while (barFull_ > 1 && span(barFull_) > width) --barFull_;
     barText_ = QString(barFull_ + 1, kBarGlyph);
     for (int i = 0; i < kStepCount; ++i) bar(static_cast<Step>(i))->clear();
 
