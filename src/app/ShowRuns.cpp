@@ -8,6 +8,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
@@ -176,8 +177,8 @@ void ShowRuns::readRunner() {
                 yearPage_->applyRunner(*runner);
             }
         }
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!chartLoaded) chartTab_->load(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
@@ -281,8 +282,8 @@ void ShowRuns::BuildTypeColors() {
     if (!state_.LogDb) return;
     try {
         calendar::BuildTypeColors(*state_.LogDb, typeColors_);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     yearPage_->applyStyles(typeColors_);
 }

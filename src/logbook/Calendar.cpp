@@ -1,6 +1,7 @@
 #include "logbook/Calendar.h"
 
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <QLocale>
@@ -29,10 +30,6 @@ int kindIndex(int kind) {
     return (kind < 1 || kind > 4) ? 0 : kind - 1;
 }
 
-double runSeconds(const Run& run) {
-    return run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
-}
-
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -42,7 +39,7 @@ struct DayRuns {
     QDate date;
     int count = 0;
     double distance = 0;
-    double seconds = 0;
+    Duration time;
     int hours = 0;
     int minutes = 0;
     int secs = 0;
@@ -62,11 +59,11 @@ void drawEvent(DayCell& day, const SpecialEvent& event) {
     }
 }
 
-void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, bool kilometres) {
+void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
     sums.date = run.date;
     sums.count = 1;
     sums.distance = run.disttot;
-    sums.seconds = seconds;
+    sums.time = time;
     sums.hours = run.hrstot;
     sums.minutes = run.mintot;
     sums.secs = run.sectot;
@@ -74,15 +71,15 @@ void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, b
     if (run.disttot > 0) {
         day.line2 = values::signSpacedNumberText(run.disttot) +
                     (kilometres ? QStringLiteral(" km @ ") : QStringLiteral(" mi @ ")) +
-                    values::clockText(seconds / run.disttot) + QStringLiteral(" ");
+                    values::clockText(time.seconds / run.disttot) + QStringLiteral(" ");
     }
     day.line3 = QStringLiteral("Time: ") + run.totalTime.trimmed();
 }
 
-void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, bool kilometres) {
+void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
     sums.count += 1;
     sums.distance += run.disttot;
-    sums.seconds += seconds;
+    sums.time += time;
     const values::TimeParts parts =
         values::carryTimeParts(double(sums.hours) + run.hrstot, double(sums.minutes) + run.mintot,
                                double(sums.secs) + run.sectot);
@@ -94,8 +91,8 @@ void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, double seconds,
         values::plainNumberText(sums.distance) + QStringLiteral(" ") +
         values::shortUnitCaption(kilometres ? values::Unit::Kilometres : values::Unit::Miles);
     if (sums.distance > 0)
-        day.line2 = QStringLiteral("Pace = ") + values::clockText(sums.seconds / sums.distance) +
-                    QStringLiteral(" ");
+        day.line2 = QStringLiteral("Pace = ") +
+                    values::clockText(sums.time.seconds / sums.distance) + QStringLiteral(" ");
     day.line3 = QStringLiteral("Time = ") +
                 (sums.hours > 0 ? QString::number(sums.hours) + QStringLiteral(":") : QString()) +
                 QString::number(sums.minutes) + QStringLiteral(":") + twoDigits(sums.secs);
@@ -200,12 +197,12 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
         if ((dist == 0 && filter == DisplayFilter::RunsOnly) ||
             (dist > 0 && filter == DisplayFilter::NonRunningOnly))
             continue;
-        const double seconds = runSeconds(run);
+        const Duration time = runDuration(run);
         if (dist != 0 && filter != DisplayFilter::NonRunningOnly) {
             const int w = weekOfYear(run.date, options.mondayFirst);
             if (w < view.firstWeek || w > view.lastWeek) continue;
-            weeks[w].add(dist, seconds);
-            month.add(dist, seconds);
+            weeks[w].add(dist, time);
+            month.add(dist, time);
         }
         if (filter == DisplayFilter::EventsOnly) continue;
 
@@ -219,9 +216,9 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
             if (run.imageNo >= 1 && run.imageNo <= kPictures) day.picture = run.imageNo;
         }
         if (sums.date != run.date) {
-            drawFirstRun(day, sums, run, seconds, options.kilometres);
+            drawFirstRun(day, sums, run, time, options.kilometres);
         } else {
-            drawFurtherRun(day, sums, run, seconds, options.kilometres);
+            drawFurtherRun(day, sums, run, time, options.kilometres);
         }
     }
 
@@ -260,8 +257,8 @@ YearView SetYr(const Logbook& log, int year, const YearOptions& options) {
         view.styles.emplace_back(
             run.date, run.typeId < 1 ? QStringLiteral("1") : QString::number(run.typeId));
         if (run.disttot > 0) {
-            months[run.date.month()].add(run.disttot, runSeconds(run));
-            total.add(run.disttot, runSeconds(run));
+            months[run.date.month()].add(run.disttot, runDuration(run));
+            total.add(run.disttot, runDuration(run));
         }
     }
     for (int m = 1; m <= 12; ++m) fillPeriodRow(view.panel.rows[m - 1], months[m], options.average);

@@ -2,6 +2,7 @@
 
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <QLocale>
@@ -41,8 +42,7 @@ double twoDecimals(double v) {
 double runValue(const Run& run, const QString& field) {
     if (is(field, "Runs")) return 1;
     if (is(field, "Dist")) return run.disttot;
-    if (is(field, "Pace") || is(field, "Time"))
-        return run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    if (is(field, "Pace") || is(field, "Time")) return runDuration(run).seconds;
     if (is(field, "Temp")) return run.temp;
     if (is(field, "Weight")) return run.weight;
     if (is(field, "Optional1")) return run.pulse;

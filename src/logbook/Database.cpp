@@ -66,9 +66,20 @@ int saturatingInt(qint64 value) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// One sentence for a message box: what failed, on which file, and why.
+QString dbMessage(const QString& operation, const QString& file, const QString& detail) {
+    QString name = QFileInfo(file).fileName();
+    if (name.isEmpty()) name = file;
+    return QStringLiteral("Could not %1 (file \"%2\"): %3.").arg(operation, name, detail);
+}
+
+}  // namespace
+
 DbError::DbError(QString operation, QString file, QString detail, int code)
-    : std::runtime_error(
-          QStringLiteral("%1 failed on %2: %3").arg(operation, file, detail).toStdString()),
+    : Error(QStringLiteral("%1 failed on %2: %3").arg(operation, file, detail).toStdString(),
+            dbMessage(operation, file, detail)),
       operation_(std::move(operation)),
       file_(std::move(file)),
       detail_(std::move(detail)),
@@ -76,12 +87,6 @@ DbError::DbError(QString operation, QString file, QString detail, int code)
 
 bool DbError::inUse() const {
     return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED;
-}
-
-QString DbError::message() const {
-    QString name = QFileInfo(file_).fileName();
-    if (name.isEmpty()) name = file_;
-    return QStringLiteral("Could not %1 (file \"%2\"): %3.").arg(operation_, name, detail_);
 }
 
 // ---------------------------------------------------------------- Statement

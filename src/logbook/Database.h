@@ -14,6 +14,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "logbook/Error.h"
+
 #include <cstdint>
 #include <stdexcept>
 
@@ -22,7 +24,7 @@ struct sqlite3_stmt;
 
 namespace kestrun {
 
-class DbError : public std::runtime_error {
+class DbError : public Error {
   public:
     DbError(QString operation, QString file, QString detail, int code = 0);
 
@@ -30,8 +32,6 @@ class DbError : public std::runtime_error {
     const QString& file() const { return file_; }
     const QString& detail() const { return detail_; }
     int code() const { return code_; }
-    // One sentence for a message box: what failed, on which file, and why.
-    QString message() const;
     // Another program holds the file: trying again later may work.
     bool inUse() const;
 

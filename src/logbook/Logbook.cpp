@@ -1,5 +1,6 @@
 #include "logbook/Logbook.h"
 
+#include "logbook/Catalogs.h"
 #include "logbook/Schema.h"
 
 #include <QStringList>
@@ -8,88 +9,27 @@ namespace kestrun {
 
 namespace {
 
-const QString kRunFields = QStringLiteral(
-    "Run, RunNo, Date, Time, temp, Course, CourseId, disttot, hrstot, mintot, sectot, "
-    "TotalTime, PaceTot, Milestone, MilestoneId, MsHrs, Msmins, Mssecs, MilestoneTime, "
-    "Comments, Type, TypeId, Shoe, ShoeId, Weight, calories, steps, PedDist, Pulse, OptText, "
-    "imageno");
+const QString kRunFields = schema::columnNames(QStringLiteral("runs")).join(QStringLiteral(", "));
 
-const QString kEventFields = QStringLiteral(
-    "Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, Remarks");
+const QString kEventFields =
+    schema::columnNames(QStringLiteral("Events")).join(QStringLiteral(", "));
 
 QVariant idOrNull(qint64 id) {
     return id > 0 ? QVariant(static_cast<qlonglong>(id)) : QVariant();
 }
 
+// Every field of the catalog but its id, in file order.
 QStringList catalogFields(CatalogKind kind) {
-    QStringList f{catalogTable(kind), QStringLiteral("\"Default\""), QStringLiteral("Distance"),
-                  QStringLiteral("NoRuns")};
-    switch (kind) {
-        case CatalogKind::Course:
-            f << "BestTime"
-              << "WorstTime"
-              << "LastTime"
-              << "LastPace"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "route"
-              << "Map";
-            break;
-        case CatalogKind::Milestone:
-            f << "BestTime"
-              << "WorstTime"
-              << "LastTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "route";
-            break;
-        case CatalogKind::Type:
-            f << "BestPace"
-              << "WorstPace"
-              << "TotalTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "Display"
-              << "Remarks";
-            break;
-        case CatalogKind::Shoe:
-            f << "BestPace"
-              << "WorstPace"
-              << "TotalTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "Remarks"
-              << "Date";
-            break;
-    }
-    return f;
+    return schema::columnNames(catalogTable(kind), false);
 }
 
 QVariant catalogValue(const CatalogItem& item, const QString& field) {
-    const QString f = field.toLower();
-    if (f == catalogTable(item.kind).toLower()) return item.name;
-    if (f == QLatin1String("\"default\"")) return item.isDefault ? 1 : 0;
-    if (f == QLatin1String("distance")) return item.distance;
-    if (f == QLatin1String("noruns")) return item.noRuns;
-    if (f == QLatin1String("besttime")) return item.bestTime;
-    if (f == QLatin1String("worsttime")) return item.worstTime;
-    if (f == QLatin1String("lasttime")) return item.lastTime;
-    if (f == QLatin1String("lastpace")) return item.lastPace;
-    if (f == QLatin1String("bestpace")) return item.bestPace;
-    if (f == QLatin1String("worstpace")) return item.worstPace;
-    if (f == QLatin1String("totaltime")) return item.totalTime;
-    if (f == QLatin1String("hrs")) return item.hrs;
-    if (f == QLatin1String("mins")) return item.mins;
-    if (f == QLatin1String("secs")) return item.secs;
-    if (f == QLatin1String("route")) return item.route;
-    if (f == QLatin1String("map")) return item.map;
-    if (f == QLatin1String("display")) return item.display;
-    if (f == QLatin1String("remarks")) return item.remarks;
-    if (f == QLatin1String("date"))
+    if (const CatalogTextField* f = catalogTextField(field)) return item.*(f->item);
+    const QString name = field.toLower();
+    if (name == catalogTable(item.kind).toLower()) return item.name;
+    if (name == QLatin1String("\"default\"")) return item.isDefault ? 1 : 0;
+    if (name == QLatin1String("noruns")) return item.noRuns;
+    if (name == QLatin1String("date"))
         return item.date.isValid() ? dateToStored(item.date) : QVariant();
     return {};
 }
@@ -416,20 +356,7 @@ CatalogItem Logbook::readCatalogItem(CatalogKind kind, const Statement& st) {
     c.isDefault = st.integer(QStringLiteral("Default")) != 0;
     c.distance = st.text(QStringLiteral("Distance"));
     c.noRuns = saturatingInt(st.integer(QStringLiteral("NoRuns")));
-    c.bestTime = textOrEmpty(st, "BestTime");
-    c.worstTime = textOrEmpty(st, "WorstTime");
-    c.lastTime = textOrEmpty(st, "LastTime");
-    c.lastPace = textOrEmpty(st, "LastPace");
-    c.bestPace = textOrEmpty(st, "BestPace");
-    c.worstPace = textOrEmpty(st, "WorstPace");
-    c.totalTime = textOrEmpty(st, "TotalTime");
-    c.hrs = textOrEmpty(st, "Hrs");
-    c.mins = textOrEmpty(st, "mins");
-    c.secs = textOrEmpty(st, "secs");
-    c.route = textOrEmpty(st, "route");
-    c.map = textOrEmpty(st, "Map");
-    c.display = textOrEmpty(st, "Display");
-    c.remarks = textOrEmpty(st, "Remarks");
+    for (const CatalogTextField& f : catalogTextFields()) c.*(f.item) = textOrEmpty(st, f.field);
     if (kind == CatalogKind::Shoe) c.date = dateFromStored(textOrEmpty(st, "Date"));
     return c;
 }

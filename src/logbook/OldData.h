@@ -11,20 +11,15 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
+#include "logbook/Error.h"
 
 namespace kestrun {
 
 // A failure reading an old file: what could not be read, and where.
-class OldDataError : public std::runtime_error {
+class OldDataError : public Error {
   public:
-    explicit OldDataError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 // One row of an old table. Values are QVariant: null for NULL, QString for

@@ -2,9 +2,6 @@
 
 namespace kestrun {
 
-ReportError::ReportError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
-
 const std::vector<ReportInfo>& reportInfos() {
     static const std::vector<ReportInfo> infos = {
         {"Option1", "Full Log Book", "Print a full Logbook style report for selected runs",

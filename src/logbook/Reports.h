@@ -8,6 +8,7 @@
 // screen's business.
 #pragma once
 
+#include "logbook/Error.h"
 #include "logbook/Progress.h"
 #include "logbook/ReportTemplate.h"
 
@@ -60,13 +61,9 @@ ReportSelection prepareReportSelection(const ReportInfo& report, const QString& 
                                        QString& searchWhere, QString& sortCaption,
                                        const QString& searchDateFormula);
 
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
   public:
-    explicit ReportError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 struct ReportRequest {

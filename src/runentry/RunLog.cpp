@@ -10,6 +10,7 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -59,13 +60,7 @@ RunLog::~RunLog() {
 }
 
 bool RunLog::guarded(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const DbError& error) {
-        MessageBox::warning(this, product::kName, error.message());
-        return false;
-    }
+    return tryOrTell(this, call);
 }
 
 // ------------------------------------------------------------------ opening
@@ -479,7 +474,7 @@ RunOnScreen RunLog::collectRun() const {
 bool RunLog::saveRun() {
     const RunOnScreen shown = collectRun();
     if (!canSave(shown.run)) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     RunSave save;
@@ -496,14 +491,14 @@ bool RunLog::saveRun() {
     SaveResult result;
     try {
         result = kestrun::saveRun(*state_.LogDb, save);
-    } catch (const DbError& error) {
-        MessageBox::critical(this, QStringLiteral("Kestrun"),
-                             QStringLiteral("The run could not be saved; nothing was written.\n") +
-                                 QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(
+            this, error,
+            {QStringLiteral("The run was not saved; nothing was written."), QMessageBox::Critical});
         return false;
     }
     if (result.refused) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     state_.CurrentRunId = result.run;
@@ -527,11 +522,10 @@ void RunLog::deleteShownRun() {
     if (id == 0) return;  // the button is disabled for a new run
     try {
         deleteRun(*state_.LogDb, id);
-    } catch (const DbError& error) {
-        MessageBox::critical(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The run could not be deleted; nothing was changed.\n") +
-                QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error,
+                    {QStringLiteral("The run was not deleted; nothing was changed."),
+                     QMessageBox::Critical});
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -205,13 +206,13 @@ void RunLog::fillList(CatalogKind kind) {
         // any failure later, is told and the list stays as it was.
         if (kind == CatalogKind::Course && loading_ && !error.inUse()) {
             MessageBox::critical(
-                this, QStringLiteral("Kestrun"),
+                this, product::kName,
                 QStringLiteral("Kestrun has detected an error in your logbook.  To "
                                "correct it you should go to the Edit/Review Data "
                                "Screen and click on Reset"));
             SystemActions::current().quit();
         } else {
-            MessageBox::warning(this, product::kName, error.message());
+            tellFailure(this, error);
         }
         return;
     }
@@ -255,10 +256,8 @@ void RunLog::pick(CatalogKind kind) {
             // The calendars paint the new type in its own colour at once.
             if (kind == CatalogKind::Type) desktop_.BuildTypeColors();
         }
-    } catch (const DbError& error) {
-        MessageBox::warning(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error, {QStringLiteral("The new item was not added.")});
         list.chosen = list.find(text);
     }
     if (kind == CatalogKind::Course && !ui_->lapGrid->RunDist[0]->text().isEmpty() &&

@@ -5,6 +5,7 @@
 #include "logbook/Database.h"
 #include "logbook/UpgradeRules.h"
 #include "logbook/Values.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/SystemActions.h"
 #include "upgrade/UpgradeStart.h"
@@ -147,18 +148,11 @@ bool UpgradeStatus::runUpgrade() {
         yieldToWindows();
         emit totalsReady(result.totals);
         ok = true;
-    } catch (const DbError& e) {
-        MessageBox::critical(this, QStringLiteral("Upgrade Status"),
-                             QStringLiteral("The upgrade could not be finished. %1\n\n"
-                                            "Nothing was changed: your old files and your "
-                                            "logbooks are as they were.")
-                                 .arg(e.message()));
-    } catch (const OldDataError& e) {
-        MessageBox::critical(this, QStringLiteral("Upgrade Status"),
-                             QStringLiteral("The upgrade could not be finished. %1\n\n"
-                                            "Nothing was changed: your old files and your "
-                                            "logbooks are as they were.")
-                                 .arg(e.message()));
+    } catch (const Error& e) {
+        tellFailure(this, e,
+                    {QStringLiteral("The upgrade was not finished. Nothing was changed: your old "
+                                    "files and your logbooks are as they were."),
+                     QMessageBox::Critical});
     }
     finished_ = true;
     setButtonsEnabled(true);
