@@ -5,7 +5,7 @@
 #include "app/ShowRuns.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/LogbookFiles.h"
-#include "logbooks/Preference.h"
+#include "runners/Preference.h"
 #include "ui/SummaryPanel.h"
 
 #include <QAction>

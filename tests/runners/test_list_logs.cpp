@@ -2,8 +2,8 @@
 #include "app/AppFixture.h"
 
 #include "app/ShowRuns.h"
-#include "app/Upgrade.h"
-#include "logbooks/List_Logs.h"
+#include "app/LaunchUpgradeTool.h"
+#include "runners/List_Logs.h"
 
 #include <QAction>
 #include <QLineEdit>
