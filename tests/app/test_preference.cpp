@@ -1,6 +1,6 @@
 // The preferences screen in the running program: a new runner with a new
 // logbook, and editing the current runner.
-#include "app/AppFixture.h"
+#include "AppFixture.h"
 
 #include "app/ShowRuns.h"
 #include "logbook/LifetimeTotals.h"

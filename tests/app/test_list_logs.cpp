@@ -1,8 +1,8 @@
 // The list of runners in the running program: picking, deleting, upgrading.
-#include "app/AppFixture.h"
+#include "AppFixture.h"
 
-#include "app/ShowRuns.h"
 #include "app/LaunchUpgradeTool.h"
+#include "app/ShowRuns.h"
 #include "runners/List_Logs.h"
 
 #include <QAction>
