@@ -7,7 +7,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/OldData.h"
 #include "logbook/Runners.h"
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 
 #include <benchmark/benchmark.h>
 

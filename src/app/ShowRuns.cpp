@@ -1,6 +1,6 @@
 #include "app/ShowRuns.h"
 
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 #include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "charts/ChartTab.h"

@@ -1,4 +1,4 @@
-#include "logbooks/List_Logs.h"
+#include "runners/List_Logs.h"
 
 #include "logbook/LogbookFiles.h"
 #include "ui/AppState.h"

@@ -1,4 +1,4 @@
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"

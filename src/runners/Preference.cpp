@@ -1,4 +1,4 @@
-#include "logbooks/Preference.h"
+#include "runners/Preference.h"
 
 #include "logbook/Clock.h"
 #include "logbook/LogbookFiles.h"
