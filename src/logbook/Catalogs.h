@@ -65,7 +65,6 @@ QString typeDisplayText(const QString& colour, const QString& imageTag);
 struct EventKind {
     int color;            // the number stored in Color
     const char* display;  // the word stored in Display
-    const char* option;   // caption of the option button
     quint32 rgb;          // colour of the option and of the label
     const char* label;    // caption of the TypeEvent label
     std::array<const char*, 3> lines;

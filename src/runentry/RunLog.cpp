@@ -47,7 +47,8 @@ QString dateFormat() {
 
 RunLog::RunLog(AppState& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Form>()) {
-    buildForm();
+    ui_->setupUi(this);
+    setUpForm();
     ui_->RunDate->setDisplayFormat(dateFormat());
     connectHandlers();
     EnterAsTab::install(this);
@@ -130,7 +131,7 @@ void RunLog::loadScreen() {
         guarded([this] { nextRunNo_ = state_.LogDb->highestRunNo() + 1; });
     }
     setUnitCaptions();
-    f.TotalLaps->setText(QString::number(laps_.lapCount()));
+    f.lapGrid->form().TotalLaps->setText(QString::number(laps_.lapCount()));
 }
 
 void RunLog::applyRunnerFlags() {
@@ -186,9 +187,8 @@ void RunLog::applyRunnerFlags() {
 void RunLog::setUnitCaptions() {
     Form& f = *ui_;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
-    f.lbperhr->setText(values::speedCaption(unit));
-    f.lbAltDist->setText(values::otherUnitCaption(unit));
-    for (QLabel* l : {f.lblDistance, f.lbDist_C, f.lbDist_S, f.lbDist_M})
+    f.lapGrid->setUnitCaptions(unit);
+    for (QLabel* l : {f.lbDist_C, f.lbDist_S, f.lbDist_M})
         l->setText(values::distanceCaption(unit));
 }
 
@@ -283,21 +283,22 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     }
     laps_.load(stored);
     setlaps(0);
-    f.TotalLaps->setText(QString::number(laps_.lapCount()));
+    const Ui::LapGrid& g = f.lapGrid->form();
+    g.TotalLaps->setText(QString::number(laps_.lapCount()));
     // The totals as stored with the run.
-    f.TotalDist->setText(plainNumberText(run.disttot));
-    f.TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot) : QStringLiteral(" "));
-    f.TotalMin->setText(QString::number(run.mintot));
-    f.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
-    f.TotalPace->setText(run.paceTot);
+    g.TotalDist->setText(plainNumberText(run.disttot));
+    g.TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot) : QStringLiteral(" "));
+    g.TotalMin->setText(QString::number(run.mintot));
+    g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
+    g.TotalPace->setText(run.paceTot);
     const double seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
-        f.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
-        f.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
+        g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
+        g.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
     } else {
-        f.PerHr->clear();
-        f.AltDist->clear();
+        g.PerHr->clear();
+        g.AltDist->clear();
     }
     // The calories as stored, after the totals (whose changes recompute them).
     if (r.useWeight) f.calories->setText(plainNumberText(run.calories));
@@ -338,7 +339,8 @@ void RunLog::connectHandlers() {
     });
     for (QLineEdit* e : {f.Stride, f.OptFld2, f.OptFld3, f.OptionalText})
         onFocus(e, selectAll(e), {});
-    for (QLineEdit* e : {f.TotalHrs, f.TotalMin, f.TotalPace})
+    const Ui::LapGrid& g = f.lapGrid->form();
+    for (QLineEdit* e : {g.TotalHrs, g.TotalMin, g.TotalPace})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeCalories(); });
     // The comments keep at most 255 characters, line breaks included.
     connect(f.txtComments, &QPlainTextEdit::textChanged, this, [this] {
@@ -356,8 +358,9 @@ void RunLog::connectHandlers() {
         images->raise();
         images->show();
     });
+    const auto pictures = pictureButtons(f);
     for (int i = 0; i < 48; ++i) {
-        connect(f.Pic[size_t(i)], &QPushButton::clicked, this, [this, i] {
+        connect(pictures[size_t(i)], &QPushButton::clicked, this, [this, i] {
             setPicture(i);
             pictureSet_ = i != 0;
             ui_->frmImages->hide();
@@ -392,11 +395,12 @@ void RunLog::connectHandlers() {
 void RunLog::recomputeCalories() {
     if (!runner_.useWeight) return;
     const Form& f = *ui_;
+    const Ui::LapGrid& g = f.lapGrid->form();
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     const int cal = values::calories(
-        leadingNumber(f.Weight->text()), values::roundToInt(leadingNumber(f.TotalHrs->text())),
-        values::roundToInt(leadingNumber(f.TotalMin->text())),
-        values::roundToInt(leadingNumber(f.totsec->text())), f.TotalPace->text(), unit);
+        leadingNumber(f.Weight->text()), values::roundToInt(leadingNumber(g.TotalHrs->text())),
+        values::roundToInt(leadingNumber(g.TotalMin->text())),
+        values::roundToInt(leadingNumber(g.totsec->text())), g.TotalPace->text(), unit);
     ui_->calories->setText(QString::number(cal));
 }
 
@@ -444,7 +448,7 @@ RunOnScreen RunLog::collectRun() const {
     r.sectot = totals.time.seconds;
     r.totalTime = values::runTimeText(r.hrstot, r.mintot, r.sectot);
     // The pace as the totals row shows it: empty until the laps were first computed.
-    r.paceTot = values::padPaceText(f.TotalPace->text());
+    r.paceTot = values::padPaceText(f.lapGrid->form().TotalPace->text());
     if (!r.milestone.isEmpty()) {
         r.msHrs = values::roundToInt(leadingNumber(f.MsTimeHr->text()));
         r.msMins = values::roundToInt(leadingNumber(f.MsTimeMin->text()));

@@ -127,7 +127,7 @@ Screen editorOf(CatalogKind kind) {
 
 }  // namespace
 
-QComboBox* RunLog::combo(CatalogKind kind) const {
+CatalogPicker* RunLog::combo(CatalogKind kind) const {
     switch (kind) {
         case CatalogKind::Course:
             return ui_->Where;
@@ -219,37 +219,7 @@ void RunLog::fillList(CatalogKind kind) {
 }
 
 void RunLog::rebuildModel(CatalogKind kind) {
-    QComboBox* c = combo(kind);
-    const PickerList& list = lists_[size_t(kind)];
-    const QString text = c->currentText();
-    const std::vector<PickerColumn> columns = pickerColumns(kind);
-    auto* model = static_cast<QStandardItemModel*>(c->model());
-    const QSignalBlocker block(c);
-    model->clear();
-    model->setColumnCount(int(columns.size()));
-    for (size_t col = 0; col < columns.size(); ++col)
-        model->setHorizontalHeaderItem(int(col), new QStandardItem(columns[col].caption));
-    for (const QStringList& cells : list.rows) {
-        QList<QStandardItem*> row;
-        for (size_t col = 0; col < columns.size(); ++col) {
-            auto* item = new QStandardItem(cells.value(qsizetype(col)));
-            item->setTextAlignment(columns[col].alignment | Qt::AlignVCenter);
-            item->setEditable(false);
-            row << item;
-        }
-        model->appendRow(row);
-    }
-    auto* view = static_cast<QTableView*>(c->view());
-    int width = 0;
-    for (size_t col = 0; col < columns.size(); ++col) {
-        view->setColumnHidden(int(col), columns[col].hidden);
-        // Widths are given in twips: 15 to a pixel.
-        view->setColumnWidth(int(col), columns[col].widthTwips / 15);
-        if (!columns[col].hidden) width += columns[col].widthTwips / 15;
-    }
-    view->horizontalHeader()->setStretchLastSection(false);
-    view->setMinimumWidth(width + 24);
-    c->setEditText(text);
+    combo(kind)->showList(lists_[size_t(kind)]);
     highlighted_[size_t(kind)] = 0;
 }
 
@@ -291,7 +261,7 @@ void RunLog::pick(CatalogKind kind) {
             QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
         list.chosen = list.find(text);
     }
-    if (kind == CatalogKind::Course && !ui_->RunDist[0]->text().isEmpty() &&
+    if (kind == CatalogKind::Course && !ui_->lapGrid->RunDist[0]->text().isEmpty() &&
         state_.CurrentRunId != 0)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
@@ -316,9 +286,9 @@ void RunLog::showItem(CatalogKind kind, bool prefill) {
             if (prefill) {
                 laps_.setSingleLap(courseLap(*item));
                 setlaps(0);
-                f.RunDist[0]->setText(item->distance);
+                f.lapGrid->RunDist[0]->setText(item->distance);
                 showTotals();
-                f.TotalDist->setText(item->distance);
+                f.lapGrid->form().TotalDist->setText(item->distance);
             }
             break;
         case CatalogKind::Milestone:
@@ -400,7 +370,7 @@ void RunLog::pickerLeft(CatalogKind kind) {
     if (kind != CatalogKind::Course && isNoItem(text)) {
         lists_[size_t(kind)].chosen = -1;
         if (kind == CatalogKind::Milestone) {
-            QLineEdit* first = ui_->RunDist[0];
+            QLineEdit* first = ui_->lapGrid->RunDist[0];
             QTimer::singleShot(0, first, [first] { first->setFocus(); });
         }
         return;
