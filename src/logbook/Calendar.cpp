@@ -100,14 +100,44 @@ void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, 
 
 // Events of the year and the repeating events of every year, in date order.
 std::vector<SpecialEvent> eventsOfYear(const Logbook& log, int year) {
-    Statement st = log.db().prepare(QStringLiteral(
+    CachedStatement st = log.db().cached(QStringLiteral(
         "SELECT Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, "
         "Remarks FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0 ORDER BY Date, Id"));
-    st.bind(1, dateToStored(QDate(year, 1, 1)));
-    st.bind(2, dateToStored(QDate(year, 12, 31)));
+    st->bind(1, dateToStored(QDate(year, 1, 1)));
+    st->bind(2, dateToStored(QDate(year, 12, 31)));
     std::vector<SpecialEvent> events;
-    while (st.step()) events.push_back(Logbook::readEvent(st));
+    while (st->step()) events.push_back(Logbook::readEvent(*st));
     return events;
+}
+
+// The runs of a period in date order, each with only what a calendar page
+// draws of it.
+template <typename Visit>
+void visitRunsBetween(const Logbook& log, const QDate& first, const QDate& last, Visit visit) {
+    CachedStatement st = log.db().cached(QStringLiteral(
+        "SELECT Date, TypeId, disttot, hrstot, mintot, sectot, Type, TotalTime, imageno "
+        "FROM runs WHERE Date BETWEEN ? AND ? ORDER BY Date, Run"));
+    st->bind(1, dateToStored(first));
+    st->bind(2, dateToStored(last));
+    while (st->step()) visit(*st);
+}
+
+// The fields of a calendar's read in the places a Run keeps them; `full`
+// adds the texts only the month draws.
+Run calendarRun(const Statement& st, bool full) {
+    Run r;
+    r.date = dateFromStored(st.utf8(0));
+    r.typeId = st.integer(1);
+    r.disttot = st.real(2);
+    r.hrstot = saturatingInt(st.integer(3));
+    r.mintot = saturatingInt(st.integer(4));
+    r.sectot = saturatingInt(st.integer(5));
+    if (full) {
+        r.type = st.text(6);
+        r.totalTime = st.text(7);
+        r.imageNo = saturatingInt(st.integer(8));
+    }
+    return r;
 }
 
 }  // namespace
@@ -192,19 +222,20 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
     }
 
     DayRuns sums;
-    for (const Run& run : log.runsBetween(first, last)) {
+    visitRunsBetween(log, first, last, [&](const Statement& st) {
+        const Run run = calendarRun(st, true);
         const double dist = run.disttot;
         if ((dist == 0 && filter == DisplayFilter::RunsOnly) ||
             (dist > 0 && filter == DisplayFilter::NonRunningOnly))
-            continue;
+            return;
         const Duration time = runDuration(run);
         if (dist != 0 && filter != DisplayFilter::NonRunningOnly) {
             const int w = weekOfYear(run.date, options.mondayFirst);
-            if (w < view.firstWeek || w > view.lastWeek) continue;
+            if (w < view.firstWeek || w > view.lastWeek) return;
             weeks[w].add(dist, time);
             month.add(dist, time);
         }
-        if (filter == DisplayFilter::EventsOnly) continue;
+        if (filter == DisplayFilter::EventsOnly) return;
 
         DayCell& day = view.days[run.date.day()];
         qint64 typeId = run.typeId;
@@ -220,7 +251,7 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
         } else {
             drawFurtherRun(day, sums, run, time, options.kilometres);
         }
-    }
+    });
 
     // A month whose last day is in week 54 shows five rows.
     const int rows = view.lastWeek + 6 > 59 ? 59 - view.lastWeek : 6;
@@ -253,14 +284,15 @@ YearView SetYr(const Logbook& log, int year, const YearOptions& options) {
         if (!day.isValid()) continue;
         view.styles.emplace_back(day, eventStyle(event.color < 1 ? 1 : event.color));
     }
-    for (const Run& run : log.runsBetween(QDate(year, 1, 1), QDate(year, 12, 31))) {
+    visitRunsBetween(log, QDate(year, 1, 1), QDate(year, 12, 31), [&](const Statement& st) {
+        const Run run = calendarRun(st, false);
         view.styles.emplace_back(
             run.date, run.typeId < 1 ? QStringLiteral("1") : QString::number(run.typeId));
         if (run.disttot > 0) {
             months[run.date.month()].add(run.disttot, runDuration(run));
             total.add(run.disttot, runDuration(run));
         }
-    }
+    });
     for (int m = 1; m <= 12; ++m) fillPeriodRow(view.panel.rows[m - 1], months[m], options.average);
     fillTotalRow(view.panel.total, total, options.average);
     return view;

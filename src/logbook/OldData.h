@@ -39,6 +39,12 @@ class OldRow {
     QString text(const QString& field) const;
     // Numeric value of the value (text read leniently by its leading number).
     double number(const QString& field) const;
+    // The same by the field's position in the table (-1 or beyond: none), for
+    // readers that look their fields up once per table.
+    int position(const QString& field) const;
+    QVariant value(int position) const;
+    QString text(int position) const;
+    double number(int position) const;
 
   private:
     std::shared_ptr<const QHash<QString, int>> index_;
