@@ -1,17 +1,18 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 #include "browse/ResetTotals.h"
 #include "calculator/Calculator.h"
 #include "catalogs/CatalogEditor.h"
 #include "catalogs/EventEditor.h"
-#include "logbooks/List_Logs.h"
-#include "logbooks/Preference.h"
 #include "reports/PrintOpt.h"
 #include "runentry/RunLog.h"
+#include "runners/List_Logs.h"
+#include "runners/Preference.h"
 #include "search/Run_Search.h"
 #include "ui/AppState.h"
+#include "ui/FitScreen.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SummaryPanel.h"
@@ -44,6 +45,7 @@ void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
     auto* screen = new RunLog(state, desktop, parent);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->setWindowModality(Qt::ApplicationModal);
+    scrollWhenTooBig(screen);
     QObject::connect(screen, &QDialog::finished, screen, [panel, &desktop] {
         if (panel) panel->show();
         if (auto* desk = dynamic_cast<DeskTop*>(&desktop)) desk->showCurrentCalendar();
@@ -111,6 +113,7 @@ ScreenOpeners programScreens() {
     };
     screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
         PrintOpt dialog(s, d, p);
+        scrollWhenTooBig(&dialog);
         dialog.exec();
     };
     screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p) { Run_Search::run(s, p); };
@@ -134,6 +137,7 @@ ScreenOpeners programScreens() {
             return startUpgradeTool(state.executableFolder(), state.ProgramDir, from);
         });
         list.move(besideSummary(parent, &list, 24, true));
+        scrollWhenTooBig(&list);
         list.exec();
         if (!running || !desk) return;  // start-up goes on by itself
         if (state.StartupDone == 0) {
@@ -150,6 +154,7 @@ ScreenOpeners programScreens() {
                                        AppState& state, DesktopApi& desktop, QWidget* parent) {
         if (raiseChildWindow(*open)) return;
         auto* screen = new Preference(state, desktop);
+        scrollWhenTooBig(screen);
         if (state.StartupDone == 0) {
             screen->setParent(parent, Qt::Dialog);
             screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -168,11 +173,13 @@ ScreenOpeners programScreens() {
     for (const auto& [screen, kind] : editors) {
         screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p) {
             CatalogEditor dialog(kind, s, d, p);
+            scrollWhenTooBig(&dialog);
             dialog.exec();
         };
     }
     screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p) {
         EventEditor dialog(s, d, p);
+        scrollWhenTooBig(&dialog);
         dialog.exec();
     };
     return screens;

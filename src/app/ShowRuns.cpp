@@ -1,6 +1,6 @@
 #include "app/ShowRuns.h"
 
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 #include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "charts/ChartTab.h"
@@ -9,6 +9,7 @@
 #include "logbook/Values.h"
 #include "progress/ProgressTab.h"
 #include "ui/AppState.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
@@ -180,8 +181,8 @@ void ShowRuns::readRunner() {
                 yearPage_->applyRunner(*runner);
             }
         }
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!chartLoaded) chartTab_->load(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
@@ -288,8 +289,8 @@ void ShowRuns::BuildTypeColors() {
     if (!state_.LogDb) return;
     try {
         calendar::BuildTypeColors(*state_.LogDb, typeColors_);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     yearPage_->applyStyles(typeColors_);
 }

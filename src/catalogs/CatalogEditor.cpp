@@ -10,25 +10,27 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
 #include "ui/TypingLimit.h"
+#include "ui_Info_Courses.h"
+#include "ui_Info_Milestones.h"
+#include "ui_Info_Shoes.h"
+#include "ui_Info_Types.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace kestrun {
 
@@ -37,119 +39,64 @@ namespace {
 const QColor kPaleYellow(255, 255, 192);  // statistics kept by the program
 const QColor kGrey(224, 224, 224);        // shown but not corrected
 
-// The pick frames open over the fields: opaque, with a border.
-const QString kFrameStyle = QStringLiteral(
-    "QGroupBox { background-color: palette(window); border: 1px solid #808080; "
-    "border-radius: 3px; margin-top: 0px; padding-top: 18px; }"
-    "QGroupBox::title { subcontrol-origin: padding; left: 8px; top: 3px; font-weight: bold; }");
-
 const char* const kColourNames[] = {"Yellow", "Red", "Green", "Blue", "Orange", "Purple"};
-
-QString note(const char* thing, const char* verb) {
-    return QStringLiteral(
-               "If default is clicked, this %1 is %2 first on lists and preselected "
-               "when adding a new run.")
-        .arg(QLatin1String(thing), QLatin1String(verb));
-}
 
 EditorSpec makeSpec(CatalogKind kind) {
     switch (kind) {
         case CatalogKind::Course:
             return {kind,
-                    "Info_Courses",
                     "Courses",
-                    "Course Information",
                     "Add a new COURSE",
                     "Edit an existing COURSE",
-                    "Course",
-                    "Course Name",
-                    "COURSE",
-                    {{"Distance", "Course's Distance", true},
-                     {"NoRuns", "# of Runs", true},
-                     {"LastPace", "Last Pace", false},
-                     {"LastTime", "Last Time", false},
-                     {"BestTime", "Fastest Time", true},
-                     {"WorstTime", "Slowest Time", true}},
-                    "RouteInfo",
-                    "Route's Description"};
+                    {{"Distance", true},
+                     {"NoRuns", true},
+                     {"LastPace", false},
+                     {"LastTime", false},
+                     {"BestTime", true},
+                     {"WorstTime", true}}};
         case CatalogKind::Milestone:
             return {kind,
-                    "Info_Milestones",
                     "Milestones",
-                    "Milestone Information",
                     "Add a new MILESTONE",
                     "Edit an existing MILESTONE",
-                    "Milestone",
-                    "Milestone Name",
-                    "MILESTONE",
-                    {{"Distance", "Distance to Milestone", true},
-                     {"NoRuns", "# of Runs", true},
-                     {"LastTime", "Last Time", false},
-                     {"BestTime", "Fastest Time", true},
-                     {"WorstTime", "Slowest Time", true}},
-                    "RouteInfo",
-                    "Route's Description"};
+                    {{"Distance", true},
+                     {"NoRuns", true},
+                     {"LastTime", false},
+                     {"BestTime", true},
+                     {"WorstTime", true}}};
         case CatalogKind::Type:
             return {kind,
-                    "Info_Types",
                     "Types",
-                    "Type of Run Information",
                     "Add a new TYPE of Run",
                     "Edit an existing TYPE of Run",
-                    "Types",
-                    "Type of Run",
-                    "TYPE",
-                    {{"Distance", "   Total Distance", true},
-                     {"NoRuns", "# of Runs", true},
-                     {"TotalTime", "Total Time", false},
-                     {"BestPace", "Fastest Pace", true},
-                     {"WorstPace", "Slowest Pace", true}},
-                    "Remarks",
-                    "Description of TYPE of run"};
+                    {{"Distance", true},
+                     {"NoRuns", true},
+                     {"TotalTime", false},
+                     {"BestPace", true},
+                     {"WorstPace", true}}};
         case CatalogKind::Shoe:
         default:
             return {CatalogKind::Shoe,
-                    "Info_Shoes",
                     "Shoes",
-                    "Shoes Information",
                     "Add a new pair of SHOES",
                     "Edit an existing pair of SHOES",
-                    "Shoes",
-                    "Shoe Name",
-                    "SHOE",
-                    {{"Distance", "Distance         ran in", true},
-                     {"NoRuns", "# of Runs", true},
-                     {"TotalTime", "Total Time", false},
-                     {"BestPace", "Fastest Pace", true},
-                     {"WorstPace", "Slowest Pace", true}},
-                    "Remarks",
-                    "Shoe's Description"};
+                    {{"Distance", true},
+                     {"NoRuns", true},
+                     {"TotalTime", false},
+                     {"BestPace", true},
+                     {"WorstPace", true}}};
     }
 }
 
 QString statText(const CatalogItem& item, const QString& field) {
-    if (field == QLatin1String("Distance")) return item.distance;
     if (field == QLatin1String("NoRuns")) return QString::number(item.noRuns);
-    if (field == QLatin1String("LastPace")) return item.lastPace;
-    if (field == QLatin1String("LastTime")) return item.lastTime;
-    if (field == QLatin1String("BestTime")) return item.bestTime;
-    if (field == QLatin1String("WorstTime")) return item.worstTime;
-    if (field == QLatin1String("TotalTime")) return item.totalTime;
-    if (field == QLatin1String("BestPace")) return item.bestPace;
-    if (field == QLatin1String("WorstPace")) return item.worstPace;
-    return {};
+    const CatalogTextField* f = catalogTextField(field);
+    return f ? item.*(f->item) : QString();
 }
 
 void setStat(CatalogBoxes& boxes, const QString& field, const QString& text) {
-    if (field == QLatin1String("Distance")) boxes.distance = text;
     if (field == QLatin1String("NoRuns")) boxes.noRuns = text;
-    if (field == QLatin1String("LastPace")) boxes.lastPace = text;
-    if (field == QLatin1String("LastTime")) boxes.lastTime = text;
-    if (field == QLatin1String("BestTime")) boxes.bestTime = text;
-    if (field == QLatin1String("WorstTime")) boxes.worstTime = text;
-    if (field == QLatin1String("TotalTime")) boxes.totalTime = text;
-    if (field == QLatin1String("BestPace")) boxes.bestPace = text;
-    if (field == QLatin1String("WorstPace")) boxes.worstPace = text;
+    if (const CatalogTextField* f = catalogTextField(field); f && f->box) boxes.*(f->box) = text;
 }
 
 void paint(QWidget* w, const QColor& colour) {
@@ -193,8 +140,6 @@ void CatalogEditor::setMapChooser(MapChooser chooser) {
 CatalogEditor::CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
                              QWidget* parent)
     : QDialog(parent), spec_(editorSpec(kind)), state_(state), desktop_(desktop) {
-    setObjectName(QLatin1String(spec_.form));
-    setWindowTitle(QLatin1String(spec_.caption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     build();
@@ -219,203 +164,107 @@ QString& CatalogEditor::editId() const {
     }
 }
 
+template <typename Form>
+void CatalogEditor::takeCommon(const Form& f) {
+    fields_ = f.Frame1;
+    default_ = f.Default;
+    save_ = f.cmdSave;
+    exit_ = f.cmdExit;
+}
+
 void CatalogEditor::build() {
-    auto* outer = new QVBoxLayout(this);
-    fields_ = new QWidget(this);
-    fields_->setObjectName(QStringLiteral("Frame1"));
-    outer->addWidget(fields_);
-    auto* grid = new QGridLayout(fields_);
-    grid->setContentsMargins(0, 0, 0, 0);
-
-    auto* nameLabel = new QLabel(QLatin1String(spec_.nameLabel), fields_);
-    name_ = new QLineEdit(fields_);
-    name_->setObjectName(QLatin1String(spec_.nameBox));
-    limitTyping(name_, 50);
-    name_->setEnabled(false);
-    nameLabel->setBuddy(name_);
-    grid->addWidget(nameLabel, 0, 0);
-    grid->addWidget(name_, 0, 1, 1, 3);
-
-    default_ = new QCheckBox(QStringLiteral("Default"), fields_);
-    default_->setObjectName(QStringLiteral("Default"));
-    auto* noteLabel = new QLabel(
-        note(spec_.note, spec_.kind == CatalogKind::Milestone ? "shown" : "displayed"), fields_);
-    noteLabel->setObjectName(QStringLiteral("lblDefault"));
-    noteLabel->setWordWrap(true);
-    grid->addWidget(default_, 1, 0);
-    grid->addWidget(noteLabel, 1, 1, 1, 3);
-
-    auto* stats = new QGroupBox(QStringLiteral("Maintained by Kestrun"), fields_);
-    stats->setObjectName(QStringLiteral("fraStats"));
-    auto* statGrid = new QGridLayout(stats);
-    int i = 0;
-    for (const EditorSpec::Stat& s : spec_.stats) {
-        auto* box = new QLineEdit(stats);
-        box->setObjectName(QLatin1String(s.field));
-        const QString field = QLatin1String(s.field);
-        limitTyping(box, field == QLatin1String("LastTime") || field == QLatin1String("TotalTime")
-                             ? 16
-                             : 8);
-        box->setAlignment(Qt::AlignRight);
-        box->setEnabled(false);
-        paint(box, kPaleYellow);
-        auto* label = new QLabel(QLatin1String(s.label), stats);
-        label->setBuddy(box);
-        statGrid->addWidget(label, i / 2, (i % 2) * 2);
-        statGrid->addWidget(box, i / 2, (i % 2) * 2 + 1);
-        stats_.push_back(box);
-        ++i;
+    switch (spec_.kind) {
+        case CatalogKind::Course: {
+            courseForm_ = std::make_unique<Ui::Info_Courses>();
+            Ui::Info_Courses& f = *courseForm_;
+            f.setupUi(this);
+            takeCommon(f);
+            stats_ = {f.Distance, f.NoRuns, f.LastPace, f.LastTime, f.BestTime, f.WorstTime};
+            name_ = f.Course;
+            description_ = f.RouteInfo;
+            map_ = f.Map;
+            seeMap_ = f.cmdSeeMap;
+            mapImage_ = f.Image1;
+            connectCourseMap(f.cmdPickMap);
+            break;
+        }
+        case CatalogKind::Milestone: {
+            milestoneForm_ = std::make_unique<Ui::Info_Milestones>();
+            Ui::Info_Milestones& f = *milestoneForm_;
+            f.setupUi(this);
+            takeCommon(f);
+            stats_ = {f.Distance, f.NoRuns, f.LastTime, f.BestTime, f.WorstTime};
+            name_ = f.Milestone;
+            description_ = f.RouteInfo;
+            break;
+        }
+        case CatalogKind::Type: {
+            typeForm_ = std::make_unique<Ui::Info_Types>();
+            Ui::Info_Types& f = *typeForm_;
+            f.setupUi(this);
+            takeCommon(f);
+            stats_ = {f.Distance, f.NoRuns, f.TotalTime, f.BestPace, f.WorstPace};
+            name_ = f.Types;
+            description_ = f.Remarks;
+            displayColor_ = f.DisplayColor;
+            image_ = f.Image1;
+            frmColors_ = f.frmColors;
+            frmImages_ = f.frmImages;
+            connectTypePictures(f);
+            break;
+        }
+        case CatalogKind::Shoe:
+        default: {
+            shoeForm_ = std::make_unique<Ui::Info_Shoes>();
+            Ui::Info_Shoes& f = *shoeForm_;
+            f.setupUi(this);
+            takeCommon(f);
+            stats_ = {f.Distance, f.NoRuns, f.TotalTime, f.BestPace, f.WorstPace};
+            name_ = f.Shoes;
+            description_ = f.Remarks;
+            date_ = f.Date;
+            date_->setDisplayFormat(values::shortDateFormat());
+            shoeUsed_ = f.lblShoeUsed;
+            break;
+        }
     }
-    grid->addWidget(stats, 2, 0, 1, 4);
-
-    int row = 3;
-    if (spec_.kind == CatalogKind::Type) {
-        buildTypePictures(fields_);
-        row = 4;
-    }
-    if (spec_.kind == CatalogKind::Shoe) {
-        auto* label = new QLabel(QStringLiteral("Date Bought"), fields_);
-        date_ = new QDateEdit(fields_);
-        date_->setObjectName(QStringLiteral("Date"));
-        date_->setCalendarPopup(true);
-        date_->setDisplayFormat(values::shortDateFormat());
-        date_->setToolTip(QStringLiteral("Enter date of run or click arrow to see calender"));
-        label->setBuddy(date_);
-        grid->addWidget(label, 3, 0);
-        grid->addWidget(date_, 3, 1);
-        shoeUsed_ = new QLabel(fields_);
-        shoeUsed_->setObjectName(QStringLiteral("lblShoeUsed"));
-        grid->addWidget(shoeUsed_, 3, 2, 1, 2);
-        row = 4;
-    }
-
-    auto* descLabel = new QLabel(QLatin1String(spec_.descriptionLabel), fields_);
-    description_ = new QPlainTextEdit(fields_);
-    description_->setObjectName(QLatin1String(spec_.descriptionBox));
-    description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    description_->setTabChangesFocus(true);
-    description_->setFixedHeight(90);
+    limitTypingOfAll(this);
+    for (QLineEdit* box : stats_) paint(box, kPaleYellow);
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = description_->toPlainText();
         if (text.size() > 255) description_->setPlainText(text.left(255));
     });
-    descLabel->setBuddy(description_);
-    grid->addWidget(descLabel, row, 0, 1, 4);
-    grid->addWidget(description_, row + 1, 0, 1, 4);
-
-    if (spec_.kind == CatalogKind::Course) buildCourseMap(this);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    save_ = new QPushButton(QStringLiteral("&Save"), this);
-    save_->setObjectName(QStringLiteral("cmdSave"));
-    exit_ = new QPushButton(QStringLiteral("&Cancel"), this);
-    exit_->setObjectName(QStringLiteral("cmdExit"));
-    buttons->addWidget(save_);
-    buttons->addWidget(exit_);
-    outer->addLayout(buttons);
     connect(save_, &QPushButton::clicked, this, &CatalogEditor::save);
     connect(exit_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The map row stays below the fields, so the map can be closed again.
-void CatalogEditor::buildCourseMap(QWidget* fields) {
-    auto* outer = static_cast<QBoxLayout*>(layout());
-    auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Map Path/Image"), fields);
-    map_ = new QLineEdit(fields);
-    map_->setObjectName(QStringLiteral("Map"));
-    map_->setReadOnly(true);
-    limitTyping(map_, 50);
-    label->setBuddy(map_);
-    auto* pick = new QPushButton(QStringLiteral("&Pick Map Image"), fields);
-    pick->setObjectName(QStringLiteral("cmdPickMap"));
-    seeMap_ = new QPushButton(QStringLiteral("&Display Map"), fields);
-    seeMap_->setObjectName(QStringLiteral("cmdSeeMap"));
-    row->addWidget(label);
-    row->addWidget(map_, 1);
-    row->addWidget(pick);
-    row->addWidget(seeMap_);
-    outer->addLayout(row);
-    // The map takes the place of the fields while it is shown.
-    mapImage_ = new QLabel(this);
-    mapImage_->setObjectName(QStringLiteral("Image1"));
-    mapImage_->setScaledContents(true);
-    mapImage_->hide();
-    outer->insertWidget(0, mapImage_);
+void CatalogEditor::connectCourseMap(QPushButton* pick) {
     connect(pick, &QPushButton::clicked, this, &CatalogEditor::pickMap);
     connect(seeMap_, &QPushButton::clicked, this, &CatalogEditor::seeMap);
 }
 
-void CatalogEditor::buildTypePictures(QWidget* fields) {
-    auto* grid = static_cast<QGridLayout*>(fields->layout());
-    auto* row = new QHBoxLayout;
-    displayColor_ = new QLineEdit(fields);
-    displayColor_->setObjectName(QStringLiteral("DisplayColor"));
-    displayColor_->setEnabled(false);
-    displayColor_->setFixedWidth(70);
-    auto* pickColour = new QPushButton(QStringLiteral("Pick Color"), fields);
-    pickColour->setObjectName(QStringLiteral("cmdColor"));
-    image_ = new QLabel(fields);
-    image_->setObjectName(QStringLiteral("Image1"));
-    image_->setToolTip(QStringLiteral("Selected image for the Monthly Calendar"));
-    image_->setFixedSize(44, 44);
-    image_->setFrameShape(QFrame::Box);
-    image_->setAlignment(Qt::AlignCenter);
-    auto* pickImage = new QPushButton(QStringLiteral("Pick &Image"), fields);
-    pickImage->setObjectName(QStringLiteral("cmdImage"));
-    pickImage->setToolTip(
-        QStringLiteral("Pick an image to display on Monthly Calendar for this run"));
-    row->addWidget(displayColor_);
-    row->addWidget(pickColour);
-    row->addSpacing(16);
-    row->addWidget(image_);
-    row->addWidget(pickImage);
-    row->addStretch(1);
-    grid->addLayout(row, 3, 0, 1, 4);
-
-    // The two frames open over the fields, as small pick lists.
-    frmColors_ = new QGroupBox(QStringLiteral("Colors"), this);
-    frmColors_->setObjectName(QStringLiteral("frmColors"));
-    auto* colours = new QVBoxLayout(frmColors_);
+void CatalogEditor::connectTypePictures(const Ui::Info_Types& f) {
+    QRadioButton* const options[] = {f.Option1, f.Option2, f.Option3,
+                                     f.Option4, f.Option5, f.Option6};
     for (int i = 0; i < 6; ++i) {
-        auto* option = new QRadioButton(QLatin1String(kColourNames[i]), frmColors_);
-        option->setObjectName(QStringLiteral("Option%1").arg(i + 1));
+        QRadioButton* option = options[i];
         paint(option, colourOf(QLatin1String(kColourNames[i])));
-        colours->addWidget(option);
         connect(option, &QRadioButton::clicked, this, [this, i] { chooseColour(i); });
     }
-    frmColors_->setStyleSheet(kFrameStyle);
-    frmColors_->hide();
-
-    frmImages_ = new QGroupBox(QStringLiteral("Images"), this);
-    frmImages_->setObjectName(QStringLiteral("frmImages"));
-    auto* images = new QGridLayout(frmImages_);
-    images->setSpacing(2);
-    auto* hint = new QLabel(QStringLiteral("Click on an image to pick for this TYPE"), frmImages_);
-    images->addWidget(hint, 0, 0, 1, 8);
+    QToolButton* const pictures[] = {
+        f.Pic_0,  f.Pic_1,  f.Pic_2,  f.Pic_3,  f.Pic_4,  f.Pic_5,  f.Pic_6,  f.Pic_7,
+        f.Pic_8,  f.Pic_9,  f.Pic_10, f.Pic_11, f.Pic_12, f.Pic_13, f.Pic_14, f.Pic_15,
+        f.Pic_16, f.Pic_17, f.Pic_18, f.Pic_19, f.Pic_20, f.Pic_21, f.Pic_22, f.Pic_23,
+        f.Pic_24, f.Pic_25, f.Pic_26, f.Pic_27, f.Pic_28, f.Pic_29, f.Pic_30, f.Pic_31,
+        f.Pic_32, f.Pic_33, f.Pic_34, f.Pic_35, f.Pic_36, f.Pic_37, f.Pic_38, f.Pic_39,
+        f.Pic_40, f.Pic_41, f.Pic_42, f.Pic_43, f.Pic_44, f.Pic_45, f.Pic_46, f.Pic_47};
     for (int i = 0; i <= kCalendarPictures; ++i) {
-        auto* pic = new QToolButton(frmImages_);
-        pic->setObjectName(QStringLiteral("Pic_%1").arg(i));
-        pic->setFixedSize(40, 40);
-        if (i == 0) {
-            pic->setText(QStringLiteral("None"));
-        } else {
-            pic->setIcon(calendarPicture(i, 32));
-            pic->setIconSize(QSize(32, 32));
-        }
-        images->addWidget(pic, 1 + i / 8, i % 8);
-        connect(pic, &QToolButton::clicked, this, [this, i] { choosePicture(i); });
+        if (i > 0) pictures[i]->setIcon(calendarPicture(i, 32));
+        connect(pictures[i], &QToolButton::clicked, this, [this, i] { choosePicture(i); });
     }
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), frmImages_);
-    cancel->setObjectName(QStringLiteral("cmdImageExit"));
-    images->addWidget(cancel, 8, 6, 1, 2);
-    frmImages_->setStyleSheet(kFrameStyle);
-    frmImages_->hide();
-
-    connect(pickColour, &QPushButton::clicked, this, [this] { placeFrame(frmColors_); });
-    connect(pickImage, &QPushButton::clicked, this, [this] { placeFrame(frmImages_); });
-    connect(cancel, &QPushButton::clicked, frmImages_, &QWidget::hide);
+    connect(f.cmdColor, &QPushButton::clicked, this, [this] { placeFrame(frmColors_); });
+    connect(f.cmdImage, &QPushButton::clicked, this, [this] { placeFrame(frmImages_); });
+    connect(f.cmdImageExit, &QPushButton::clicked, frmImages_, &QWidget::hide);
 }
 
 void CatalogEditor::placeFrame(QWidget* frame) {
@@ -453,8 +302,8 @@ void CatalogEditor::load() {
     try {
         if (state_.LogDb)
             item = state_.LogDb->catalogItem(spec_.kind, editId().trimmed().toLongLong());
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!item) {
         // Nothing to edit: saving would write nowhere.
@@ -570,9 +419,9 @@ void CatalogEditor::save() {
         const CatalogItem item = catalogItemToSave(spec_.kind, adding_, loaded_, boxes);
         const qint64 id = saveCatalogItem(*state_.LogDb, item, adding_, nameAtLoad_);
         editId() = QString::number(id);
-    } catch (const DbError& e) {
-        // Nothing was written; the boxes stay as typed.
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        // The boxes stay as typed.
+        tellFailure(this, e, {QStringLiteral("Nothing was written.")});
         return;
     }
     if (spec_.kind == CatalogKind::Type) desktop_.BuildTypeColors();

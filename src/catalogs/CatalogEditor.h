@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -22,29 +23,29 @@ class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
+namespace Ui {
+class Info_Courses;
+class Info_Milestones;
+class Info_Types;
+class Info_Shoes;
+}  // namespace Ui
+
 namespace kestrun {
 
 struct AppState;
 class DesktopApi;
 
+// What differs between the four editors beyond their forms.
 struct EditorSpec {
     struct Stat {
         const char* field;  // objectName of the box and the field it shows
-        const char* label;
-        bool editable;  // enabled for correction when opened from the Data tab
+        bool editable;      // enabled for correction when opened from the Data tab
     };
     CatalogKind kind;
-    const char* form;      // objectName of the dialog
     const char* listMode;  // the Data tab's list of this catalog
-    const char* caption;
     const char* addCaption;
     const char* editCaption;
-    const char* nameBox;
-    const char* nameLabel;
-    const char* note;
     std::vector<Stat> stats;
-    const char* descriptionBox;
-    const char* descriptionLabel;
 };
 
 const EditorSpec& editorSpec(CatalogKind kind);
@@ -64,9 +65,12 @@ class CatalogEditor : public QDialog {
     bool adding() const { return adding_; }
 
   private:
+    // Sets up the kind's form and takes the controls the editor works with.
     void build();
-    void buildCourseMap(QWidget* fields);
-    void buildTypePictures(QWidget* fields);
+    template <typename Form>
+    void takeCommon(const Form& form);
+    void connectCourseMap(QPushButton* pick);
+    void connectTypePictures(const Ui::Info_Types& form);
     void load();
     void save();
     QString& editId() const;
@@ -87,6 +91,12 @@ class CatalogEditor : public QDialog {
     bool adding_ = false;
     CatalogItem loaded_;
     QString nameAtLoad_;
+
+    // One of the four forms, the one of the kind.
+    std::unique_ptr<Ui::Info_Courses> courseForm_;
+    std::unique_ptr<Ui::Info_Milestones> milestoneForm_;
+    std::unique_ptr<Ui::Info_Types> typeForm_;
+    std::unique_ptr<Ui::Info_Shoes> shoeForm_;
 
     QWidget* fields_ = nullptr;
     QLineEdit* name_ = nullptr;

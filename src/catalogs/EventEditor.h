@@ -8,6 +8,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QCheckBox;
 class QDateEdit;
@@ -16,6 +17,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace Ui {
+class Info_Events;
+}
 
 namespace kestrun {
 
@@ -48,17 +53,10 @@ class EventEditor : public QDialog {
     int kind_ = -1;
     int colorNumber_ = 0;
 
-    QLineEdit* title_ = nullptr;
+    std::unique_ptr<Ui::Info_Events> ui_;
     std::array<QRadioButton*, 4> options_{};
-    QDateEdit* date_ = nullptr;
-    QCheckBox* repeat_ = nullptr;
-    QLabel* typeEvent_ = nullptr;
     std::array<QLabel*, 3> lineLabels_{};
     std::array<QLineEdit*, 3> lines_{};
-    QPlainTextEdit* remarks_ = nullptr;
-    QPushButton* save_ = nullptr;
-    QPushButton* exit_ = nullptr;
-    QPushButton* run_ = nullptr;
 };
 
 }  // namespace kestrun

@@ -306,16 +306,12 @@ QStringList rowsWithoutCourse(const std::vector<const ImportRow*>& rows) {
 }
 
 ImportFailed::ImportFailed(QString file, QString reason)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(file, reason).toStdString()),
+    : Error(QStringLiteral("%1: %2").arg(file, reason).toStdString(),
+            QStringLiteral("The runs were not imported; nothing was written.\n\nThe file \"%1\" "
+                           "failed: %2")
+                .arg(file, reason)),
       file_(std::move(file)),
       reason_(std::move(reason)) {}
-
-QString ImportFailed::message() const {
-    return QStringLiteral(
-               "The runs were not imported; nothing was written.\n\nThe file \"%1\" "
-               "failed: %2")
-        .arg(file_, reason_);
-}
 
 namespace {
 

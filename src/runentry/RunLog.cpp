@@ -11,6 +11,7 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -48,7 +49,8 @@ QString dateFormat() {
 
 RunLog::RunLog(AppState& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Form>()) {
-    buildForm();
+    ui_->setupUi(this);
+    setUpForm();
     ui_->RunDate->setDisplayFormat(dateFormat());
     connectHandlers();
     EnterAsTab::install(this);
@@ -59,13 +61,7 @@ RunLog::~RunLog() {
 }
 
 bool RunLog::guarded(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const DbError& error) {
-        MessageBox::warning(this, product::kName, error.message());
-        return false;
-    }
+    return tryOrTell(this, call);
 }
 
 // ------------------------------------------------------------------ opening
@@ -131,7 +127,7 @@ void RunLog::loadScreen() {
         guarded([this] { nextRunNo_ = state_.LogDb->highestRunNo() + 1; });
     }
     setUnitCaptions();
-    f.TotalLaps->setText(QString::number(laps_.lapCount()));
+    f.lapGrid->form().TotalLaps->setText(QString::number(laps_.lapCount()));
 }
 
 void RunLog::applyRunnerFlags() {
@@ -187,9 +183,8 @@ void RunLog::applyRunnerFlags() {
 void RunLog::setUnitCaptions() {
     Form& f = *ui_;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
-    f.lbperhr->setText(values::speedCaption(unit));
-    f.lbAltDist->setText(values::otherUnitCaption(unit));
-    for (QLabel* l : {f.lblDistance, f.lbDist_C, f.lbDist_S, f.lbDist_M})
+    f.lapGrid->setUnitCaptions(unit);
+    for (QLabel* l : {f.lbDist_C, f.lbDist_S, f.lbDist_M})
         l->setText(values::distanceCaption(unit));
 }
 
@@ -285,21 +280,22 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     hideRetiredShoes();
     laps_.load(stored);
     setlaps(0);
-    f.TotalLaps->setText(QString::number(laps_.lapCount()));
+    const Ui::LapGrid& g = f.lapGrid->form();
+    g.TotalLaps->setText(QString::number(laps_.lapCount()));
     // The totals as stored with the run.
-    f.TotalDist->setText(plainNumberText(run.disttot));
-    f.TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot) : QStringLiteral(" "));
-    f.TotalMin->setText(QString::number(run.mintot));
-    f.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
-    f.TotalPace->setText(run.paceTot);
+    g.TotalDist->setText(plainNumberText(run.disttot));
+    g.TotalHrs->setText(run.hrstot > 0 ? QString::number(run.hrstot) : QStringLiteral(" "));
+    g.TotalMin->setText(QString::number(run.mintot));
+    g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
+    g.TotalPace->setText(run.paceTot);
     const double seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
-        f.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
-        f.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
+        g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
+        g.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
     } else {
-        f.PerHr->clear();
-        f.AltDist->clear();
+        g.PerHr->clear();
+        g.AltDist->clear();
     }
     // The calories as stored, after the totals (whose changes recompute them).
     if (r.useWeight) f.calories->setText(plainNumberText(run.calories));
@@ -340,7 +336,8 @@ void RunLog::connectHandlers() {
     });
     for (QLineEdit* e : {f.Stride, f.OptFld2, f.OptFld3, f.OptionalText})
         onFocus(e, selectAll(e), {});
-    for (QLineEdit* e : {f.TotalHrs, f.TotalMin, f.TotalPace})
+    const Ui::LapGrid& g = f.lapGrid->form();
+    for (QLineEdit* e : {g.TotalHrs, g.TotalMin, g.TotalPace})
         connect(e, &QLineEdit::textChanged, this, [this] { recomputeCalories(); });
     // The comments keep at most 255 characters, line breaks included.
     connect(f.txtComments, &QPlainTextEdit::textChanged, this, [this] {
@@ -358,8 +355,9 @@ void RunLog::connectHandlers() {
         images->raise();
         images->show();
     });
+    const auto pictures = pictureButtons(f);
     for (int i = 0; i < 48; ++i) {
-        connect(f.Pic[size_t(i)], &QPushButton::clicked, this, [this, i] {
+        connect(pictures[size_t(i)], &QPushButton::clicked, this, [this, i] {
             setPicture(i);
             pictureSet_ = i != 0;
             ui_->frmImages->hide();
@@ -394,11 +392,12 @@ void RunLog::connectHandlers() {
 void RunLog::recomputeCalories() {
     if (!runner_.useWeight) return;
     const Form& f = *ui_;
+    const Ui::LapGrid& g = f.lapGrid->form();
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     const int cal = values::calories(
-        leadingNumber(f.Weight->text()), values::roundToInt(leadingNumber(f.TotalHrs->text())),
-        values::roundToInt(leadingNumber(f.TotalMin->text())),
-        values::roundToInt(leadingNumber(f.totsec->text())), f.TotalPace->text(), unit);
+        leadingNumber(f.Weight->text()), values::roundToInt(leadingNumber(g.TotalHrs->text())),
+        values::roundToInt(leadingNumber(g.TotalMin->text())),
+        values::roundToInt(leadingNumber(g.totsec->text())), g.TotalPace->text(), unit);
     ui_->calories->setText(QString::number(cal));
 }
 
@@ -446,7 +445,7 @@ RunOnScreen RunLog::collectRun() const {
     r.sectot = totals.time.seconds;
     r.totalTime = values::runTimeText(r.hrstot, r.mintot, r.sectot);
     // The pace as the totals row shows it: empty until the laps were first computed.
-    r.paceTot = values::padPaceText(f.TotalPace->text());
+    r.paceTot = values::padPaceText(f.lapGrid->form().TotalPace->text());
     if (!r.milestone.isEmpty()) {
         r.msHrs = values::roundToInt(leadingNumber(f.MsTimeHr->text()));
         r.msMins = values::roundToInt(leadingNumber(f.MsTimeMin->text()));
@@ -477,7 +476,7 @@ RunOnScreen RunLog::collectRun() const {
 bool RunLog::saveRun() {
     const RunOnScreen shown = collectRun();
     if (!canSave(shown.run)) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     RunSave save;
@@ -496,14 +495,14 @@ bool RunLog::saveRun() {
     try {
         notes = progress::notesBeforeSave(state_.LogDb->db(), save.run);
         result = kestrun::saveRun(*state_.LogDb, save);
-    } catch (const DbError& error) {
-        MessageBox::critical(this, QStringLiteral("Kestrun"),
-                             QStringLiteral("The run could not be saved; nothing was written.\n") +
-                                 QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(
+            this, error,
+            {QStringLiteral("The run was not saved; nothing was written."), QMessageBox::Critical});
         return false;
     }
     if (result.refused) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     state_.CurrentRunId = result.run;
@@ -540,11 +539,10 @@ void RunLog::deleteShownRun() {
     if (id == 0) return;  // the button is disabled for a new run
     try {
         deleteRun(*state_.LogDb, id);
-    } catch (const DbError& error) {
-        MessageBox::critical(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The run could not be deleted; nothing was changed.\n") +
-                QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error,
+                    {QStringLiteral("The run was not deleted; nothing was changed."),
+                     QMessageBox::Critical});
         return;
     }
     accept();

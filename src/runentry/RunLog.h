@@ -25,9 +25,14 @@ class QScrollBar;
 class QDateEdit;
 class QFrame;
 
+namespace Ui {
+class RunLog;
+}
+
 namespace kestrun {
 
 struct AppState;
+class CatalogPicker;
 class DesktopApi;
 
 // The run on screen as the save writes it.
@@ -61,21 +66,11 @@ class RunLog : public QDialog {
     void done(int result) override;
 
   private:
-    struct Form;
-    struct PickerWidgets;
+    using Form = Ui::RunLog;
 
-    // Building the form.
-    void buildForm();
-    QWidget* buildWhen();
-    QWidget* buildWhere();
-    QWidget* buildMilestone();
-    QWidget* buildTypeAndShoes();
-    QWidget* buildPerformance();
-    QWidget* buildPersonal();
-    QWidget* buildComments();
-    QWidget* buildPicture();
-    QWidget* buildCommands();
-    void buildPictureChooser();
+    // What the form file cannot say: the pickers' catalogs, the pictures,
+    // the typing limits.
+    void setUpForm();
     void connectHandlers();
     void connectLapHandlers();
     void connectPickerHandlers();
@@ -114,7 +109,7 @@ class RunLog : public QDialog {
     void pickerLeft(CatalogKind kind);
     void pickerTyped(CatalogKind kind, const QString& text);
     void openEditor(CatalogKind kind);
-    QComboBox* combo(CatalogKind kind) const;
+    CatalogPicker* combo(CatalogKind kind) const;
     QString pickerText(CatalogKind kind) const;
     void setPickerText(CatalogKind kind, const QString& text);
     void showTypeLook(const QString& display);

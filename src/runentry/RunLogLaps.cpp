@@ -30,7 +30,7 @@ int entryOf(const QLabel* lapDisp) {
 void RunLog::connectLapHandlers() {
     Form& f = *ui_;
     for (int i = 0; i < LapSheet::kRows; ++i) {
-        QLineEdit* dist = f.RunDist[size_t(i)];
+        QLineEdit* dist = f.lapGrid->RunDist[size_t(i)];
         connect(dist, &QLineEdit::textEdited, this,
                 [this, i](const QString& text) { runDistEdited(i, text); });
         onFocus(
@@ -39,17 +39,17 @@ void RunLog::connectLapHandlers() {
                 if (!carryingTyped_) selectAllLater(dist);
             },
             [this, i] { runDistLeft(i); });
-        QLineEdit* hrs = f.Hrs[size_t(i)];
+        QLineEdit* hrs = f.lapGrid->Hrs[size_t(i)];
         onFocus(
             hrs, [hrs] { selectAllLater(hrs); }, [this, i] { hoursLeft(i); });
-        QLineEdit* min = f.Min[size_t(i)];
+        QLineEdit* min = f.lapGrid->Min[size_t(i)];
         onFocus(
             min, [min] { selectAllLater(min); }, [this, i] { minutesLeft(i); });
-        QLineEdit* sec = f.Sec[size_t(i)];
+        QLineEdit* sec = f.lapGrid->Sec[size_t(i)];
         onFocus(
             sec, [sec] { selectAllLater(sec); }, [this, i] { recompute(i); });
     }
-    connect(f.LapScroll, &QScrollBar::valueChanged, this, &RunLog::scrolled);
+    connect(f.lapGrid->form().LapScroll, &QScrollBar::valueChanged, this, &RunLog::scrolled);
 
     // Milestone split: every box first wants a milestone.
     for (QLineEdit* e : {f.MsDist, f.MsTimeHr, f.MsTimeMin, f.MsTimeSec}) {
@@ -76,25 +76,10 @@ void RunLog::connectLapHandlers() {
 }
 
 void RunLog::setlaps(int first) {
-    Form& f = *ui_;
     const bool wasAdding = adding_;
     adding_ = true;
     laps_.scrollTo(first);
-    const auto rows = laps_.rows();
-    for (int r = 0; r < LapSheet::kRows; ++r) {
-        const LapRowText& row = rows[size_t(r)];
-        f.LapDisp[size_t(r)]->setText(row.lap);
-        f.RunDist[size_t(r)]->setText(row.distance);
-        f.Hrs[size_t(r)]->setText(row.hours);
-        f.Min[size_t(r)]->setText(row.minutes);
-        f.Sec[size_t(r)]->setText(row.seconds);
-        f.RunPace[size_t(r)]->setText(row.pace);
-    }
-    {
-        const QSignalBlocker block(f.LapScroll);
-        f.LapScroll->setRange(0, laps_.scrollMaximum());
-        f.LapScroll->setValue(laps_.firstShown());
-    }
+    ui_->lapGrid->showRows(laps_);
     adding_ = wasAdding;
 }
 
@@ -113,11 +98,11 @@ void RunLog::runDistEdited(int row, const QString& typed) {
         return;
     }
     if (adding_) return;
-    if (entryOf(f.LapDisp[size_t(row)]) < 0) {
+    if (entryOf(f.lapGrid->LapDisp[size_t(row)]) < 0) {
         adding_ = true;
         if (row == LapSheet::kRows - 1) {
             // The bottom row scrolls: the new lap appears one row higher.
-            f.RunDist[size_t(row)]->clear();
+            f.lapGrid->RunDist[size_t(row)]->clear();
             row = LapSheet::kRows - 2;
         }
         if (row == 1) laps_.growForSecondRow();
@@ -125,12 +110,12 @@ void RunLog::runDistEdited(int row, const QString& typed) {
         laps_.addLap();
         if (laps_.firstShown() != shownBefore) setlaps(laps_.firstShown());
         const int n = laps_.lapCount();
-        f.LapDisp[size_t(row)]->setText(QString::number(n));
-        f.Hrs[size_t(row)]->clear();
-        f.Min[size_t(row)]->clear();
-        f.Sec[size_t(row)]->clear();
-        f.RunPace[size_t(row)]->clear();
-        QLineEdit* box = f.RunDist[size_t(row)];
+        f.lapGrid->LapDisp[size_t(row)]->setText(QString::number(n));
+        f.lapGrid->Hrs[size_t(row)]->clear();
+        f.lapGrid->Min[size_t(row)]->clear();
+        f.lapGrid->Sec[size_t(row)]->clear();
+        f.lapGrid->RunPace[size_t(row)]->clear();
+        QLineEdit* box = f.lapGrid->RunDist[size_t(row)];
         if (box->text() != typed) box->setText(typed);
         if (!box->hasFocus()) {
             // The typed character stays with the cursor after it: a select-all
@@ -143,9 +128,9 @@ void RunLog::runDistEdited(int row, const QString& typed) {
         showTotals();
         adding_ = false;
     }
-    QLineEdit* box = f.RunDist[size_t(row)];
+    QLineEdit* box = f.lapGrid->RunDist[size_t(row)];
     const QString text = box->text();
-    const int e = entryOf(f.LapDisp[size_t(row)]);
+    const int e = entryOf(f.lapGrid->LapDisp[size_t(row)]);
     if (e >= 0 && laps_.hasEntry(e)) {
         if (!isNoDistance(text)) {
             laps_.entry(e).distance = leadingNumber(text);
@@ -159,33 +144,34 @@ void RunLog::runDistEdited(int row, const QString& typed) {
             recompute(0);
         }
     }
-    f.TotalDist->setText(plainNumberText(laps_.totalDistance()));
+    f.lapGrid->form().TotalDist->setText(plainNumberText(laps_.totalDistance()));
     if (holdsNumber(text)) minutesLeft(row);
 }
 
 void RunLog::runDistLeft(int row) {
     Form& f = *ui_;
-    const int e = entryOf(f.LapDisp[size_t(row)]);
-    if (isNoDistance(f.RunDist[size_t(row)]->text()) && e >= 0 && laps_.hasEntry(e)) {
+    const int e = entryOf(f.lapGrid->LapDisp[size_t(row)]);
+    if (isNoDistance(f.lapGrid->RunDist[size_t(row)]->text()) && e >= 0 && laps_.hasEntry(e)) {
         laps_.clearTime(e);
-        for (QLineEdit* box :
-             {f.RunPace[size_t(row)], f.Min[size_t(row)], f.Sec[size_t(row)], f.Hrs[size_t(row)]})
+        for (QLineEdit* box : {f.lapGrid->RunPace[size_t(row)], f.lapGrid->Min[size_t(row)],
+                               f.lapGrid->Sec[size_t(row)], f.lapGrid->Hrs[size_t(row)]})
             box->setText(QStringLiteral(" "));
     }
     recompute(row);
 }
 
 void RunLog::hoursLeft(int row) {
-    const int e = entryOf(ui_->LapDisp[size_t(row)]);
+    const int e = entryOf(ui_->lapGrid->LapDisp[size_t(row)]);
     if (e >= 0 && laps_.hasEntry(e))
-        laps_.entry(e).hours = values::roundToInt(leadingNumber(ui_->Hrs[size_t(row)]->text()));
+        laps_.entry(e).hours =
+            values::roundToInt(leadingNumber(ui_->lapGrid->Hrs[size_t(row)]->text()));
     recompute(row);
 }
 
 void RunLog::minutesLeft(int row) {
-    const QString text = ui_->Min[size_t(row)]->text();
+    const QString text = ui_->lapGrid->Min[size_t(row)]->text();
     if (text.trimmed().isEmpty()) return;
-    const int e = entryOf(ui_->LapDisp[size_t(row)]);
+    const int e = entryOf(ui_->lapGrid->LapDisp[size_t(row)]);
     if (e >= 0 && laps_.hasEntry(e))
         laps_.entry(e).minutes = values::roundToInt(leadingNumber(text));
     recompute(row);
@@ -193,33 +179,25 @@ void RunLog::minutesLeft(int row) {
 
 void RunLog::recompute(int row) {
     Form& f = *ui_;
-    const int e = entryOf(f.LapDisp[size_t(row)]);
+    const int e = entryOf(f.lapGrid->LapDisp[size_t(row)]);
     if (e < 0 || !laps_.hasEntry(e)) return;
     LapEntry& lap = laps_.entry(e);
-    lap.seconds = values::roundToInt(leadingNumber(f.Sec[size_t(row)]->text()));
-    if (lap.seconds > 0) f.Sec[size_t(row)]->setText(values::formatMask(lap.seconds, "00"));
+    lap.seconds = values::roundToInt(leadingNumber(f.lapGrid->Sec[size_t(row)]->text()));
+    if (lap.seconds > 0)
+        f.lapGrid->Sec[size_t(row)]->setText(values::formatMask(lap.seconds, "00"));
     const QString pace = laps_.recomputePace(e);
-    if (!pace.isEmpty()) f.RunPace[size_t(row)]->setText(pace);
+    if (!pace.isEmpty()) f.lapGrid->RunPace[size_t(row)]->setText(pace);
     showTotals();
 }
 
 void RunLog::showTotals() {
-    Form& f = *ui_;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
-    const RunTotals t = laps_.totals(unit);
-    f.TotalLaps->setText(QString::number(laps_.lapCount()));
-    f.TotalDist->setText(t.distanceText);
-    f.totsec->setText(t.secondsText);
-    f.TotalMin->setText(t.minutesText);
-    f.TotalHrs->setText(t.hoursText);
-    f.TotalPace->setText(t.paceText);
-    f.PerHr->setText(t.speedText);
-    f.AltDist->setText(t.otherUnitText);
+    ui_->lapGrid->showTotals(laps_.lapCount(), laps_.totals(unit));
 }
 
 bool RunLog::milestoneChosen() {
     if (!isNoItem(pickerText(CatalogKind::Milestone))) return true;
-    QLineEdit* first = ui_->RunDist[0];
+    QLineEdit* first = ui_->lapGrid->RunDist[0];
     QTimer::singleShot(0, first, [first] { first->setFocus(); });
     return false;
 }

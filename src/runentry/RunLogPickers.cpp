@@ -8,6 +8,7 @@
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -129,7 +130,7 @@ Screen editorOf(CatalogKind kind) {
 
 }  // namespace
 
-QComboBox* RunLog::combo(CatalogKind kind) const {
+CatalogPicker* RunLog::combo(CatalogKind kind) const {
     switch (kind) {
         case CatalogKind::Course:
             return ui_->Where;
@@ -207,13 +208,13 @@ void RunLog::fillList(CatalogKind kind) {
         // any failure later, is told and the list stays as it was.
         if (kind == CatalogKind::Course && loading_ && !error.inUse()) {
             MessageBox::critical(
-                this, QStringLiteral("Kestrun"),
+                this, product::kName,
                 QStringLiteral("Kestrun has detected an error in your logbook.  To "
                                "correct it you should go to the Edit/Review Data "
                                "Screen and click on Reset"));
             SystemActions::current().quit();
         } else {
-            MessageBox::warning(this, product::kName, error.message());
+            tellFailure(this, error);
         }
         return;
     }
@@ -221,38 +222,8 @@ void RunLog::fillList(CatalogKind kind) {
 }
 
 void RunLog::rebuildModel(CatalogKind kind) {
-    QComboBox* c = combo(kind);
-    const PickerList& list = lists_[size_t(kind)];
-    const QString text = c->currentText();
-    const std::vector<PickerColumn> columns = pickerColumns(kind);
-    auto* model = static_cast<QStandardItemModel*>(c->model());
-    const QSignalBlocker block(c);
-    model->clear();
-    model->setColumnCount(int(columns.size()));
-    for (size_t col = 0; col < columns.size(); ++col)
-        model->setHorizontalHeaderItem(int(col), new QStandardItem(columns[col].caption));
-    for (const QStringList& cells : list.rows) {
-        QList<QStandardItem*> row;
-        for (size_t col = 0; col < columns.size(); ++col) {
-            auto* item = new QStandardItem(cells.value(qsizetype(col)));
-            item->setTextAlignment(columns[col].alignment | Qt::AlignVCenter);
-            item->setEditable(false);
-            row << item;
-        }
-        model->appendRow(row);
-    }
-    auto* view = static_cast<QTableView*>(c->view());
-    int width = 0;
-    for (size_t col = 0; col < columns.size(); ++col) {
-        view->setColumnHidden(int(col), columns[col].hidden);
-        // Widths are given in twips: 15 to a pixel.
-        view->setColumnWidth(int(col), columns[col].widthTwips / 15);
-        if (!columns[col].hidden) width += columns[col].widthTwips / 15;
-    }
+    combo(kind)->showList(lists_[size_t(kind)]);
     if (kind == CatalogKind::Shoe) hideRetiredShoes();
-    view->horizontalHeader()->setStretchLastSection(false);
-    view->setMinimumWidth(width + 24);
-    c->setEditText(text);
     highlighted_[size_t(kind)] = 0;
 }
 
@@ -288,14 +259,12 @@ void RunLog::pick(CatalogKind kind) {
             // The calendars paint the new type in its own colour at once.
             if (kind == CatalogKind::Type) desktop_.BuildTypeColors();
         }
-    } catch (const DbError& error) {
-        MessageBox::warning(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error, {QStringLiteral("The new item was not added.")});
         list.chosen = list.find(text);
     }
     if (kind == CatalogKind::Type && list.chosen >= 0) proposeShoe(list.chosenId());
-    if (kind == CatalogKind::Course && !ui_->RunDist[0]->text().isEmpty() &&
+    if (kind == CatalogKind::Course && !ui_->lapGrid->RunDist[0]->text().isEmpty() &&
         state_.CurrentRunId != 0)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
@@ -343,9 +312,9 @@ void RunLog::showItem(CatalogKind kind, bool prefill) {
             if (prefill) {
                 laps_.setSingleLap(courseLap(*item));
                 setlaps(0);
-                f.RunDist[0]->setText(item->distance);
+                f.lapGrid->RunDist[0]->setText(item->distance);
                 showTotals();
-                f.TotalDist->setText(item->distance);
+                f.lapGrid->form().TotalDist->setText(item->distance);
             }
             break;
         case CatalogKind::Milestone:
@@ -427,7 +396,7 @@ void RunLog::pickerLeft(CatalogKind kind) {
     if (kind != CatalogKind::Course && isNoItem(text)) {
         lists_[size_t(kind)].chosen = -1;
         if (kind == CatalogKind::Milestone) {
-            QLineEdit* first = ui_->RunDist[0];
+            QLineEdit* first = ui_->lapGrid->RunDist[0];
             QTimer::singleShot(0, first, [first] { first->setFocus(); });
         }
         return;

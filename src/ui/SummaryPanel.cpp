@@ -2,6 +2,7 @@
 
 #include "logbook/LifetimeTotals.h"
 #include "ui/AppState.h"
+#include "ui_SummaryPanel.h"
 
 #include <QFontMetrics>
 #include <QFrame>
@@ -13,182 +14,66 @@
 
 namespace kestrun {
 
-namespace {
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text,
-                  const QString& tip = {}, Qt::Alignment align = Qt::AlignLeft) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    // Figures and captions come from the logbook: shown as written, never as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setToolTip(tip);
-    label->setAlignment(align | Qt::AlignVCenter);
-    // Empty rows keep their height, so the table keeps its shape.
-    label->setMinimumHeight(label->fontMetrics().height());
-    return label;
-}
-
-// One line of the lifetime frame: caption label, value label, value tooltip.
-struct FrameLine {
-    const char* captionName;
-    const char* caption;
-    const char* valueName;
-    const char* tip;
-    bool hidden;
-};
-
-const FrameLine kFrameLines[] = {
-    {"TltRunsLbl", " Total  Runs:", "totruns", "Total records on file", false},
-    {"TltDistLbl", " Total Dist:", "totmiles", "Total lifetime distance ran", false},
-    {"TltTimeLbl", " Total Time:", "runtime", "Total lifetime hours ran", false},
-    {"DistAveLbl", "  Average Run:", "DistAve", "(total distance / total # runs)", false},
-    {"DistBestLbl", "  Longest Run:", "DistBest", "", false},
-    {"DistWorstLbl", "  Shortest Run:", "DistWorst", "", false},
-    {"PaceAveLbl", "  Ave Pace:", "PaceAve", "(total pace / total # runs)", false},
-    {"PaceBestLbl", "  Fastest Pace:", "PaceBest", "", false},
-    {"PaceWorstLbl", "  Slowest Pace:", "PaceWorst", "", false},
-    {"Label11", "  Low/Hi Weight:", "weight", "", true},
-    {"Label12", "  Ave Calories used:", "TotalCalories", "Total calories burned by running", true},
-    {"Label4", "  Watch:", "Shoes", "", true},
-};
-
-}  // namespace
-
-SummaryPanel::SummaryPanel(AppState& state, QWidget* parent) : QWidget(parent), state_(state) {
-    setObjectName(QStringLiteral("SummaryPanel"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(6);
-    buildFrame();
-    buildPeriodPanel();
-    layout->addWidget(frame_);
-    // The period panel is 60 twips narrower than the frame: a small inset.
-    auto* inset = new QHBoxLayout;
-    inset->setContentsMargins(2, 0, 2, 0);
-    inset->addWidget(pic_);
-    layout->addLayout(inset);
-    layout->addStretch(1);
+SummaryPanel::SummaryPanel(AppState& state, QWidget* parent)
+    : QWidget(parent), state_(state), ui_(std::make_unique<Ui::SummaryPanel>()) {
+    ui_->setupUi(this);
+    sizeToFont();
     // The window may be shorter than the panel: the Resize rule then hides
     // the period panel instead of the panel holding the window tall.
     setMinimumHeight(1);
     paintButtons();
+    connect(ui_->Sum_Total, &QPushButton::clicked, this,
+            [this] { setSummaryMode(QStringLiteral("Total")); });
+    connect(ui_->Sum_Ave, &QPushButton::clicked, this,
+            [this] { setSummaryMode(QStringLiteral("Ave")); });
 }
 
-void SummaryPanel::buildFrame() {
-    frame_ = new QGroupBox(QStringLiteral("Totals for: All Records"), this);
-    frame_->setObjectName(QStringLiteral("Frame1"));
-    auto* grid = new QGridLayout(frame_);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(2);
-    int row = 0;
-    for (const FrameLine& line : kFrameLines) {
-        QLabel* caption = makeLabel(frame_, QString::fromLatin1(line.captionName),
-                                    QString::fromLatin1(line.caption));
-        QLabel* value = makeLabel(frame_, QString::fromLatin1(line.valueName), QString(),
-                                  QString::fromLatin1(line.tip), Qt::AlignRight);
-        caption->setHidden(line.hidden);
-        value->setHidden(line.hidden);
-        // Wide enough for decades of figures from the start, so the panel
-        // does not have to grow (or cut them) when they arrive.
-        const QFontMetrics fm = value->fontMetrics();
-        int room = 0;
-        for (const char* sample : {"99,999:59:59", "999.9 / 999.9", "9,999,999.00"}) {
-            room = qMax(room, fm.horizontalAdvance(QString::fromLatin1(sample)));
-        }
+SummaryPanel::~SummaryPanel() = default;
+
+QGroupBox* SummaryPanel::frame() const {
+    return ui_->Frame1;
+}
+
+QFrame* SummaryPanel::periodPanel() const {
+    return ui_->Pic;
+}
+
+std::array<SummaryPanel::PeriodLabels, SummaryPanel::kPeriodRows> SummaryPanel::periodLabels()
+    const {
+    const Ui::SummaryPanel& f = *ui_;
+    return {{{f.Period_0, f.PeriodNo_0, f.PeriodTlt_0, f.PeriodHrs_0, f.PeriodAve_0},
+             {f.Period_1, f.PeriodNo_1, f.PeriodTlt_1, f.PeriodHrs_1, f.PeriodAve_1},
+             {f.Period_2, f.PeriodNo_2, f.PeriodTlt_2, f.PeriodHrs_2, f.PeriodAve_2},
+             {f.Period_3, f.PeriodNo_3, f.PeriodTlt_3, f.PeriodHrs_3, f.PeriodAve_3},
+             {f.Period_4, f.PeriodNo_4, f.PeriodTlt_4, f.PeriodHrs_4, f.PeriodAve_4},
+             {f.Period_5, f.PeriodNo_5, f.PeriodTlt_5, f.PeriodHrs_5, f.PeriodAve_5},
+             {f.Period_6, f.PeriodNo_6, f.PeriodTlt_6, f.PeriodHrs_6, f.PeriodAve_6},
+             {f.Period_7, f.PeriodNo_7, f.PeriodTlt_7, f.PeriodHrs_7, f.PeriodAve_7},
+             {f.Period_8, f.PeriodNo_8, f.PeriodTlt_8, f.PeriodHrs_8, f.PeriodAve_8},
+             {f.Period_9, f.PeriodNo_9, f.PeriodTlt_9, f.PeriodHrs_9, f.PeriodAve_9},
+             {f.Period_10, f.PeriodNo_10, f.PeriodTlt_10, f.PeriodHrs_10, f.PeriodAve_10},
+             {f.Period_11, f.PeriodNo_11, f.PeriodTlt_11, f.PeriodHrs_11, f.PeriodAve_11}}};
+}
+
+void SummaryPanel::sizeToFont() {
+    const Ui::SummaryPanel& f = *ui_;
+    const QFontMetrics metrics = fontMetrics();
+    // Empty rows keep their height, so the tables keep their shape.
+    for (QLabel* l : findChildren<QLabel*>()) l->setMinimumHeight(metrics.height());
+    // The lifetime figures are wide enough for decades of figures from the
+    // start, so the panel does not have to grow (or cut them) when they arrive.
+    int room = 0;
+    for (const char* sample : {"99,999:59:59", "999.9 / 999.9", "9,999,999.00"})
+        room = qMax(room, metrics.horizontalAdvance(QString::fromLatin1(sample)));
+    for (QLabel* value : {f.totruns, f.totmiles, f.runtime, f.DistAve, f.DistBest, f.DistWorst,
+                          f.PaceAve, f.PaceBest, f.PaceWorst, f.weight, f.TotalCalories, f.Shoes})
         value->setMinimumWidth(room + 4);
-        grid->addWidget(caption, row, 0);
-        grid->addWidget(value, row, 1);
-        ++row;
-    }
-    grid->setColumnStretch(1, 1);
-}
-
-void SummaryPanel::buildPeriodPanel() {
-    pic_ = new QFrame(this);
-    pic_->setObjectName(QStringLiteral("Pic"));
-    pic_->setFrameShape(QFrame::StyledPanel);
-    auto* grid = new QGridLayout(pic_);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(1);
-    const Qt::Alignment right = Qt::AlignRight;
-    // The caption names the period shown ("Weekly Totals: 'March2001'").
-    auto* caption = makeLabel(pic_, QStringLiteral("PicCaption"), QString());
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
-    caption->setWordWrap(true);
-    grid->addWidget(caption, 0, 0, 1, 5);
-    const int head = 1;
-    // Columns wide enough for their longest texts, so the panel keeps its
-    // width whichever period it shows.
-    const QFontMetrics metrics(pic_->font());
+    // Period columns wide enough for their longest texts, so the panel keeps
+    // its width whichever period it shows.
+    auto* grid = static_cast<QGridLayout*>(f.Pic->layout());
     const char* const widest[] = {"wks ", "Runs ", "00000.0 ", "000:00:00 ", "00:00"};
     for (int c = 0; c < 5; ++c)
         grid->setColumnMinimumWidth(c, metrics.horizontalAdvance(QString::fromLatin1(widest[c])));
-    grid->addWidget(makeLabel(pic_, QStringLiteral("LblWeek"), QStringLiteral(" Wk")), head, 0);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("LblRuns"), QStringLiteral("Runs"), {}, right),
-                    head, 1);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("Distance"), QStringLiteral("Miles"), {}, right),
-                    head, 2);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("LblTime"), QStringLiteral("Time"), {}, right),
-                    head, 3);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("AvePace"), QStringLiteral("Pace"), {}, right),
-                    head, 4);
-    for (int i = 0; i < kPeriodRows; ++i) {
-        const QString n = QString::number(i);
-        const int row = head + i + 1;
-        grid->addWidget(makeLabel(pic_, QStringLiteral("Period_") + n, {}), row, 0);
-        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodNo_") + n, {},
-                                  QStringLiteral("# runs in period"), right),
-                        row, 1);
-        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodTlt_") + n, {},
-                                  QStringLiteral("total distance for period"), right),
-                        row, 2);
-        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodHrs_") + n, {},
-                                  QStringLiteral("total time for period"), right),
-                        row, 3);
-        grid->addWidget(makeLabel(pic_, QStringLiteral("PeriodAve_") + n, {},
-                                  QStringLiteral("average pace for period"), right),
-                        row, 4);
-    }
-    const int totalRow = head + kPeriodRows + 1;
-    auto* line = new QFrame(pic_);
-    line->setObjectName(QStringLiteral("TotalLine"));
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    grid->addWidget(line, totalRow, 0, 1, 5);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("LblTotal"), QStringLiteral("Total")),
-                    totalRow + 1, 0);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("NoTotal"), {},
-                              QStringLiteral("Total runs in period displayed"), right),
-                    totalRow + 1, 1);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("PerTotal"), {},
-                              QStringLiteral("Total distance for period displayed"), right),
-                    totalRow + 1, 2);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("HrsTotal"), {},
-                              QStringLiteral("Total time for period displayed"), right),
-                    totalRow + 1, 3);
-    grid->addWidget(makeLabel(pic_, QStringLiteral("AveTotal"), {},
-                              QStringLiteral("Average pace for period displayed"), right),
-                    totalRow + 1, 4);
-
-    sumTotal_ = new QPushButton(QStringLiteral("&Totals"), pic_);
-    sumTotal_->setObjectName(QStringLiteral("Sum_Total"));
-    sumTotal_->setToolTip(QStringLiteral("Show TOTAL distance and times"));
-    sumAve_ = new QPushButton(QStringLiteral("&Average"), pic_);
-    sumAve_->setObjectName(QStringLiteral("Sum_Ave"));
-    sumAve_->setToolTip(QStringLiteral("Show AVERAGE distance and times"));
-    for (QPushButton* b : {sumTotal_, sumAve_}) b->setAutoFillBackground(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(sumTotal_);
-    buttons->addWidget(sumAve_);
-    grid->addLayout(buttons, totalRow + 2, 0, 1, 5);
-    grid->setColumnStretch(2, 1);
-
-    connect(sumTotal_, &QPushButton::clicked, this,
-            [this] { setSummaryMode(QStringLiteral("Total")); });
-    connect(sumAve_, &QPushButton::clicked, this,
-            [this] { setSummaryMode(QStringLiteral("Ave")); });
 }
 
 void SummaryPanel::setSummaryMode(const QString& mode) {
@@ -205,68 +90,74 @@ void SummaryPanel::paintButtons() {
         p.setColor(QPalette::Button, color);
         button->setPalette(p);
     };
-    paint(sumTotal_, total ? selectedColor() : otherColor());
-    paint(sumAve_, total ? otherColor() : selectedColor());
+    paint(ui_->Sum_Total, total ? selectedColor() : otherColor());
+    paint(ui_->Sum_Ave, total ? otherColor() : selectedColor());
 }
 
 void SummaryPanel::applyWindowHeight(int windowHeight) {
-    pic_->setVisible(periodPanelFits(windowHeight, frame_->sizeHint().height()));
+    ui_->Pic->setVisible(periodPanelFits(windowHeight, ui_->Frame1->sizeHint().height()));
 }
 
 void SummaryPanel::applyRunnerFlags() {
+    const Ui::SummaryPanel& f = *ui_;
     const bool watch = !state_.WatchDateKey.isEmpty();
-    label(QStringLiteral("Label4"))->setVisible(watch);
-    label(QStringLiteral("Shoes"))->setVisible(watch);
-    if (watch)
-        label(QStringLiteral("Label4"))->setText(QStringLiteral(" Watch:") + state_.WatchDateText);
+    f.Label4->setVisible(watch);
+    f.Shoes->setVisible(watch);
+    if (watch) f.Label4->setText(QStringLiteral(" Watch:") + state_.WatchDateText);
     const bool weight = state_.TrackWeight == 1;
-    for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
-        label(QString::fromLatin1(name))->setVisible(weight);
-    }
+    for (QLabel* l : {f.Label11, f.Label12, f.weight, f.TotalCalories}) l->setVisible(weight);
 }
 
-void SummaryPanel::showLifetime(const LifetimeFigures& f) {
-    frame_->setTitle(f.caption);
-    const std::pair<const char*, const QString*> values[] = {
-        {"totruns", &f.totruns}, {"totmiles", &f.totmiles},           {"runtime", &f.runtime},
-        {"DistAve", &f.distAve}, {"DistBest", &f.distBest},           {"DistWorst", &f.distWorst},
-        {"PaceAve", &f.paceAve}, {"PaceBest", &f.paceBest},           {"PaceWorst", &f.paceWorst},
-        {"weight", &f.weight},   {"TotalCalories", &f.totalCalories}, {"Shoes", &f.watchDist}};
-    for (const auto& [name, text] : values) label(QString::fromLatin1(name))->setText(*text);
-    label(QStringLiteral("Label4"))->setText(f.watchCaption);
-    label(QStringLiteral("Label4"))->setVisible(f.showWatch);
-    label(QStringLiteral("Shoes"))->setVisible(f.showWatch);
-    for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
-        label(QString::fromLatin1(name))->setVisible(f.showWeight);
-    }
+void SummaryPanel::showLifetime(const LifetimeFigures& figures) {
+    const Ui::SummaryPanel& f = *ui_;
+    f.Frame1->setTitle(figures.caption);
+    const std::pair<QLabel*, const QString*> values[] = {{f.totruns, &figures.totruns},
+                                                         {f.totmiles, &figures.totmiles},
+                                                         {f.runtime, &figures.runtime},
+                                                         {f.DistAve, &figures.distAve},
+                                                         {f.DistBest, &figures.distBest},
+                                                         {f.DistWorst, &figures.distWorst},
+                                                         {f.PaceAve, &figures.paceAve},
+                                                         {f.PaceBest, &figures.paceBest},
+                                                         {f.PaceWorst, &figures.paceWorst},
+                                                         {f.weight, &figures.weight},
+                                                         {f.TotalCalories, &figures.totalCalories},
+                                                         {f.Shoes, &figures.watchDist}};
+    for (const auto& [label, text] : values) label->setText(*text);
+    f.Label4->setText(figures.watchCaption);
+    f.Label4->setVisible(figures.showWatch);
+    f.Shoes->setVisible(figures.showWatch);
+    for (QLabel* l : {f.Label11, f.Label12, f.weight, f.TotalCalories})
+        l->setVisible(figures.showWeight);
 }
 
 void SummaryPanel::showPeriod(const PeriodPanel& period) {
-    label(QStringLiteral("PicCaption"))->setText(period.caption);
-    label(QStringLiteral("Distance"))->setText(period.distanceHeader);
-    label(QStringLiteral("TltDistLbl"))->setText(period.totalDistCaption);
-    label(QStringLiteral("LblWeek"))->setVisible(period.weekColumn);
-    auto put = [this](const QString& name, const QString& text, bool visible) {
-        QLabel* l = label(name);
+    const Ui::SummaryPanel& f = *ui_;
+    f.PicCaption->setText(period.caption);
+    f.Distance->setText(period.distanceHeader);
+    f.TltDistLbl->setText(period.totalDistCaption);
+    f.LblWeek->setVisible(period.weekColumn);
+    auto put = [](QLabel* l, const QString& text, bool visible) {
         l->setText(text);
         l->setVisible(visible);
     };
+    const auto rows = periodLabels();
     for (int i = 0; i < kPeriodRows; ++i) {
         const PeriodRow& row = period.rows[size_t(i)];
-        const QString n = QString::number(i);
-        put(QStringLiteral("Period_") + n, row.period, row.visible);
-        put(QStringLiteral("PeriodNo_") + n, row.count, row.visible);
-        put(QStringLiteral("PeriodTlt_") + n, row.distance, row.visible);
-        put(QStringLiteral("PeriodHrs_") + n, row.time, row.visible);
-        put(QStringLiteral("PeriodAve_") + n, row.pace, row.visible);
+        const PeriodLabels& labels = rows[size_t(i)];
+        put(labels[0], row.period, row.visible);
+        put(labels[1], row.count, row.visible);
+        put(labels[2], row.distance, row.visible);
+        put(labels[3], row.time, row.visible);
+        put(labels[4], row.pace, row.visible);
     }
     const bool total = period.totalVisible;
-    pic_->findChild<QFrame*>(QStringLiteral("TotalLine"))->setVisible(total);
-    put(QStringLiteral("LblTotal"), QStringLiteral("Total"), total);
-    put(QStringLiteral("NoTotal"), period.total.count, total);
-    put(QStringLiteral("PerTotal"), period.total.distance, total);
-    put(QStringLiteral("HrsTotal"), period.total.time, total);
-    put(QStringLiteral("AveTotal"), period.total.pace, total);
+    f.TotalLine->setVisible(total);
+    put(f.LblTotal, QStringLiteral("Total"), total);
+    put(f.NoTotal, period.total.count, total);
+    put(f.PerTotal, period.total.distance, total);
+    put(f.HrsTotal, period.total.time, total);
+    put(f.AveTotal, period.total.pace, total);
 }
 
 QLabel* SummaryPanel::label(const QString& objectName) const {

@@ -10,10 +10,17 @@
 #include <QColor>
 #include <QWidget>
 
+#include <array>
+#include <memory>
+
 class QGroupBox;
 class QFrame;
 class QLabel;
 class QPushButton;
+
+namespace Ui {
+class SummaryPanel;
+}
 
 namespace kestrun {
 
@@ -28,6 +35,7 @@ class SummaryPanel : public QWidget {
     static constexpr int kRoomBelowFrame = 100;
 
     explicit SummaryPanel(AppState& state, QWidget* parent = nullptr);
+    ~SummaryPanel() override;
 
     static QColor selectedColor() { return QColor(255, 192, 192); }
     static QColor otherColor() { return QColor(255, 255, 207); }
@@ -43,8 +51,8 @@ class SummaryPanel : public QWidget {
     // Writes the lifetime figures, their caption and the optional lines.
     void showLifetime(const LifetimeFigures& figures);
 
-    QGroupBox* frame() const { return frame_; }
-    QFrame* periodPanel() const { return pic_; }
+    QGroupBox* frame() const;
+    QFrame* periodPanel() const;
     QLabel* label(const QString& objectName) const;
 
     // The period rows, captions and units of the month or year shown.
@@ -55,16 +63,17 @@ class SummaryPanel : public QWidget {
     void summaryModeChanged();
 
   private:
-    void buildFrame();
-    void buildPeriodPanel();
+    // Sizes that follow the font: the form file cannot say them.
+    void sizeToFont();
     void setSummaryMode(const QString& mode);
     void paintButtons();
 
+    // A period row's labels: period, runs, distance, time, pace.
+    using PeriodLabels = std::array<QLabel*, 5>;
+    std::array<PeriodLabels, kPeriodRows> periodLabels() const;
+
     AppState& state_;
-    QGroupBox* frame_ = nullptr;
-    QFrame* pic_ = nullptr;
-    QPushButton* sumTotal_ = nullptr;
-    QPushButton* sumAve_ = nullptr;
+    std::unique_ptr<Ui::SummaryPanel> ui_;
 };
 
 }  // namespace kestrun

@@ -1,0 +1,60 @@
+#include "runentry/CatalogPicker.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace kestrun {
+
+CatalogPicker::CatalogPicker(QWidget* parent) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void CatalogPicker::setKind(CatalogKind kind) {
+    kind_ = kind;
+    auto* model = new QStandardItemModel(0, int(pickerColumns(kind).size()), this);
+    setModel(model);
+    auto* view = new QTableView(this);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->verticalHeader()->hide();
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    setView(view);
+    setModelColumn(0);
+}
+
+void CatalogPicker::showList(const PickerList& list) {
+    const QString text = currentText();
+    const std::vector<PickerColumn> columns = pickerColumns(kind_);
+    auto* model = static_cast<QStandardItemModel*>(this->model());
+    const QSignalBlocker block(this);
+    model->clear();
+    model->setColumnCount(int(columns.size()));
+    for (size_t col = 0; col < columns.size(); ++col)
+        model->setHorizontalHeaderItem(int(col), new QStandardItem(columns[col].caption));
+    for (const QStringList& cells : list.rows) {
+        QList<QStandardItem*> row;
+        for (size_t col = 0; col < columns.size(); ++col) {
+            auto* item = new QStandardItem(cells.value(qsizetype(col)));
+            item->setTextAlignment(columns[col].alignment | Qt::AlignVCenter);
+            item->setEditable(false);
+            row << item;
+        }
+        model->appendRow(row);
+    }
+    auto* table = static_cast<QTableView*>(view());
+    int width = 0;
+    for (size_t col = 0; col < columns.size(); ++col) {
+        table->setColumnHidden(int(col), columns[col].hidden);
+        // Widths are given in twips: 15 to a pixel.
+        table->setColumnWidth(int(col), columns[col].widthTwips / 15);
+        if (!columns[col].hidden) width += columns[col].widthTwips / 15;
+    }
+    table->horizontalHeader()->setStretchLastSection(false);
+    table->setMinimumWidth(width + 24);
+    setEditText(text);
+}
+
+}  // namespace kestrun
