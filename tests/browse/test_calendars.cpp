@@ -513,9 +513,11 @@ TEST(MonthCalendarFit, WeekdayNamesAreAllOfOneLength) {
         seen.insert(kind);
         for (int c = 0; c < 7; ++c) {
             const int weekday = c == 0 ? 7 : c;
-            for (const auto& [format, name] : formats)
-                if (name == std::string(kind))
+            for (const auto& [format, name] : formats) {
+                if (name == std::string(kind)) {
                     EXPECT_EQ(names[c], locale.dayName(weekday, format)) << width << " " << c;
+                }
+            }
         }
     }
     // The range of widths crossed from short to long names.

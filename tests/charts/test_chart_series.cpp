@@ -263,7 +263,9 @@ TEST(ChartColours, EverySliceOfAPieHasAColourOfItsOwn) {
         }
         EXPECT_EQ(int(seen.size()), count);
         EXPECT_GE(nearestNeighbours, 25);
-        if (count <= 13) EXPECT_GE(nearest, 25);
+        if (count <= 13) {
+            EXPECT_GE(nearest, 25);
+        }
     }
     // A bar or a line keeps the first colour.
     EXPECT_EQ(chartColour(0, 1), 0x209fdfu);
