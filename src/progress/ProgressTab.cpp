@@ -7,8 +7,7 @@
 #include "logbook/RecordBoard.h"
 #include "logbook/ShoeLimits.h"
 #include "ui/AppState.h"
-#include "ui/MessageBox.h"
-#include "ui/Product.h"
+#include "ui/Failures.h"
 #include "ui_ProgressTab.h"
 
 #include <QChart>
@@ -85,21 +84,16 @@ bool ProgressTab::canWrite() const {
 }
 
 bool ProgressTab::write(const QString& what, const std::function<void()>& work) {
-    try {
-        work();
+    if (tryOrTell(this, work,
+                  {QStringLiteral("The %1 was not saved; nothing was changed.").arg(what)}))
         return true;
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName,
-                            QStringLiteral("The %1 could not be saved; nothing was changed.\n%2")
-                                .arg(what, e.message()));
-        load();
-        return false;
-    }
+    load();
+    return false;
 }
 
 void ProgressTab::load() {
     if (!state_.LogDb) return;
-    try {
+    tryOrTell(this, [this] {
         if (canWrite()) progress::addTables(*state_.LogDb);
         fillFilters();
         showRecords();
@@ -107,9 +101,7 @@ void ProgressTab::load() {
         showTypes();
         showGoal();
         showPredictions();
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
-    }
+    });
 }
 
 void ProgressTab::fillFilters() {
