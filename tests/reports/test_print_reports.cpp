@@ -6,7 +6,6 @@
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 
@@ -21,21 +20,6 @@
 
 namespace kestrun::test {
 namespace {
-
-class ListDesktop : public DesktopApi {
-  public:
-    int requeries = 0;
-    int panelRefreshes = 0;
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++panelRefreshes; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override { ++requeries; }
-    void showMainWindow(bool) override {}
-};
 
 class PrintReports : public ReportTest {
   protected:
@@ -66,7 +50,7 @@ class PrintReports : public ReportTest {
     }
 
     AppState app;
-    ListDesktop desktop;
+    ReportDesktop desktop;
 };
 
 TEST_F(PrintReports, ScreenOffersTheSixReportsAndPreselectsTheList) {

@@ -12,7 +12,6 @@
 #include "reports/ReportPrinter.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -27,21 +26,6 @@
 
 namespace kestrun::test {
 namespace {
-
-class CountingDesktop : public DesktopApi {
-  public:
-    int requeries = 0;
-    int panelRefreshes = 0;
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++panelRefreshes; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override { ++requeries; }
-    void showMainWindow(bool) override {}
-};
 
 // A callback that says stop at its n-th question (never for 0), and counts.
 struct StopAt {
@@ -121,7 +105,7 @@ TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
     app.ProgramDir = folder.path();
     app.CurrentLogFile = QStringLiteral("log.mdb");
     app.ListMode = QStringLiteral("Runs");
-    CountingDesktop desktop;
+    ReportDesktop desktop;
     PrintOpt screen(app, desktop);
     screen.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
     bool checked = false;
@@ -200,7 +184,7 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     app.SortCaption = QStringLiteral("Date (d)");
     app.HeaderMenuFlags = QStringList{"000", "001"};
     const ListState before = app;
-    CountingDesktop desktop;
+    ReportDesktop desktop;
 
     const QString pdf = folder.file(QStringLiteral("report.pdf"));
     {

@@ -10,7 +10,6 @@
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
@@ -21,19 +20,6 @@
 
 namespace kestrun::test {
 namespace {
-
-class QuietDesktop : public DesktopApi {
-  public:
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {}
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override {}
-    void showMainWindow(bool) override {}
-};
 
 // The words of each printed line, blank lines dropped: the printed text,
 // not where the layout placed it.
@@ -137,7 +123,7 @@ class ReportOutput : public ReportTest {
     }
 
     AppState app;
-    QuietDesktop desktop;
+    ReportDesktop desktop;
 };
 
 // One test a template, named after it.
