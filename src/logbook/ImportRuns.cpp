@@ -4,6 +4,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Pickers.h"
+#include "logbook/Quantities.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/SaveRun.h"
 
@@ -282,9 +283,9 @@ void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from) {
             auto found = byDate.find(row.run.date);
             if (found == byDate.end())
                 found = byDate.emplace(row.run.date, book.runsOnDate(row.run.date)).first;
-            const double seconds = row.run.hrstot * 3600.0 + row.run.mintot * 60.0 + row.run.sectot;
+            const double seconds = runDuration(row.run).seconds;
             for (const Run& r : found->second) {
-                const double t = r.hrstot * 3600.0 + r.mintot * 60.0 + r.sectot;
+                const double t = runDuration(r).seconds;
                 if (near(row.run.disttot, r.disttot) && near(seconds, t)) {
                     row.state = RowState::Duplicate;
                     row.status = duplicateStatus(r);

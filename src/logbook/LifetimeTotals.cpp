@@ -2,6 +2,7 @@
 
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <sqlite3.h>
@@ -164,7 +165,7 @@ void addToLifetimeSums(LifetimeSums& s, const Run& run, const LifetimeSettings& 
     RunFigures r;
     r.date = dateNumber(run.date);
     r.distance = run.disttot;
-    r.seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    r.seconds = runDuration(run).seconds;
     if (!run.paceTot.isEmpty()) r.pace = paceSecondsOf(run.paceTot);
     r.weight = run.weight;
     r.calories = run.calories;

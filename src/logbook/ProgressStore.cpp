@@ -2,6 +2,7 @@
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 
 namespace kestrun::progress {
 
@@ -9,10 +10,6 @@ namespace {
 
 const char* const kTables[] = {"TypeMarks", "ShoeLimits",  "TypeShoes",
                                "Goals",     "RecordBests", "RecordState"};
-
-double runSeconds(const Statement& st, int first) {
-    return st.real(first) * 3600.0 + st.real(first + 1) * 60.0 + st.real(first + 2);
-}
 
 }  // namespace
 
@@ -168,7 +165,7 @@ std::vector<predictions::Race> races(const Database& db, values::Unit unit, cons
         r.runNo = int(st.integer(1));
         r.date = dateFromStored(st.text(2));
         r.meters = st.real(3) * perUnit;
-        r.seconds = runSeconds(st, 4);
+        r.seconds = Duration::of(st.real(4), st.real(5), st.real(6)).seconds;
         r.name = st.isNull(8) ? st.text(7) : st.text(8);
         if (r.seconds > 0) out.push_back(r);
     }

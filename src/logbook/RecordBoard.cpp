@@ -3,6 +3,7 @@
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/ProgressStore.h"
+#include "logbook/Quantities.h"
 #include "logbook/WatchFile.h"
 #include "logbook/WatchTrack.h"
 
@@ -57,7 +58,7 @@ qint64 highestRun(const Database& db) {
 }
 
 double lapSeconds(const Statement& st, int first) {
-    return st.real(first) * 3600.0 + st.real(first + 1) * 60.0 + st.real(first + 2);
+    return Duration::of(st.real(first), st.real(first + 1), st.real(first + 2)).seconds;
 }
 
 // Run facts of the runs with keys in [from, to], read in three passes in key order.

@@ -5,6 +5,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
+#include "logbook/Quantities.h"
 #include "logbook/Reports.h"
 #include "logbook/Runners.h"
 #include "logbook/Values.h"
@@ -477,7 +478,7 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
         case Field::Pace:
             return trimmedText(run.paceTot);
         case Field::Speed: {
-            const double s = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+            const double s = runDuration(run).seconds;
             const auto pace = values::paceSeconds(s, run.disttot);
             return pace && s > 0 ? values::speedText(*pace) : QString();
         }
@@ -600,7 +601,7 @@ bool ReportSource::next(bool addToTotals) {
         ++d_->count;
         if (d_->runs) {
             const Run& r = d_->run;
-            const double s = r.hrstot * 3600.0 + r.mintot * 60.0 + r.sectot;
+            const double s = runDuration(r).seconds;
             d_->distance += r.disttot;
             d_->seconds += s;
             if (s > 0) d_->timedDistance += r.disttot;

@@ -4,6 +4,7 @@
 #include "logbook/Database.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
+#include "logbook/Quantities.h"
 #include "logbook/SaveNotes.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
@@ -288,7 +289,7 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     g.TotalMin->setText(QString::number(run.mintot));
     g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
     g.TotalPace->setText(run.paceTot);
-    const double seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    const double seconds = runDuration(run).seconds;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
         g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
