@@ -25,18 +25,59 @@ namespace {
 
 const QDate kMonth(2000, 6, 1);
 
-// The floor: the period's runs read with the C API, every column touched.
-void readWithSqlite(const Database& db, const char* first, const char* last) {
+// The floor of a page: one statement reading, typed, the fields of the
+// period's runs the page draws, and one the events it shows.
+void readWithSqlite(const Database& db, const char* runs, const char* first, const char* last,
+                    const char* events, int eventValue) {
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.handle(), "SELECT * FROM runs WHERE Date BETWEEN ? AND ?", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db.handle(), runs, -1, &st, nullptr);
     sqlite3_bind_text(st, 1, first, -1, SQLITE_STATIC);
     sqlite3_bind_text(st, 2, last, -1, SQLITE_STATIC);
     qint64 bytes = 0;
+    double sum = 0;
+    const int columns = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        bytes += sqlite3_column_bytes(st, 0);  // the date's text
+        for (int c = 1; c < columns; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT)
+                bytes += sqlite3_column_bytes(st, c);
+            else
+                sum += sqlite3_column_double(st, c);
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db.handle(), events, -1, &st, nullptr);
+    if (eventValue > 0) {
+        sqlite3_bind_int(st, 1, eventValue);
+    } else {
+        sqlite3_bind_text(st, 1, first, -1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 2, last, -1, SQLITE_STATIC);
+    }
     while (sqlite3_step(st) == SQLITE_ROW)
         for (int c = 0; c < sqlite3_column_count(st); ++c) bytes += sqlite3_column_bytes(st, c);
     sqlite3_finalize(st);
     benchmark::DoNotOptimize(bytes);
+    benchmark::DoNotOptimize(sum);
+}
+
+// A month draws each run's type, colour, picture, distance and time.
+void readMonthWithSqlite(const Database& db) {
+    readWithSqlite(db,
+                   "SELECT Date, Type, TypeId, disttot, hrstot, mintot, sectot, TotalTime, "
+                   "imageno FROM runs WHERE Date BETWEEN ? AND ? ORDER BY Date, Run",
+                   "2000-06-01", "2000-06-30",
+                   "SELECT Date, Repeat, Display, Color, Line1, Line2, Line3 FROM Events "
+                   "WHERE Month = ?",
+                   6);
+}
+
+// A year colours each day by type and sums distance and time by month.
+void readYearWithSqlite(const Database& db) {
+    readWithSqlite(db,
+                   "SELECT Date, TypeId, disttot, hrstot, mintot, sectot FROM runs "
+                   "WHERE Date BETWEEN ? AND ? ORDER BY Date, Run",
+                   "2000-01-01", "2000-12-31",
+                   "SELECT Date, Color FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0", 0);
 }
 
 class NoDesktop : public DesktopApi {
@@ -56,7 +97,7 @@ class NoDesktop : public DesktopApi {
 
 static void BM_Month_SqliteRead(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
-    for (auto _ : state) readWithSqlite(book.db(), "2000-06-01", "2000-06-30");
+    for (auto _ : state) readMonthWithSqlite(book.db());
 }
 BENCHMARK(BM_Month_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
@@ -70,7 +111,7 @@ BENCHMARK(BM_Month_SetMon)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosec
 
 static void BM_Year_SqliteRead(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
-    for (auto _ : state) readWithSqlite(book.db(), "2000-01-01", "2000-12-31");
+    for (auto _ : state) readYearWithSqlite(book.db());
 }
 BENCHMARK(BM_Year_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 

@@ -6,21 +6,32 @@
 #include "logbook/Logbook.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 
 using namespace kestrun;
 
+// The floor: the fields an average pace by weeks uses, read typed in date
+// order with one statement.
 static void BM_SqliteReadRunsByDate(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) {
-        Statement st = book.db().prepare(QStringLiteral("SELECT * FROM runs ORDER BY Date ASC"));
-        qint64 n = 0;
-        while (st.step()) {
-            for (int c = 0; c < st.columnCount(); ++c) benchmark::DoNotOptimize(st.value(c));
-            ++n;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(book.db().handle(),
+                           "SELECT Date, disttot, hrstot, mintot, sectot FROM runs "
+                           "ORDER BY Date ASC",
+                           -1, &st, nullptr);
+        qint64 bytes = 0;
+        double sum = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            bytes += sqlite3_column_bytes(st, 0);
+            sum += sqlite3_column_double(st, 1) + double(sqlite3_column_int64(st, 2)) +
+                   double(sqlite3_column_int64(st, 3)) + double(sqlite3_column_int64(st, 4));
         }
-        benchmark::DoNotOptimize(n);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(bytes);
+        benchmark::DoNotOptimize(sum);
     }
 }
 BENCHMARK(BM_SqliteReadRunsByDate)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);

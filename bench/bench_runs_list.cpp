@@ -16,7 +16,14 @@
 #include <sqlite3.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QTableView>
+
+#include <cstring>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kestrun;
 
@@ -151,9 +158,60 @@ static void BM_RunsList_DataTab(benchmark::State& state) {
 }
 BENCHMARK(BM_RunsList_DataTab)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
+// The list read in a fresh process, as after a start: this program runs
+// itself with one of the words below and the child's CPU time is the time
+// shown. "none" starts and stops (the cost of a process), "floor" opens the
+// file and reads the list's columns with SQLite alone, "list" opens it and
+// fills the runs list's model and one screenful of texts.
+double childCpuSeconds(const char* what, const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl("/proc/self/exe", "bench_runs_list", "--fresh", what, file.constData(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+int freshChild(const char* what, const char* file) {
+    const QString path = QFile::decodeName(file);
+    if (std::strcmp(what, "floor") == 0) {
+        Logbook book(path, Database::Mode::ReadOnly);
+        readWithSqlite(book.db());
+    } else if (std::strcmp(what, "list") == 0) {
+        Logbook book(path, Database::Mode::ReadOnly);
+        ListModel model(ListId::Runs);
+        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        formatScreen(model);
+    }
+    return 0;
+}
+
+static void BM_RunsList_FreshProcess(benchmark::State& state, const char* what) {
+    const QString path = bench::largeLogbook(state.range(0));
+    for (auto _ : state) state.SetIterationTime(childCpuSeconds(what, path));
+}
+BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, none, "none")
+    ->Apply(bench::atEverySize)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, floor, "floor")
+    ->Apply(bench::atEverySize)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, list, "list")
+    ->Apply(bench::atEverySize)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], "--fresh") == 0) return freshChild(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -1,15 +1,16 @@
 // Converting a large version-2 logbook (20,000 runs with 100,000 laps, and
-// the other sizes of the scaling table), set against the floor of writing
-// the same rows with SQLite alone.
+// the other sizes of the scaling table), set against the floor of reading the
+// old rows and writing the same rows with SQLite alone.
 #include "LargeLogbook.h"
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/OldData.h"
 #include "logbook/Runners.h"
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -112,34 +113,84 @@ static void BM_UpgradeRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_UpgradeRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor: the same number of runs and laps written by bare inserts in one
-// transaction.
+// The floor: the old runs and laps read, and the same rows written with
+// every column of the new tables by statements prepared once, in one
+// transaction with the journal in memory, the indexes made afterwards.
 static void BM_SqliteWriteSameRows(benchmark::State& state) {
-    const int kRuns = int(state.range(0));
+    const OldInstallation& old = installation(state.range(0));
     QTemporaryDir dir;
+    const QStringList runColumns = old.log.columns(QStringLiteral("runs"));
+    const QStringList lapColumns = old.log.columns(QStringLiteral("laps"));
     for (auto _ : state) {
         const QString path = QDir(dir.path()).filePath("floor.mdb");
         QFile::remove(path);
         Logbook lb = Logbook::create(path);
-        Transaction tx(lb.db());
-        Statement run = lb.db().prepare(
-            "INSERT INTO runs (RunNo, Date, disttot, TotalTime, PaceTot, Comments) "
-            "VALUES (?, ?, ?, ?, ?, ?)");
-        Statement lap = lb.db().prepare(
-            "INSERT INTO Laps (Run, Lap, Dist, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?)");
-        for (int i = 0; i < kRuns; ++i) {
-            run.reset();
-            run.bind(1, i + 1).bind(2, "2001-01-01").bind(3, 5.2).bind(4, "   41:03");
-            run.bind(5, " 7:54").bind(6, "Easy run \n felt good");
-            run.run();
-            const qint64 key = lb.db().lastInsertId();
-            for (int l = 1; l <= kLapsPerRun; ++l) {
-                lap.reset();
-                lap.bind(1, key).bind(2, l).bind(3, 1.04).bind(4, 8).bind(5, 13).bind(6, "7:54");
-                lap.run();
+        lb.db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
+        QStringList names, indexes;
+        {
+            Statement st = lb.db().prepare(QStringLiteral(
+                "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                "AND tbl_name IN ('runs', 'Laps')"));
+            while (st.step()) {
+                names << st.text(0);
+                indexes << st.text(1);
             }
         }
-        tx.commit();
+        for (const QString& name : names) lb.db().exec(QStringLiteral("DROP INDEX ") + name);
+        sqlite3* db = lb.db().handle();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* run = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO runs VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                           "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           -1, &run, nullptr);
+        sqlite3_stmt* lap = nullptr;
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)",
+                           -1, &lap, nullptr);
+        // Each new column from the old one at the same place, numbers as
+        // numbers and texts as UTF-8.
+        const std::vector<OldRow> runs = old.log.rows(QStringLiteral("runs"));
+        for (const OldRow& r : runs) {
+            for (int c = 0; c < 31; ++c) {
+                const QVariant v = r.value(c % int(runColumns.size()));
+                if (v.typeId() == QMetaType::QDateTime) {
+                    const QByteArray iso = v.toDateTime().date().toString(Qt::ISODate).toUtf8();
+                    sqlite3_bind_text(run, c + 1, iso.constData(), int(iso.size()),
+                                      SQLITE_TRANSIENT);
+                } else if (v.typeId() == QMetaType::QString) {
+                    const QByteArray utf8 = v.toString().toUtf8();
+                    sqlite3_bind_text(run, c + 1, utf8.constData(), int(utf8.size()),
+                                      SQLITE_TRANSIENT);
+                } else if (c == 0) {
+                    sqlite3_bind_int64(run, 1, v.toLongLong());
+                } else {
+                    sqlite3_bind_double(run, c + 1, v.toDouble());
+                }
+            }
+            sqlite3_step(run);
+            sqlite3_reset(run);
+        }
+        const std::vector<OldRow> laps = old.log.rows(QStringLiteral("laps"));
+        for (const OldRow& l : laps) {
+            for (int c = 0; c < 7; ++c) {
+                const QVariant v = l.value(c % int(lapColumns.size()));
+                if (v.typeId() == QMetaType::QString) {
+                    const QByteArray utf8 = v.toString().toUtf8();
+                    sqlite3_bind_text(lap, c + 1, utf8.constData(), int(utf8.size()),
+                                      SQLITE_TRANSIENT);
+                } else {
+                    sqlite3_bind_double(lap, c + 1, v.toDouble());
+                }
+            }
+            sqlite3_step(lap);
+            sqlite3_reset(lap);
+        }
+        sqlite3_finalize(run);
+        sqlite3_finalize(lap);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        for (const QString& index : indexes) lb.db().exec(index);
     }
 }
 BENCHMARK(BM_SqliteWriteSameRows)

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libqt6opengl6-dev
   libxkbcommon-dev qt6-charts-dev qt6-tools-dev qt6-tools-dev-tools qt6-documentation-tools
   libqt6sql6-sqlite libsqlite3-dev libsodium-dev sqlite3 mdbtools mdbtools-dev
-  libkainjow-mustache-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
   fonts-noto-color-emoji xvfb xauth poppler-utils zlib1g-dev libarchive-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -14,6 +14,7 @@
 #include "search/HeaderMenu.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/ReadOnly.h"
@@ -244,8 +245,8 @@ bool DeskTop::firstActivation() {
     QDate calendarDate;
     try {
         calendarDate = Startup::calendarDate(state_, start.defaultLast);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
         calendarDate = Startup::calendarDate(state_, false);
     }
     state_.MonthDate = calendarDate;
@@ -505,10 +506,8 @@ void DeskTop::lifetimeTotals() {
                                      : kestrun::lifetimeTotals(*state_.LogDb, settings));
         } catch (const QueryCancelled&) {
             cancelled = true;
-        } catch (const DbError& e) {
-            problem = e.message();
-        } catch (const ConditionError& e) {
-            problem = e.message();
+        } catch (const Error& e) {
+            problem = failureText(e, QStringLiteral("The lifetime totals were not computed."));
         }
         // The busy window going away activates the desktop again, which must
         // not start the same long read once more.
@@ -520,9 +519,7 @@ void DeskTop::lifetimeTotals() {
     // time the message box hands the focus back.
     if (!problem.isEmpty() && problem != lastTotalsError_) {
         lastTotalsError_ = problem;
-        MessageBox::warning(
-            this, product::kName,
-            QStringLiteral("The lifetime totals could not be computed.\n\n") + problem);
+        MessageBox::warning(this, product::kName, problem);
     } else if (problem.isEmpty()) {
         lastTotalsError_.clear();
     }

@@ -2,7 +2,9 @@
 
 #include "logbook/Database.h"
 #include "ui/AppState.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
+#include "ui/Product.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -114,22 +116,20 @@ bool restoreFromSnapshot(AppState& state, QWidget* parent) {
     }
     // This program's own handles go too: the file is replaced underneath.
     state.LogDb.reset();
-    state.LogDbAux.reset();
     QString problem;
     try {
         restoreSnapshot(path, chosen);
-    } catch (const DbError& e) {
-        problem = e.message() + QStringLiteral("\n\nThe logbook is unchanged.");
+    } catch (const Error& e) {
+        problem = failureText(e, QStringLiteral("The logbook is unchanged."));
     }
     state.LogLock->releaseAlone();
     try {
         state.LogDb = std::make_unique<Logbook>(path);
-        state.LogDbAux = std::make_unique<Logbook>(path);
-    } catch (const DbError& e) {
-        problem += (problem.isEmpty() ? QString() : QStringLiteral("\n\n")) + e.message();
+    } catch (const Error& e) {
+        problem += (problem.isEmpty() ? QString() : QStringLiteral("\n\n")) + failureText(e);
     }
     if (!problem.isEmpty()) {
-        MessageBox::critical(parent, kTitle, problem);
+        MessageBox::critical(parent, product::kName, problem);
         return false;
     }
     return true;

@@ -1,17 +1,18 @@
 #include "app/Screens.h"
 
 #include "app/DeskTop.h"
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 #include "browse/ResetTotals.h"
 #include "calculator/Calculator.h"
 #include "catalogs/CatalogEditor.h"
 #include "catalogs/EventEditor.h"
-#include "logbooks/List_Logs.h"
-#include "logbooks/Preference.h"
 #include "reports/PrintOpt.h"
 #include "runentry/RunLog.h"
+#include "runners/List_Logs.h"
+#include "runners/Preference.h"
 #include "search/Run_Search.h"
 #include "ui/AppState.h"
+#include "ui/FitScreen.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SummaryPanel.h"
@@ -44,6 +45,7 @@ void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent, ScreenC
     auto* screen = new RunLog(state, desktop, parent);
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->setWindowModality(Qt::ApplicationModal);
+    scrollWhenTooBig(screen);
     QObject::connect(screen, &QDialog::finished, screen, [panel, closed = call.closed] {
         if (panel) panel->show();
         if (closed) closed();
@@ -113,6 +115,7 @@ ScreenOpeners programScreens() {
     };
     screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall&) {
         PrintOpt dialog(s, d, p);
+        scrollWhenTooBig(&dialog);
         dialog.exec();
     };
     screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p, ScreenCall& call) {
@@ -139,6 +142,7 @@ ScreenOpeners programScreens() {
             return startUpgradeTool(state.executableFolder(), state.ProgramDir, from);
         });
         list.move(besideSummary(parent, &list, 24, true));
+        scrollWhenTooBig(&list);
         list.exec();
         if (!running || !desk) return;  // start-up goes on by itself
         if (state.StartupDone == 0) {
@@ -157,6 +161,7 @@ ScreenOpeners programScreens() {
         if (raiseChildWindow(*open)) return;
         const LogbookMode* mode = call.as<LogbookMode>();
         auto* screen = new Preference(mode ? *mode : LogbookMode::Edit, state, desktop);
+        scrollWhenTooBig(screen);
         if (state.StartupDone == 0) {
             screen->setParent(parent, Qt::Dialog);
             screen->setAttribute(Qt::WA_DeleteOnClose);
@@ -176,6 +181,7 @@ ScreenOpeners programScreens() {
         screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
             const CatalogRequest* request = call.as<CatalogRequest>();
             CatalogEditor dialog(request ? *request : CatalogRequest{kind, {}, false}, s, d, p);
+            scrollWhenTooBig(&dialog);
             dialog.exec();
             if (const auto id = dialog.saved()) call.saved = id->value;
         };
@@ -183,6 +189,7 @@ ScreenOpeners programScreens() {
     screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
         const EventRequest* request = call.as<EventRequest>();
         EventEditor dialog(request ? *request : EventRequest{}, s, d, p);
+        scrollWhenTooBig(&dialog);
         dialog.exec();
         if (const auto id = dialog.saved()) call.saved = id->value;
     };

@@ -1,13 +1,15 @@
 #include "app/ShowRuns.h"
 
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 #include "browse/CalendarPages.h"
 #include "browse/DataTab.h"
 #include "charts/ChartTab.h"
 #include "charts/ChartWidget.h"
 #include "logbook/Clock.h"
 #include "logbook/Values.h"
+#include "progress/ProgressTab.h"
 #include "ui/AppState.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/SystemActions.h"
@@ -30,6 +32,9 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
     chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
     ui_->chartLayout->addWidget(chartTab_);
+    ui_->progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
+    ui_->progressLayout->addWidget(progressTab_);
     monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
                                ui_->cmbDisplay, ui_->monthLayout, this);
     yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
@@ -168,8 +173,8 @@ void ShowRuns::readRunner() {
                 yearPage_->applyRunner(*runner);
             }
         }
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!chartLoaded) chartTab_->load(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
@@ -227,6 +232,9 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
             DisplayChart();
             SetYr();
             break;
+        case Progress:
+            progressTab_->load();
+            break;
         default:
             break;
     }
@@ -273,8 +281,8 @@ void ShowRuns::BuildTypeColors() {
     if (!state_.LogDb) return;
     try {
         calendar::BuildTypeColors(*state_.LogDb, typeColors_);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     yearPage_->applyStyles(typeColors_);
 }
@@ -297,6 +305,8 @@ QWidget* ShowRuns::page(int tab) const {
             return ui_->Tab_Data;
         case Chart:
             return ui_->Tab_Chart;
+        case Progress:
+            return ui_->Tab_Progress;
         default:
             return nullptr;
     }

@@ -26,13 +26,14 @@ namespace kestrun {
 struct AppState;
 class DataTab;
 class ChartTab;
+class ProgressTab;
 class MonthPage;
 class YearPage;
 
 class ShowRuns : public QMainWindow {
     Q_OBJECT
   public:
-    enum TabIndex { Month = 1, Year = 2, Data = 3, Chart = 4 };
+    enum TabIndex { Month = 1, Year = 2, Data = 3, Chart = 4, Progress = 5 };
 
     ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~ShowRuns() override;
@@ -67,6 +68,7 @@ class ShowRuns : public QMainWindow {
     QVBoxLayout* dataPageLayout() const;
     DataTab* dataTab() const { return dataTab_; }
     ChartTab* chartTab() const { return chartTab_; }
+    ProgressTab* progressTab() const { return progressTab_; }
     QComboBox* displayFilter() const;
     QComboBox* chartOptions() const;
 
@@ -96,6 +98,7 @@ class ShowRuns : public QMainWindow {
     std::unique_ptr<Ui::showruns> ui_;
     DataTab* dataTab_ = nullptr;
     ChartTab* chartTab_ = nullptr;
+    ProgressTab* progressTab_ = nullptr;
     MonthPage* monthPage_ = nullptr;
     YearPage* yearPage_ = nullptr;
     calendar::TypeColors typeColors_;

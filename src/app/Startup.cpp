@@ -64,7 +64,7 @@ Startup::Result Startup::openDefaults(AppState& state) {
         state.CurrentLogFile = choice.logFile;
         state.CurrentRunnerId = choice.runnerId;
         return {};
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return {Problem::DefaultsFile, e.message()};
     }
 }
@@ -102,7 +102,7 @@ Startup::Result Startup::chooseLogbookFile(AppState& state, const QString& path)
         state.CurrentLogFile = runner->logName.trimmed();
         state.CurrentRunnerId = runner->id;
         return {};
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return {Problem::RunnersFile, e.message()};
     }
 }
@@ -114,13 +114,12 @@ void Startup::useSample(AppState& state) {
 
 Startup::Result Startup::openLogbook(AppState& state) {
     state.LogDb.reset();
-    state.LogDbAux.reset();
     state.RunnersDb.reset();
     try {
         state.RunnersDb = std::make_unique<RunnersFile>(state.filePath(kRunnersFileName));
         if (state.CurrentRunnerId == kNoRunner && isSample(state.CurrentLogFile))
             state.CurrentRunnerId = sampleRunnerId(*state.RunnersDb);
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return {Problem::RunnersFile, e.message()};
     }
     // The runners file stays open when the logbook fails, so that another
@@ -144,11 +143,9 @@ Startup::Result Startup::openLogbook(AppState& state) {
         }
         log->runCount();
         addImportTable(*log);
-        auto aux = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
         state.LogDb = std::move(log);
-        state.LogDbAux = std::move(aux);
         return {};
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return {Problem::Logbook, e.message()};
     }
 }
@@ -172,7 +169,7 @@ Startup::Result Startup::findRunner(const AppState& state, Runner* runner) {
         }
         if (runner) *runner = *row;
         return {};
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return {Problem::RunnersFile, e.message()};
     }
 }

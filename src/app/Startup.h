@@ -72,7 +72,7 @@ class Startup {
     // Falls back to the sample logbook. Its runner is the one whose logbook it
     // is, found when the runners file opens; kNoRunner when there is none.
     static void useSample(AppState& state);
-    // Opens LogDb, LogDbAux and RunnersDb for CurrentLogFile and checks that
+    // Opens LogDb and RunnersDb for CurrentLogFile and checks that
     // the logbook can be read.
     static Result openLogbook(AppState& state);
     // Reads the current runner's row; RunnerMissing when it is not there.

@@ -33,7 +33,7 @@ bool setFolders(kestrun::AppState& state) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kestrun"));
+    QApplication::setApplicationName(kestrun::product::kName);
     QApplication::setWindowIcon(kestrun::productIcon());
 
     // Read before start-up changes the working folder.

@@ -8,6 +8,7 @@
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 #include "ui/Product.h"
@@ -65,8 +66,8 @@ std::optional<calendar::DayItem> lookUpDay(AppState& state, QWidget* parent, con
     if (!state.LogDb) return calendar::DayItem{};
     try {
         return calendar::findDayItem(*state.LogDb, date);
-    } catch (const DbError& e) {
-        MessageBox::warning(parent, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(parent, e);
         return std::nullopt;
     }
 }
@@ -167,8 +168,8 @@ bool MonthPage::SetMon(const QDate& date) {
             emit periodShown(shown_->view.panel);
         }
         return false;
-    } catch (const DbError& e) {
-        MessageBox::warning(calendar_, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(calendar_, e);
     }
     return true;
 }
@@ -298,8 +299,8 @@ bool YearPage::SetYr(int year) {
             emit periodShown(shown_->view.panel);
         }
         return false;
-    } catch (const DbError& e) {
-        MessageBox::warning(calendar_, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(calendar_, e);
     }
     return true;
 }

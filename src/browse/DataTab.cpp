@@ -7,6 +7,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
 #include "ui/BusyDialog.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui_DataTab.h"
 
@@ -233,21 +234,6 @@ void DataTab::displayList(ListId list) {
 void DataTab::DisplayRuns() {
     displayList(ListId::Runs);
 }
-void DataTab::DisplayCourses() {
-    displayList(ListId::Courses);
-}
-void DataTab::DisplayMilestones() {
-    displayList(ListId::Milestones);
-}
-void DataTab::DisplayTypes() {
-    displayList(ListId::Types);
-}
-void DataTab::Displayshoes() {
-    displayList(ListId::Shoes);
-}
-void DataTab::DisplayEvents() {
-    displayList(ListId::Events);
-}
 
 void DataTab::setList(ListId list) {
     // The list state belongs to the current list. The runs list, refreshed
@@ -290,12 +276,8 @@ void DataTab::fill(ListId list) {
         } catch (const QueryCancelled&) {
             busy.hide();
             restoreFilled(list);
-        } catch (const DbError& e) {
-            showError(e.message());
-        } catch (const ConditionError& e) {
-            showError(e.message());
-        } catch (const std::exception& e) {
-            showError(QString::fromUtf8(e.what()));
+        } catch (const Error& e) {
+            showError(e);
         }
     }
     selectFirstRow(list);
@@ -314,10 +296,8 @@ void DataTab::restoreFilled(ListId list) {
     // must not be left with an empty list.
     try {
         models_[slot(list)]->setRows(readList(app_.LogDb->db(), list, before->sql));
-    } catch (const DbError& e) {
-        showError(e.message());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+    } catch (const Error& e) {
+        showError(e);
     }
 }
 
@@ -340,21 +320,6 @@ void DataTab::selectFirstRow(ListId list) {
 void DataTab::setruns() {
     setList(ListId::Runs);
 }
-void DataTab::setcourses() {
-    setList(ListId::Courses);
-}
-void DataTab::setmilestones() {
-    setList(ListId::Milestones);
-}
-void DataTab::setTypes() {
-    setList(ListId::Types);
-}
-void DataTab::setshoes() {
-    setList(ListId::Shoes);
-}
-void DataTab::setevents() {
-    setList(ListId::Events);
-}
 
 void DataTab::setOptionalColumns(const Runner& runner) {
     ListModel* model = models_[slot(ListId::Runs)];
@@ -363,8 +328,8 @@ void DataTab::setOptionalColumns(const Runner& runner) {
     applyColumnLayout(ListId::Runs);
 }
 
-void DataTab::showError(const QString& text) {
-    MessageBox::critical(this, QStringLiteral("Kestrun"), text);
+void DataTab::showError(const Error& error) {
+    tellFailure(this, error, {{}, QMessageBox::Critical});
 }
 
 // ---------------------------------------------------------------- opening
@@ -416,22 +381,6 @@ void DataTab::editruns() {
     // the next painting of the year colours afresh.
     if (runDate.isValid()) desktop_.clearYearDay(runDate);
     setruns();
-}
-
-void DataTab::editcourses() {
-    editList(ListId::Courses);
-}
-void DataTab::editmilestones() {
-    editList(ListId::Milestones);
-}
-void DataTab::edittypes() {
-    editList(ListId::Types);
-}
-void DataTab::editshoes() {
-    editList(ListId::Shoes);
-}
-void DataTab::editevents() {
-    editList(ListId::Events);
 }
 
 void DataTab::onNew() {

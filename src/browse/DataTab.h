@@ -24,6 +24,7 @@ class DataTab;
 
 namespace kestrun {
 
+class Error;
 class ListModel;
 
 class DataTab : public QWidget {
@@ -33,33 +34,15 @@ class DataTab : public QWidget {
     DataTab(AppState& app, DesktopApi& desktop, QWidget* parent = nullptr);
     ~DataTab() override;
 
-    // Show a list: drop the order and condition (the runs list keeps them
-    // while it is already the current list), then query it.
+    // The runs list: displayList / setList of ListId::Runs.
     void DisplayRuns();
-    void DisplayCourses();
-    void DisplayMilestones();
-    void DisplayTypes();
-    void Displayshoes();
-    void DisplayEvents();
-
-    // Query a list with the current condition and order.
     void setruns();
-    void setcourses();
-    void setmilestones();
-    void setTypes();
-    void setshoes();
-    void setevents();
 
     // Clear the sort and filter state.
     void cleartots();
 
-    // Open the current row's record in its editor.
+    // Open the current row's run in the run entry screen.
     void editruns();
-    void editcourses();
-    void editmilestones();
-    void edittypes();
-    void editshoes();
-    void editevents();
 
     // Columns 14-19 of the runs list from the runner's preferences, and the
     // time-of-day format; the main window calls this when it loads.
@@ -83,8 +66,12 @@ class DataTab : public QWidget {
     // True while a list waits to be read on its next showing.
     bool isPending(ListId list) const { return pending_[static_cast<int>(list) - 1]; }
 
+    // Show a list: drop the order and condition (the runs list keeps them
+    // while it is already the current list), then query it.
     void displayList(ListId list);
+    // Query a list with the current condition and order.
     void setList(ListId list);
+    // Open the current row's record in its editor.
     void editList(ListId list);
 
   protected:
@@ -104,7 +91,7 @@ class DataTab : public QWidget {
     // true when it saved.
     bool openEditor(ListId list, std::optional<qint64> id);
     void updateCommands();
-    void showError(const QString& text);
+    void showError(const Error& error);
     void setCaption(ListId list, const QString& caption);
     void fill(ListId list);
     void restoreFilled(ListId list);

@@ -5,6 +5,7 @@
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/ReadOnly.h"
@@ -121,8 +122,8 @@ bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list
         NoDelete window(inUse.empty() ? inUseCheck(*state.LogDb, *kind, id, name) : inUse, parent);
         window.exec();
         return false;
-    } catch (const DbError& e) {
-        MessageBox::warning(parent, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(parent, e);
         return false;
     }
 }
@@ -135,8 +136,8 @@ bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64
         if (!run) return false;
         date = run->date;
         deleteRun(*state.LogDb, id);
-    } catch (const DbError& e) {
-        MessageBox::warning(parent, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(parent, e);
         return false;
     }
     afterDeletion(desktop, date, true, state.ListKind);
@@ -149,8 +150,8 @@ DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* par
     DayDeletion done;
     try {
         done = deleteDayRecord(*state.LogDb, date);
-    } catch (const DbError& e) {
-        MessageBox::warning(parent, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(parent, e);
         return {};
     }
     if (done.kind != DayDeletion::None)

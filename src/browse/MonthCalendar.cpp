@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
+#include <QToolTip>
 
 namespace kestrun {
 
@@ -28,7 +29,8 @@ MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ctMonth1"));
     setFocusPolicy(Qt::StrongFocus);
     setToolTip(QStringLiteral("DoubleClick on a day to edit or add new run (DEL to delete)"));
-    setMinimumSize(420, 320);
+    // Seven columns of about eight characters, six weeks of a few lines.
+    setMinimumSize(fontMetrics().averageCharWidth() * 60, fontMetrics().height() * 20);
     dayFont_ = font();
     const QDate today = Clock::today();
     setMonth(today.year(), today.month(), today.day());
@@ -166,15 +168,11 @@ void MonthCalendar::paintMonth(QPainter& painter, const QRect& area, bool naviga
     namesFont.setBold(true);
     painter.setFont(namesFont);
     painter.fillRect(l.names, QColor(245, 245, 245));
+    const QStringList names = weekdayNames(painter.fontMetrics(), l);
     for (int c = 0; c < 7; ++c) {
-        const int weekday = mondayFirst_ ? c + 1 : (c == 0 ? 7 : c);
         const QRect r(l.grid.left() + qRound(c * l.cellWidth), l.names.top(), qRound(l.cellWidth),
                       l.names.height());
-        // Long names where they fit, short ones in a narrow window.
-        QString name = locale.dayName(weekday, QLocale::LongFormat);
-        if (painter.fontMetrics().horizontalAdvance(name) > r.width() - 4)
-            name = locale.dayName(weekday, QLocale::ShortFormat);
-        painter.drawText(r, Qt::AlignCenter, name);
+        painter.drawText(r, Qt::AlignCenter, names[c]);
     }
 
     // Cells: the days of other months are grey.
@@ -211,7 +209,7 @@ void MonthCalendar::paintDay(QPainter& painter, const QRect& cell, int day) cons
     const calendar::DayCell& d = days_[day];
     painter.fillRect(cell,
                      d.colour == calendar::kNoColour ? QColor(Qt::white) : toColour(d.colour));
-    const int pad = qMax(2, cell.width() / 40);
+    const int pad = cellPadding(cell);
 
     QFont numberFont = pixelFont(dayFont_, 1.1);
     numberFont.setBold(true);
@@ -223,7 +221,10 @@ void MonthCalendar::paintDay(QPainter& painter, const QRect& cell, int day) cons
 
     if (d.picture >= 1) {
         const int size = qBound(12, qMin(cell.width() / 4, cell.height() / 3), 48);
-        const QPixmap picture = calendarPicture(d.picture, size);
+        // As many pixels as it covers on the device, scaled page or screen.
+        const qreal ratio = painter.device()->devicePixelRatio() *
+                            qMax(painter.worldTransform().m11(), painter.worldTransform().m22());
+        const QPixmap picture = calendarPicture(d.picture, size, ratio);
         painter.drawPixmap(cell.right() - pad - size + pictX_, cell.top() + pad + pictY_, picture);
     }
 
@@ -231,17 +232,74 @@ void MonthCalendar::paintDay(QPainter& painter, const QRect& cell, int day) cons
     painter.setFont(textFont);
     const QFontMetrics fm(textFont);
     int y = cell.top() + pad + numberMetrics.height() + textTop_;
-    const QStringList lines{d.line1, d.line2, d.line3};
+    const QStringList lines = shownLines(d, fm, cell);
     painter.save();
     painter.setClipRect(cell.adjusted(1, 1, -1, -1));
     for (const QString& line : lines) {
         if (y + fm.height() > cell.bottom() + fm.height() / 2) break;
         painter.drawText(QRect(cell.left() + pad, y, cell.width() - 2 * pad, fm.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         fm.elidedText(line, Qt::ElideRight, cell.width() - 2 * pad));
+                         Qt::AlignLeft | Qt::AlignVCenter, line);
         y += fm.height();
     }
     painter.restore();
+}
+
+int MonthCalendar::cellPadding(const QRect& cell) {
+    return qMax(2, cell.width() / 40);
+}
+
+QStringList MonthCalendar::shownLines(const calendar::DayCell& d, const QFontMetrics& fm,
+                                      const QRect& cell) const {
+    const int room = cell.width() - 2 * cellPadding(cell);
+    const auto fits = [&](const QString& text) { return fm.horizontalAdvance(text) <= room; };
+    QStringList lines;
+    for (const QString& line : {d.line1, d.line2, d.line3})
+        lines << calendar::shortenDayLine(line, fits);
+    return lines;
+}
+
+QStringList MonthCalendar::weekdayNames(const QFontMetrics& fm, const Layout& l) const {
+    // All long, all short or all narrow: never a mix in one header.
+    const QLocale locale;
+    const int room = qRound(l.cellWidth) - 4;
+    for (const QLocale::FormatType format :
+         {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat}) {
+        QStringList names;
+        bool fit = true;
+        for (int c = 0; c < 7; ++c) {
+            const int weekday = mondayFirst_ ? c + 1 : (c == 0 ? 7 : c);
+            names << locale.dayName(weekday, format);
+            fit = fit && fm.horizontalAdvance(names.back()) <= room;
+        }
+        if (fit || format == QLocale::NarrowFormat) return names;
+    }
+    return {};
+}
+
+QStringList MonthCalendar::weekdayHeaders() const {
+    QFont namesFont = pixelFont(font());
+    namesFont.setBold(true);
+    return weekdayNames(QFontMetrics(namesFont), layoutFor(rect(), true));
+}
+
+bool MonthCalendar::event(QEvent* e) {
+    // A day whose texts were shortened shows them whole on hovering.
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        if (const int d = dayAt(help->pos())) {
+            const calendar::DayCell& cell = days_[d];
+            const QStringList whole{cell.line1, cell.line2, cell.line3};
+            if (shownLines(cell, QFontMetrics(pixelFont(dayFont_)), dayRect(d)) != whole) {
+                QStringList lines;
+                for (const QString& line : whole)
+                    if (!line.isEmpty()) lines << line;
+                QToolTip::showText(help->globalPos(), lines.join(QLatin1Char('\n')), this,
+                                   dayRect(d));
+                return true;
+            }
+        }
+    }
+    return QWidget::event(e);
 }
 
 bool MonthCalendar::print(QPrinter& printer, const QString& title) const {

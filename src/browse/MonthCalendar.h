@@ -46,6 +46,8 @@ class MonthCalendar : public QWidget, public AccessibleDays {
 
     // The cell of a day in widget coordinates (empty for a day not shown).
     QRect dayRect(int day) const;
+    // The weekday names over the columns at the present width.
+    QStringList weekdayHeaders() const;
     int dayAt(const QPoint& pos) const;
 
     // Prints the month on one page with the title above it.
@@ -66,6 +68,7 @@ class MonthCalendar : public QWidget, public AccessibleDays {
     void deletePressed(int day);
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -87,6 +90,10 @@ class MonthCalendar : public QWidget, public AccessibleDays {
     void paintMonth(QPainter& painter, const QRect& area, bool navigation,
                     const QString& title) const;
     void paintDay(QPainter& painter, const QRect& cell, int day) const;
+    static int cellPadding(const QRect& cell);
+    QStringList shownLines(const calendar::DayCell& day, const QFontMetrics& fm,
+                           const QRect& cell) const;
+    QStringList weekdayNames(const QFontMetrics& fm, const Layout& layout) const;
     void moveMonth(int months);
     void moveSelection(int days);
     QFont pixelFont(const QFont& font, double scale = 1.0) const;

@@ -3,6 +3,7 @@
 #include "logbook/Snapshots.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui_ResetTotals.h"
 
@@ -18,6 +19,8 @@ constexpr double kBarStep = 0.012;
 const QChar kBarMark(0x2588);  // a full block
 
 const QString kTitle = QStringLiteral("Reset Totals");
+const Telling kNotReset{QStringLiteral("The totals were not reset; the logbook is unchanged."),
+                        QMessageBox::Critical};
 
 }  // namespace
 
@@ -92,11 +95,8 @@ void ResetTotals::proceed() {
     // No reset without a snapshot to go back to.
     try {
         takeSnapshot(state_.filePath(state_.CurrentLogFile));
-    } catch (const DbError& e) {
-        MessageBox::critical(
-            this, kTitle,
-            e.message() +
-                QStringLiteral("\n\nThe totals were not reset; the logbook is unchanged."));
+    } catch (const Error& e) {
+        tellFailure(this, e, kNotReset);
         return;
     }
     ui_->Label1->hide();
@@ -122,11 +122,8 @@ void ResetTotals::proceed() {
         }
         desktop_.lifetimeTotals();
         desktop_.refreshList();
-    } catch (const DbError& e) {
-        MessageBox::critical(
-            this, kTitle,
-            e.message() +
-                QStringLiteral("\n\nThe totals were not reset; the logbook is unchanged."));
+    } catch (const Error& e) {
+        tellFailure(this, e, kNotReset);
     }
     accept();
 }

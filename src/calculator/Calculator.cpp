@@ -1,5 +1,6 @@
 #include "calculator/Calculator.h"
 
+#include "logbook/ProgressTexts.h"
 #include "ui/AppState.h"
 #include "ui/TypingLimit.h"
 #include "ui_Calculator.h"
@@ -51,8 +52,16 @@ Calculator::Calculator(AppState& state, QWidget* parent)
     connect(ui_->ckKMs, &QCheckBox::toggled, this, &Calculator::unitChosen);
     connect(ui_->Command1, &QPushButton::clicked, this, &Calculator::closeWindow);
 
+    // Race predictions follow the distance and time as they change.
+    for (QLineEdit* e : {ui_->Miles, ui_->Kilometers, ui_->Hrs, ui_->Min, ui_->Sec})
+        connect(e, &QLineEdit::textChanged, this, &Calculator::showPredictions);
+
     ui_->ckKMs->setChecked(state_.UseKilometres == 1);
     applyRoles();
+}
+
+void Calculator::showPredictions() {
+    ui_->lblPredictions->setText(progress::calculatorPredictions(texts(), unit()));
 }
 
 Calculator::~Calculator() = default;

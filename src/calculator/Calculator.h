@@ -46,6 +46,7 @@ class Calculator : public QWidget {
     void left(calculator::Box box);
     bool enterPressed(calculator::Box box);
     void closeWindow();
+    void showPredictions();
 
     calculator::Boxes texts() const;
     void showTexts(const calculator::Boxes& boxes);

@@ -5,10 +5,12 @@
 #include "logbook/Clock.h"
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -87,28 +89,14 @@ EditorSpec makeSpec(CatalogKind kind) {
 }
 
 QString statText(const CatalogItem& item, const QString& field) {
-    if (field == QLatin1String("Distance")) return item.distance;
     if (field == QLatin1String("NoRuns")) return QString::number(item.noRuns);
-    if (field == QLatin1String("LastPace")) return item.lastPace;
-    if (field == QLatin1String("LastTime")) return item.lastTime;
-    if (field == QLatin1String("BestTime")) return item.bestTime;
-    if (field == QLatin1String("WorstTime")) return item.worstTime;
-    if (field == QLatin1String("TotalTime")) return item.totalTime;
-    if (field == QLatin1String("BestPace")) return item.bestPace;
-    if (field == QLatin1String("WorstPace")) return item.worstPace;
-    return {};
+    const CatalogTextField* f = catalogTextField(field);
+    return f ? item.*(f->item) : QString();
 }
 
 void setStat(CatalogBoxes& boxes, const QString& field, const QString& text) {
-    if (field == QLatin1String("Distance")) boxes.distance = text;
     if (field == QLatin1String("NoRuns")) boxes.noRuns = text;
-    if (field == QLatin1String("LastPace")) boxes.lastPace = text;
-    if (field == QLatin1String("LastTime")) boxes.lastTime = text;
-    if (field == QLatin1String("BestTime")) boxes.bestTime = text;
-    if (field == QLatin1String("WorstTime")) boxes.worstTime = text;
-    if (field == QLatin1String("TotalTime")) boxes.totalTime = text;
-    if (field == QLatin1String("BestPace")) boxes.bestPace = text;
-    if (field == QLatin1String("WorstPace")) boxes.worstPace = text;
+    if (const CatalogTextField* f = catalogTextField(field); f && f->box) boxes.*(f->box) = text;
 }
 
 void paint(QWidget* w, const QColor& colour) {
@@ -226,6 +214,7 @@ void CatalogEditor::build() {
             description_ = f.Remarks;
             date_ = f.Date;
             date_->setDisplayFormat(values::shortDateFormat());
+            shoeUsed_ = f.lblShoeUsed;
             break;
         }
     }
@@ -301,8 +290,8 @@ void CatalogEditor::load() {
     std::optional<CatalogItem> item;
     try {
         if (state_.LogDb) item = state_.LogDb->catalogItem(spec_.kind, request_.EditId->value);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!item) {
         // Nothing to edit: saving would write nowhere.
@@ -319,6 +308,15 @@ void CatalogEditor::load() {
     description_->setPlainText(fromStoredText(timed ? item->route : item->remarks));
     if (map_) map_->setText(item->map);
     if (date_ && item->date.isValid()) date_->setDate(item->date);
+    if (shoeUsed_) {
+        try {
+            shoeUsed_->setText(progress::shoeUsedText(
+                state_.LogDb->db(), item->id,
+                state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles));
+        } catch (const DbError& e) {
+            MessageBox::warning(this, product::kName, e.message());
+        }
+    }
     if (image_) {
         const TypeDisplay d = parseTypeDisplay(item->display);
         colour_ = d.colour;
@@ -409,9 +407,9 @@ void CatalogEditor::save() {
         const CatalogItem item = catalogItemToSave(spec_.kind, adding_, loaded_, boxes);
         const qint64 id = saveCatalogItem(*state_.LogDb, item, adding_, nameAtLoad_);
         saved_ = CatalogId(id);
-    } catch (const DbError& e) {
-        // Nothing was written; the boxes stay as typed.
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        // The boxes stay as typed.
+        tellFailure(this, e, {QStringLiteral("Nothing was written.")});
         return;
     }
     if (spec_.kind == CatalogKind::Type) desktop_.BuildTypeColors();

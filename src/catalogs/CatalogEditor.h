@@ -122,6 +122,7 @@ class CatalogEditor : public QDialog {
     QString imageTag_;
     // Shoes
     QDateEdit* date_ = nullptr;
+    QLabel* shoeUsed_ = nullptr;  // share of the pair's distance limit
 };
 
 }  // namespace kestrun

@@ -8,6 +8,7 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/TypingLimit.h"
@@ -110,8 +111,8 @@ void EventEditor::load() {
     std::optional<SpecialEvent> event;
     try {
         if (state_.LogDb) event = state_.LogDb->event(request_.EditEventId->value);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     if (!event) {
         // Nothing to edit: saving would write nowhere.
@@ -171,9 +172,9 @@ bool EventEditor::write(bool noneWhenEmpty) {
     if (!state_.LogDb) return false;
     try {
         id_ = saveEvent(*state_.LogDb, collect(), noneWhenEmpty);
-    } catch (const DbError& e) {
-        // Nothing was written; the editor stays open with what was typed.
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        // The editor stays open with what was typed.
+        tellFailure(this, e, {QStringLiteral("Nothing was written.")});
         return false;
     }
     saved_ = EventId(id_);

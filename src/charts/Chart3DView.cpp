@@ -9,12 +9,8 @@
 
 namespace kestrun {
 
-QColor chartColor(int index) {
-    static const QColor colors[] = {QColor(0x20, 0x9f, 0xdf), QColor(0x99, 0xca, 0x53),
-                                    QColor(0xf6, 0xa6, 0x25), QColor(0x6d, 0x5f, 0xd5),
-                                    QColor(0xbf, 0x59, 0x3e), QColor(0x2c, 0xa0, 0x8e),
-                                    QColor(0xe0, 0x6c, 0x9f), QColor(0x8c, 0x8c, 0x3c)};
-    return colors[index % 8];
+QColor chartColor(int index, int count) {
+    return QColor::fromRgb(QRgb(chartColour(index, count) | 0xFF000000u));
 }
 
 Chart3DView::Chart3DView(QWidget* parent) : QWidget(parent) {
@@ -164,7 +160,7 @@ void Chart3DView::paintPie(QPainter& p, const QRectF& area) const {
         angle = 90;
         for (int i = 0; i < n; ++i) {
             const double span = std::max(0.0, series_.points[i].value) / total * 360;
-            const QColor c = chartColor(i);
+            const QColor c = chartColor(i, n);
             if (pass == 0) {
                 QPainterPath rim;
                 rim.arcMoveTo(disc.translated(0, thickness), angle);
@@ -193,7 +189,7 @@ void Chart3DView::paintPie(QPainter& p, const QRectF& area) const {
     const qreal lx = area.right() - legendWidth;
     for (int i = 0; i < n; ++i) {
         p.setPen(Qt::NoPen);
-        p.setBrush(chartColor(i));
+        p.setBrush(chartColor(i, n));
         p.drawRect(QRectF(lx, ly + 2, fm.height() - 4, fm.height() - 4));
         p.setPen(Qt::black);
         p.drawText(QPointF(lx + fm.height() + 2, ly + fm.ascent()), series_.points[i].legend);

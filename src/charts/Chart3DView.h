@@ -29,7 +29,7 @@ class Chart3DView : public QWidget {
     double max_ = 1;
 };
 
-// Colours of the series and its slices, shared by both styles.
-QColor chartColor(int index);
+// Colours of the series and its slices of `count`, shared by both styles.
+QColor chartColor(int index, int count = 1);
 
 }  // namespace kestrun

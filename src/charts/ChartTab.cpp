@@ -9,6 +9,7 @@
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 #include "ui_ChartTab.h"
@@ -364,12 +365,9 @@ bool ChartTab::DisplayChart() {
     } catch (const QueryCancelled&) {
         if (drawn_) takeBack(*drawn_);
         return false;
-    } catch (const ConditionError& e) {
+    } catch (const Error& e) {
         series.noDataCaption = e.message();
-        MessageBox::warning(this, QStringLiteral("Chart"), e.message());
-    } catch (const DbError& e) {
-        series.noDataCaption = e.message();
-        MessageBox::warning(this, QStringLiteral("Chart"), e.message());
+        tellFailure(this, e);
     }
     chart_->setSeries(series);
     drawn_ = drawnOptions();

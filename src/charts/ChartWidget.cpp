@@ -6,6 +6,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <QtMath>
 
 namespace kestrun {
 
@@ -107,7 +109,7 @@ void ChartWidget::rebuild2D() {
         for (std::size_t i = 0; i < series_.points.size(); ++i) {
             QPieSlice* slice =
                 pie->append(series_.points[i].label, std::max(0.0, series_.points[i].value));
-            slice->setColor(chartColor(int(i)));
+            slice->setColor(chartColor(int(i), int(series_.points.size())));
             slice->setLabelVisible(series_.points.size() <= 24);
         }
         chart->addSeries(pie);
@@ -118,9 +120,14 @@ void ChartWidget::rebuild2D() {
     } else {
         QStringList categories;
         for (const ChartPoint& p : series_.points) categories << p.label;
-        auto* x = new QBarCategoryAxis;
-        x->append(categories);
-        x->setLabelsAngle(categories.size() > 16 ? -90 : 0);
+        QAbstractAxis* x = nullptr;
+        if (categories.size() <= 16) {
+            auto* axis = new QBarCategoryAxis;
+            axis->append(categories);
+            x = axis;
+        } else {
+            x = crowdedAxis(chart, categories);
+        }
         auto* y = new QValueAxis;
         double min = series_.axisMin.value_or(0);
         double max = series_.axisMax.value_or(1);
@@ -180,6 +187,31 @@ void ChartWidget::rebuild2D() {
     QChart* old = view2D_->chart();
     view2D_->setChart(chart);
     delete old;
+}
+
+QAbstractAxis* ChartWidget::crowdedAxis(QChart* chart, const QStringList& categories) {
+    // Weeks of a year leave each point too little room for its label, which
+    // the chart would cut to "...": only every few points are labelled, as
+    // many as have room for a whole label across.
+    auto* axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setLabelsAngle(-90);
+    axis->setGridLineVisible(false);
+    const int n = int(categories.size());
+    axis->setRange(-0.5, n - 0.5);
+    axis->setStartValue(-0.5);
+    const auto label = [chart, axis, categories, n] {
+        const qreal room = chart->plotArea().width() / n;
+        const int needed = QFontMetrics(axis->labelsFont()).height() * 3 / 2 + 8;
+        const int step = room > 0 ? qMax(1, qCeil(needed / room)) : n;
+        if (axis->property("step").toInt() == step) return;
+        axis->setProperty("step", step);
+        for (const QString& old : axis->categoriesLabels()) axis->remove(old);
+        for (int i = 0; i < n; i += step) axis->append(categories[i], i);
+    };
+    connect(chart, &QChart::plotAreaChanged, axis, label);
+    label();
+    return axis;
 }
 
 void ChartWidget::addStatLines(QChart* chart, QAbstractAxis* x, QAbstractAxis* y) {

@@ -6,6 +6,7 @@
 
 #include "logbook/ChartSeries.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -52,6 +53,7 @@ class ChartWidget : public QWidget {
 
     void rebuild2D();
     void addStatLines(QChart* chart, QAbstractAxis* x, QAbstractAxis* y);
+    QAbstractAxis* crowdedAxis(QChart* chart, const QStringList& categories);
 
     ChartSeries series_;
     int statLines_ = 0;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -70,16 +71,26 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     splitter_->addWidget(tabs_);
     splitter_->addWidget(browser_);
     splitter_->setStretchFactor(1, 1);
-    splitter_->setSizes({260, 520});
+    // Sized in characters, so a larger font or scale keeps the proportions.
+    const int letter = fontMetrics().averageCharWidth();
+    splitter_->setSizes({40 * letter, 80 * letter});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter_);
-    resize(780, 560);
+    resize(122 * letter, 35 * fontMetrics().height());
 
     connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::showPage);
     // The contents are few: show them all, and mark the page shown.
     connect(engine_->contentModel(), &QHelpContentModel::contentsCreated, this, [this, contents] {
         contents->expandAll();
+        // Wide enough for the longest title, which would otherwise end in "...".
+        const int wanted = static_cast<QAbstractItemView*>(contents)->sizeHintForColumn(0) +
+                           2 * contents->frameWidth() +
+                           contents->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 12;
+        const QList<int> sizes = splitter_->sizes();
+        const int total = sizes.value(0) + sizes.value(1);
+        if (sizes.value(0) < wanted && total > 0)
+            splitter_->setSizes({qMin(wanted, total / 2), total - qMin(wanted, total / 2)});
         const QModelIndex item = contents->indexOf(browser_->source());
         if (item.isValid()) contents->setCurrentIndex(item);
     });

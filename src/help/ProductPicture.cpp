@@ -128,7 +128,7 @@ void paintProductPicture(QPainter& painter, const QRectF& area, bool withText) {
 
 QIcon productIcon() {
     QIcon icon;
-    for (int size : {16, 32, 64}) {
+    for (int size : {16, 32, 64, 128}) {  // 128 for screens at twice the scale
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter p(&pixmap);

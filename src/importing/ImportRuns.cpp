@@ -3,9 +3,11 @@
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
 #include "logbook/Pickers.h"
+#include "logbook/SaveNotes.h"
 #include "logbook/Snapshots.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui_ImportRuns.h"
@@ -133,8 +135,8 @@ ImportRuns::ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
                 ColShoes, new CatalogDelegate(
                               readPickerList(*state_.LogDb, CatalogKind::Shoe).PickerNames, this));
         }
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     settings_.unit = unit;
 
@@ -240,8 +242,8 @@ void ImportRuns::readingDone() {
     if (state_.LogDb) {
         try {
             importing::checkRows(*state_.LogDb, rows_, from);
-        } catch (const DbError& e) {
-            MessageBox::warning(this, product::kName, e.message());
+        } catch (const Error& e) {
+            tellFailure(this, e);
         }
     }
     appendRows(from);
@@ -385,11 +387,11 @@ void ImportRuns::importTicked() {
     if (ticked.size() >= kSnapshotFromRuns) {
         try {
             takeSnapshot(state_.LogDb->path());
-        } catch (const DbError& e) {
-            MessageBox::critical(
-                this, product::kName,
-                e.message() + QStringLiteral("\n\nNothing was imported: no snapshot of the "
-                                             "logbook could be taken first."));
+        } catch (const Error& e) {
+            tellFailure(this, e,
+                        {QStringLiteral("Nothing was imported: no snapshot of the logbook could "
+                                        "be taken first."),
+                         QMessageBox::Critical});
             return;
         }
     }
@@ -402,8 +404,8 @@ void ImportRuns::importTicked() {
     importing::ImportOutcome outcome;
     try {
         outcome = importing::importRows(*state_.LogDb, ticked, options);
-    } catch (const importing::ImportFailed& e) {
-        MessageBox::critical(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e, {{}, QMessageBox::Critical});
         return;
     }
     // The new runs show everywhere an ordinary run shows.
@@ -412,10 +414,17 @@ void ImportRuns::importTicked() {
     if (outcome.createdItems) desktop_.BuildTypeColors();
     desktop_.SetMon();
     desktop_.SetYr();
-    MessageBox::information(this, product::kName,
-                            outcome.runs.size() == 1
-                                ? QStringLiteral("1 run imported.")
-                                : QStringLiteral("%1 runs imported.").arg(outcome.runs.size()));
+    QStringList told{outcome.runs.size() == 1
+                         ? QStringLiteral("1 run imported.")
+                         : QStringLiteral("%1 runs imported.").arg(outcome.runs.size())};
+    try {
+        told << progress::importNotes(
+            state_.LogDb->db(),
+            state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, outcome.runs);
+    } catch (const DbError&) {
+        // The runs are saved; only the news of a record is lost.
+    }
+    MessageBox::information(this, product::kName, told.join(u'\n'));
     accept();
 }
 

@@ -1,9 +1,13 @@
 #include "logbook/Calendar.h"
 
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <QLocale>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace kestrun::calendar {
 
@@ -26,10 +30,6 @@ int kindIndex(int kind) {
     return (kind < 1 || kind > 4) ? 0 : kind - 1;
 }
 
-double runSeconds(const Run& run) {
-    return run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
-}
-
 QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -39,7 +39,7 @@ struct DayRuns {
     QDate date;
     int count = 0;
     double distance = 0;
-    double seconds = 0;
+    Duration time;
     int hours = 0;
     int minutes = 0;
     int secs = 0;
@@ -59,11 +59,11 @@ void drawEvent(DayCell& day, const SpecialEvent& event) {
     }
 }
 
-void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, bool kilometres) {
+void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
     sums.date = run.date;
     sums.count = 1;
     sums.distance = run.disttot;
-    sums.seconds = seconds;
+    sums.time = time;
     sums.hours = run.hrstot;
     sums.minutes = run.mintot;
     sums.secs = run.sectot;
@@ -71,15 +71,15 @@ void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, b
     if (run.disttot > 0) {
         day.line2 = values::signSpacedNumberText(run.disttot) +
                     (kilometres ? QStringLiteral(" km @ ") : QStringLiteral(" mi @ ")) +
-                    values::clockText(seconds / run.disttot) + QStringLiteral(" ");
+                    values::clockText(time.seconds / run.disttot) + QStringLiteral(" ");
     }
     day.line3 = QStringLiteral("Time: ") + run.totalTime.trimmed();
 }
 
-void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, double seconds, bool kilometres) {
+void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
     sums.count += 1;
     sums.distance += run.disttot;
-    sums.seconds += seconds;
+    sums.time += time;
     const values::TimeParts parts =
         values::carryTimeParts(double(sums.hours) + run.hrstot, double(sums.minutes) + run.mintot,
                                double(sums.secs) + run.sectot);
@@ -91,8 +91,8 @@ void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, double seconds,
         values::plainNumberText(sums.distance) + QStringLiteral(" ") +
         values::shortUnitCaption(kilometres ? values::Unit::Kilometres : values::Unit::Miles);
     if (sums.distance > 0)
-        day.line2 = QStringLiteral("Pace = ") + values::clockText(sums.seconds / sums.distance) +
-                    QStringLiteral(" ");
+        day.line2 = QStringLiteral("Pace = ") +
+                    values::clockText(sums.time.seconds / sums.distance) + QStringLiteral(" ");
     day.line3 = QStringLiteral("Time = ") +
                 (sums.hours > 0 ? QString::number(sums.hours) + QStringLiteral(":") : QString()) +
                 QString::number(sums.minutes) + QStringLiteral(":") + twoDigits(sums.secs);
@@ -100,14 +100,44 @@ void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, double seconds,
 
 // Events of the year and the repeating events of every year, in date order.
 std::vector<SpecialEvent> eventsOfYear(const Logbook& log, int year) {
-    Statement st = log.db().prepare(QStringLiteral(
+    CachedStatement st = log.db().cached(QStringLiteral(
         "SELECT Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, "
         "Remarks FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0 ORDER BY Date, Id"));
-    st.bind(1, dateToStored(QDate(year, 1, 1)));
-    st.bind(2, dateToStored(QDate(year, 12, 31)));
+    st->bind(1, dateToStored(QDate(year, 1, 1)));
+    st->bind(2, dateToStored(QDate(year, 12, 31)));
     std::vector<SpecialEvent> events;
-    while (st.step()) events.push_back(Logbook::readEvent(st));
+    while (st->step()) events.push_back(Logbook::readEvent(*st));
     return events;
+}
+
+// The runs of a period in date order, each with only what a calendar page
+// draws of it.
+template <typename Visit>
+void visitRunsBetween(const Logbook& log, const QDate& first, const QDate& last, Visit visit) {
+    CachedStatement st = log.db().cached(QStringLiteral(
+        "SELECT Date, TypeId, disttot, hrstot, mintot, sectot, Type, TotalTime, imageno "
+        "FROM runs WHERE Date BETWEEN ? AND ? ORDER BY Date, Run"));
+    st->bind(1, dateToStored(first));
+    st->bind(2, dateToStored(last));
+    while (st->step()) visit(*st);
+}
+
+// The fields of a calendar's read in the places a Run keeps them; `full`
+// adds the texts only the month draws.
+Run calendarRun(const Statement& st, bool full) {
+    Run r;
+    r.date = dateFromStored(st.utf8(0));
+    r.typeId = st.integer(1);
+    r.disttot = st.real(2);
+    r.hrstot = saturatingInt(st.integer(3));
+    r.mintot = saturatingInt(st.integer(4));
+    r.sectot = saturatingInt(st.integer(5));
+    if (full) {
+        r.type = st.text(6);
+        r.totalTime = st.text(7);
+        r.imageNo = saturatingInt(st.integer(8));
+    }
+    return r;
 }
 
 }  // namespace
@@ -192,19 +222,20 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
     }
 
     DayRuns sums;
-    for (const Run& run : log.runsBetween(first, last)) {
+    visitRunsBetween(log, first, last, [&](const Statement& st) {
+        const Run run = calendarRun(st, true);
         const double dist = run.disttot;
         if ((dist == 0 && filter == DisplayFilter::RunsOnly) ||
             (dist > 0 && filter == DisplayFilter::NonRunningOnly))
-            continue;
-        const double seconds = runSeconds(run);
+            return;
+        const Duration time = runDuration(run);
         if (dist != 0 && filter != DisplayFilter::NonRunningOnly) {
             const int w = weekOfYear(run.date, options.mondayFirst);
-            if (w < view.firstWeek || w > view.lastWeek) continue;
-            weeks[w].add(dist, seconds);
-            month.add(dist, seconds);
+            if (w < view.firstWeek || w > view.lastWeek) return;
+            weeks[w].add(dist, time);
+            month.add(dist, time);
         }
-        if (filter == DisplayFilter::EventsOnly) continue;
+        if (filter == DisplayFilter::EventsOnly) return;
 
         DayCell& day = view.days[run.date.day()];
         qint64 typeId = run.typeId;
@@ -216,11 +247,11 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
             if (run.imageNo >= 1 && run.imageNo <= kPictures) day.picture = run.imageNo;
         }
         if (sums.date != run.date) {
-            drawFirstRun(day, sums, run, seconds, options.kilometres);
+            drawFirstRun(day, sums, run, time, options.kilometres);
         } else {
-            drawFurtherRun(day, sums, run, seconds, options.kilometres);
+            drawFurtherRun(day, sums, run, time, options.kilometres);
         }
-    }
+    });
 
     // A month whose last day is in week 54 shows five rows.
     const int rows = view.lastWeek + 6 > 59 ? 59 - view.lastWeek : 6;
@@ -253,14 +284,15 @@ YearView SetYr(const Logbook& log, int year, const YearOptions& options) {
         if (!day.isValid()) continue;
         view.styles.emplace_back(day, eventStyle(event.color < 1 ? 1 : event.color));
     }
-    for (const Run& run : log.runsBetween(QDate(year, 1, 1), QDate(year, 12, 31))) {
+    visitRunsBetween(log, QDate(year, 1, 1), QDate(year, 12, 31), [&](const Statement& st) {
+        const Run run = calendarRun(st, false);
         view.styles.emplace_back(
             run.date, run.typeId < 1 ? QStringLiteral("1") : QString::number(run.typeId));
         if (run.disttot > 0) {
-            months[run.date.month()].add(run.disttot, runSeconds(run));
-            total.add(run.disttot, runSeconds(run));
+            months[run.date.month()].add(run.disttot, runDuration(run));
+            total.add(run.disttot, runDuration(run));
         }
-    }
+    });
     for (int m = 1; m <= 12; ++m) fillPeriodRow(view.panel.rows[m - 1], months[m], options.average);
     fillTotalRow(view.panel.total, total, options.average);
     return view;
@@ -282,6 +314,32 @@ DayItem findDayItem(const Logbook& log, const QDate& date) {
     for (const SpecialEvent& event : log.eventsOfMonth(date.month()))
         if (event.repeat && event.date.day() == date.day()) return {DayItem::Event, event.id};
     return {};
+}
+
+QString shortenDayLine(const QString& line, const std::function<bool(const QString&)>& fits) {
+    if (line.isEmpty() || fits(line)) return line;
+    const QString ellipsis(QChar(0x2026));
+    QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    // "Time: 45:30" reads as well as "45:30" where room is short.
+    int label = 0;
+    if (words.size() > 1 && words[0].endsWith(QLatin1Char(':')))
+        label = 1;
+    else if (words.size() > 2 && words[1] == QLatin1String("="))
+        label = 2;
+    words = words.mid(label);
+    if (label > 0 && fits(words.join(QLatin1Char(' ')))) return words.join(QLatin1Char(' '));
+    const auto joins = [](const QString& word) {
+        return std::none_of(word.cbegin(), word.cend(),
+                            [](QChar c) { return c.isLetterOrNumber(); });
+    };
+    for (qsizetype n = words.size() - 1; n >= 1; --n) {
+        QStringList kept = words.mid(0, n);
+        // No dangling "@" or "=" before the ellipsis.
+        while (kept.size() > 1 && joins(kept.last())) kept.removeLast();
+        const QString shorter = kept.join(QLatin1Char(' ')) + ellipsis;
+        if (fits(shorter)) return shorter;
+    }
+    return ellipsis;
 }
 
 }  // namespace kestrun::calendar

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -112,6 +113,12 @@ struct DayItem {
     qint64 id = 0;
 };
 DayItem findDayItem(const Logbook& log, const QDate& date);
+
+// A day's line shortened until `fits` accepts it, in whole words: a leading
+// label ("Time:", "Pace =") goes first, then words from the end, and "…"
+// marks where words were left out ("5 mi @ 8:00" -> "5 mi…"). A line that
+// fits comes back as it is; one whose first word does not fit becomes "…".
+QString shortenDayLine(const QString& line, const std::function<bool(const QString&)>& fits);
 
 }  // namespace calendar
 }  // namespace kestrun

@@ -9,6 +9,35 @@ namespace kestrun {
 
 // ------------------------------------------------------------ catalog items
 
+const std::vector<CatalogTextField>& catalogTextFields() {
+    using I = CatalogItem;
+    using B = CatalogBoxes;
+    static const std::vector<CatalogTextField> fields = {
+        {"Distance", &I::distance, &B::distance},
+        {"BestTime", &I::bestTime, &B::bestTime},
+        {"WorstTime", &I::worstTime, &B::worstTime},
+        {"LastTime", &I::lastTime, &B::lastTime},
+        {"LastPace", &I::lastPace, &B::lastPace},
+        {"BestPace", &I::bestPace, &B::bestPace},
+        {"WorstPace", &I::worstPace, &B::worstPace},
+        {"TotalTime", &I::totalTime, &B::totalTime},
+        {"Hrs", &I::hrs, nullptr},
+        {"mins", &I::mins, nullptr},
+        {"secs", &I::secs, nullptr},
+        {"route", &I::route, nullptr},
+        {"Map", &I::map, nullptr},
+        {"Display", &I::display, nullptr},
+        {"Remarks", &I::remarks, nullptr},
+    };
+    return fields;
+}
+
+const CatalogTextField* catalogTextField(const QString& field) {
+    for (const CatalogTextField& f : catalogTextFields())
+        if (field.compare(QLatin1String(f.field), Qt::CaseInsensitive) == 0) return &f;
+    return nullptr;
+}
+
 CatalogItem catalogItemToSave(CatalogKind kind, bool adding, const CatalogItem& loaded,
                               const CatalogBoxes& boxes) {
     const bool timed = kind == CatalogKind::Course || kind == CatalogKind::Milestone;

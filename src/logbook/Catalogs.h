@@ -38,6 +38,19 @@ struct CatalogBoxes {
     bool isDefault = false;
 };
 
+// A catalog field held as text, with the member of the item and of the
+// editor's boxes that hold it: the one mapping that reading, writing and
+// editing an item go by.
+struct CatalogTextField {
+    const char* field;
+    QString CatalogItem::*item;
+    QString CatalogBoxes::*box;  // null where the editor has no statistics box for it
+};
+const std::vector<CatalogTextField>& catalogTextFields();
+// Case-insensitive; null for a field not held as text (the name, "Default",
+// NoRuns, a shoe's Date).
+const CatalogTextField* catalogTextField(const QString& field);
+
 // The record the editor writes: a new item starts from the blank markers of
 // its catalog (types and shoes from nothing but their boxes); an edited one
 // keeps its loaded fields and takes the boxes its catalog writes back.

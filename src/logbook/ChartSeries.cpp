@@ -2,11 +2,14 @@
 
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrun {
 
@@ -35,19 +38,26 @@ double twoDecimals(double v) {
     return values::roundHalfAway(v, 2);
 }
 
-// The value one run gives the quantity; empty when its field has no value.
-double runValue(const Run& run, const QString& field) {
-    if (is(field, "Runs")) return 1;
-    if (is(field, "Dist")) return run.disttot;
-    if (is(field, "Pace") || is(field, "Time"))
-        return run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
-    if (is(field, "Temp")) return run.temp;
-    if (is(field, "Weight")) return run.weight;
-    if (is(field, "Optional1")) return run.pulse;
-    if (is(field, "Optional3")) return run.steps;
-    if (is(field, "Optional4")) return run.pedDist;
-    if (is(field, "Optional5")) return run.calories;
-    return 0;
+// The column of the runs table a quantity other than runs, distance, pace
+// and time is read from; empty for those.
+QString valueColumn(const QString& field) {
+    if (is(field, "Temp")) return QStringLiteral("temp");
+    if (is(field, "Weight")) return QStringLiteral("Weight");
+    if (is(field, "Optional1")) return QStringLiteral("Pulse");
+    if (is(field, "Optional3")) return QStringLiteral("steps");
+    if (is(field, "Optional4")) return QStringLiteral("PedDist");
+    if (is(field, "Optional5")) return QStringLiteral("calories");
+    return {};
+}
+
+// A period as a number that is equal exactly when the period texts are:
+// the year, or the two-digit year with the month or week.
+int periodNumber(const QDate& date, bool years, bool weeks, bool weekStartsMonday) {
+    if (years) return date.year();
+    if (!weeks) return date.year() % 100 * 100 + date.month();
+    const QDate first(date.year(), 1, 1);
+    const int lead = weekStartsMonday ? first.dayOfWeek() - 1 : first.dayOfWeek() % 7;
+    return date.year() % 100 * 100 + (date.dayOfYear() - 1 + lead) / 7 + 1;
 }
 
 }  // namespace
@@ -118,36 +128,57 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
     const bool time = is(r.field, "Time");
     const bool total = is(r.sum, "Total");
     const bool years = is(r.period, "Years");
+    const bool weeks = is(r.period, "Weeks");
+    const bool distance = is(r.field, "Dist");
 
-    std::vector<QString> keys;
+    // A period is kept as its number and its first date; the texts are made
+    // once per period at the end.
+    std::vector<QDate> keys;
     std::vector<double> counts;  // for Pace: the distance
     std::vector<double> sums;
     Range range;
-    QString currentKey;
+    int currentKey = 0;
 
-    Statement st = prepareBound(logbook.db(), translateSelect(chartQueryText(r)));
+    // Only the fields the chart uses: the date, the distance, the time and
+    // the charted quantity's own column.
+    BoundSql query = translateSelect(chartQueryText(r));
+    const QString column = valueColumn(r.field);
+    query.sql.replace(0, qsizetype(sizeof("SELECT *") - 1),
+                      QStringLiteral("SELECT Date, disttot, hrstot, mintot, sectot") +
+                          (column.isEmpty() ? QString() : QStringLiteral(", ") + column));
+    Statement st = prepareBound(logbook.db(), query);
     while (st.step()) {
-        const Run run = Logbook::readRun(st);
-        if (!run.date.isValid()) continue;
-        if (!years && (run.date < r.start || run.date > r.end)) continue;
-        if (r.activities == 0 && run.disttot == 0) continue;
-        if (r.activities == 1 && run.disttot != 0) continue;
-        const QString key = chartPeriodKey(run.date, r.period, r.weekStartsMonday);
-        const double v = runValue(run, r.field);
+        const QDate date = dateFromStored(st.utf8(0));
+        if (!date.isValid()) continue;
+        if (!years && (date < r.start || date > r.end)) continue;
+        const double disttot = st.real(1);
+        if (r.activities == 0 && disttot == 0) continue;
+        if (r.activities == 1 && disttot != 0) continue;
+        const int key = periodNumber(date, years, weeks, r.weekStartsMonday);
+        double v = 0;
+        if (runs)
+            v = 1;
+        else if (distance)
+            v = disttot;
+        else if (pace || time)
+            v = saturatingInt(st.integer(2)) * 3600.0 + saturatingInt(st.integer(3)) * 60.0 +
+                saturatingInt(st.integer(4));
+        else if (!column.isEmpty())
+            v = st.real(5);
         if ((time || pace) && v <= 0) continue;
 
         if (!keys.empty() && key == currentKey) {
             if (runs) {
                 counts.back() += 1;
             } else if (v > 0) {
-                counts.back() += pace ? run.disttot : 1;
+                counts.back() += pace ? disttot : 1;
                 sums.back() += v;
             }
         } else {
             if (!runs && v <= 0) continue;
-            keys.push_back(key);
+            keys.push_back(date);
             currentKey = key;
-            counts.push_back(runs ? 1 : (pace ? run.disttot : 1));
+            counts.push_back(runs ? 1 : (pace ? disttot : 1));
             sums.push_back(runs ? 0 : v);
         }
         if (runs) continue;
@@ -155,7 +186,7 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             range.meet(sums.back());
         } else if (v > 0) {
             // The axis of an average spans the single runs.
-            const auto runPace = pace ? values::paceSeconds(v, run.disttot) : std::nullopt;
+            const auto runPace = pace ? values::paceSeconds(v, disttot) : std::nullopt;
             if (!pace)
                 range.meet(v);
             else if (runPace)
@@ -201,11 +232,12 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             p.value = oneDecimal(total ? s : s / a);
             p.valueText = values::formatMask(p.value, QStringLiteral("00.0"));
         }
+        const QString key = chartPeriodKey(keys[i], r.period, r.weekStartsMonday);
         if (is(r.style, "Pie")) {
             p.label = runs ? QString::number(a) : values::formatMask(s / a, QStringLiteral("00.0"));
-            p.legend = keys[i];
+            p.legend = key;
         } else {
-            p.label = keys[i];
+            p.label = key;
         }
         series.points.push_back(p);
     }
@@ -253,6 +285,43 @@ QString statLinesCaption(int step) {
     static const char* const captions[] = {"Stat Lines Off", "Mean Line",     "Min/Max Lines",
                                            "Best Fit Curve", "Std Deviation", "All Stat Lines"};
     return QString::fromLatin1(captions[qBound(0, step, 5)]);
+}
+
+quint32 chartColour(int index, int count) {
+    static const quint32 fixed[] = {0x209fdf, 0x99ca53, 0xf6a625, 0x6d5fd5, 0xbf593e, 0x2ca08e,
+                                    0xe06c9f, 0x8c8c3c, 0x1f3d7a, 0xe8d43a, 0x7a4a2a, 0x9a9a9a};
+    constexpr int kFixed = int(std::size(fixed));
+    if (count <= kFixed) return fixed[((index % kFixed) + kFixed) % kFixed];
+    // The golden angle between hues, and three shades in turn.
+    const double hue = std::fmod(std::max(0, index) * 137.508, 360.0) / 60.0;
+    static const double value[] = {0.92, 0.72, 0.52};
+    static const double saturation[] = {0.60, 0.75, 0.70};
+    const double v = value[index % 3];
+    const double c = v * saturation[index % 3];
+    const double x = c * (1 - std::fabs(std::fmod(hue, 2.0) - 1));
+    double r = 0, g = 0, b = 0;
+    switch (int(hue)) {
+        case 0:
+            r = c, g = x;
+            break;
+        case 1:
+            r = x, g = c;
+            break;
+        case 2:
+            g = c, b = x;
+            break;
+        case 3:
+            g = x, b = c;
+            break;
+        case 4:
+            r = x, b = c;
+            break;
+        default:
+            r = c, b = x;
+            break;
+    }
+    const auto byte = [m = v - c](double part) { return quint32(std::lround((part + m) * 255)); };
+    return byte(r) << 16 | byte(g) << 8 | byte(b);
 }
 
 }  // namespace kestrun

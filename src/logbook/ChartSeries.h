@@ -94,4 +94,9 @@ StatLines statLines(const std::vector<double>& values);
 int statLinesSetting(int step);
 QString statLinesCaption(int step);
 
+// The colour (0xRRGGBB) of slice `index` of `count`: up to twelve from a set
+// that stays apart in every pair; more are spread around the hue circle, so
+// neighbouring slices always differ clearly and no two repeat.
+quint32 chartColour(int index, int count);
+
 }  // namespace kestrun

@@ -1,5 +1,6 @@
 #include "logbook/Condition.h"
 
+#include "logbook/Schema.h"
 #include "logbook/Wildcard.h"
 
 #include <QDate>
@@ -8,9 +9,6 @@
 #include <vector>
 
 namespace kestrun {
-
-ConditionError::ConditionError(const QString& message)
-    : std::runtime_error(message.toStdString()), message_(message) {}
 
 Statement prepareBound(const Database& db, const BoundSql& query) {
     Statement st = db.prepare(query.sql);
@@ -53,40 +51,16 @@ const QString kSelectWhat = QStringLiteral("The query could not be read: ");
 const QString kFormulaWhat = QStringLiteral("The report selection could not be read: ");
 const QString kSortWhat = QStringLiteral("The report sort could not be read: ");
 
-// Every column of the searchable tables in file order, with its kind:
-// t text, n number, d date.
-const char* const kTables[][2] = {
-    {"runs",
-     "Run:n RunNo:n Date:d Time:t temp:n Course:t CourseId:n disttot:n hrstot:n mintot:n "
-     "sectot:n TotalTime:t PaceTot:t Milestone:t MilestoneId:n MsHrs:n Msmins:n Mssecs:n "
-     "MilestoneTime:t Comments:t Type:t TypeId:n Shoe:t ShoeId:n Weight:n calories:n steps:n "
-     "PedDist:n Pulse:n OptText:t imageno:n"},
-    {"Courses",
-     "Id:n Courses:t Default:n Distance:t NoRuns:n BestTime:t WorstTime:t LastTime:t "
-     "LastPace:t Hrs:t mins:t secs:t route:t Map:t"},
-    {"Milestones",
-     "Id:n Milestones:t Default:n Distance:t NoRuns:n BestTime:t WorstTime:t LastTime:t "
-     "Hrs:t mins:t secs:t route:t"},
-    {"Types",
-     "Id:n Types:t Default:n Distance:t NoRuns:n BestPace:t WorstPace:t TotalTime:t Hrs:t "
-     "mins:t secs:t Display:t Remarks:t"},
-    {"Shoes",
-     "Id:n Shoes:t Default:n Distance:t NoRuns:n BestPace:t WorstPace:t TotalTime:t Hrs:t "
-     "mins:t secs:t Remarks:t Date:d"},
-    {"Events",
-     "Id:n Date:d Month:n Repeat:n SpecialEvent:t Display:t Color:n Line1:t Line2:t Line3:t "
-     "Remarks:t"},
-};
-
+// The tables a condition may name; their columns are the logbook's own.
 std::vector<TableColumns> makeTables() {
     std::vector<TableColumns> out;
-    for (const auto& entry : kTables) {
-        TableColumns t{QString::fromLatin1(entry[0]), {}};
-        for (const QString& column : QString::fromLatin1(entry[1]).split(QLatin1Char(' '))) {
-            const QChar kind = column.back();
-            t.columns.append({column.chopped(2), kind == QLatin1Char('t')   ? ColumnKind::Text
-                                                 : kind == QLatin1Char('d') ? ColumnKind::Date
-                                                                            : ColumnKind::Number});
+    for (const char* name : {"runs", "Courses", "Milestones", "Types", "Shoes", "Events"}) {
+        const schema::TableDef* def = schema::logbookTableDef(QString::fromLatin1(name));
+        TableColumns t{def->name, {}};
+        for (const schema::Column& c : def->columns) {
+            t.columns.append({c.name, c.type == schema::ColumnType::Text   ? ColumnKind::Text
+                                      : c.type == schema::ColumnType::Date ? ColumnKind::Date
+                                                                           : ColumnKind::Number});
         }
         out.push_back(std::move(t));
     }

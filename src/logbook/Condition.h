@@ -25,18 +25,14 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <stdexcept>
+#include "logbook/Error.h"
 
 namespace kestrun {
 
-class ConditionError : public std::runtime_error {
+// Its message says what could not be read and why.
+class ConditionError : public Error {
   public:
-    explicit ConditionError(const QString& message);
-    // One sentence for a message box, saying what could not be read and why.
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 // SQL text with `?` placeholders and their values, in order.

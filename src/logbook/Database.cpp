@@ -66,9 +66,20 @@ int saturatingInt(qint64 value) {
     return static_cast<int>(value);
 }
 
+namespace {
+
+// One sentence for a message box: what failed, on which file, and why.
+QString dbMessage(const QString& operation, const QString& file, const QString& detail) {
+    QString name = QFileInfo(file).fileName();
+    if (name.isEmpty()) name = file;
+    return QStringLiteral("Could not %1 (file \"%2\"): %3.").arg(operation, name, detail);
+}
+
+}  // namespace
+
 DbError::DbError(QString operation, QString file, QString detail, int code)
-    : std::runtime_error(
-          QStringLiteral("%1 failed on %2: %3").arg(operation, file, detail).toStdString()),
+    : Error(QStringLiteral("%1 failed on %2: %3").arg(operation, file, detail).toStdString(),
+            dbMessage(operation, file, detail)),
       operation_(std::move(operation)),
       file_(std::move(file)),
       detail_(std::move(detail)),
@@ -76,12 +87,6 @@ DbError::DbError(QString operation, QString file, QString detail, int code)
 
 bool DbError::inUse() const {
     return (code_ & 0xff) == SQLITE_BUSY || (code_ & 0xff) == SQLITE_LOCKED;
-}
-
-QString DbError::message() const {
-    QString name = QFileInfo(file_).fileName();
-    if (name.isEmpty()) name = file_;
-    return QStringLiteral("Could not %1 (file \"%2\"): %3.").arg(operation_, name, detail_);
 }
 
 // ---------------------------------------------------------------- Statement
@@ -245,6 +250,12 @@ QString Statement::text(int column) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, column));
 }
 
+std::string_view Statement::utf8(int column) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    if (!p) return {};
+    return {p, static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
 QByteArray Statement::blob(int column) const {
     const void* p = sqlite3_column_blob(stmt_, column);
     const int n = sqlite3_column_bytes(stmt_, column);
@@ -381,13 +392,19 @@ void Database::probe() {
 }
 
 Database::Database(Database&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), path_(std::move(other.path_)) {}
+    : db_(std::exchange(other.db_, nullptr)),
+      path_(std::move(other.path_)),
+      cache_(std::move(other.cache_)) {
+    for (auto& [sql, st] : cache_) st->db_ = this;
+}
 
 Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
         path_ = std::move(other.path_);
+        cache_ = std::move(other.cache_);
+        for (auto& [sql, st] : cache_) st->db_ = this;
     }
     return *this;
 }
@@ -397,6 +414,7 @@ Database::~Database() {
 }
 
 void Database::close() {
+    cache_.clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -419,6 +437,24 @@ Statement Database::prepare(const QString& sql) const {
         fail(QStringLiteral("prepare a query"), rc);
     }
     return Statement(this, stmt, sql);
+}
+
+CachedStatement Database::cached(const QString& sql) const {
+    auto it = cache_.find(sql);
+    if (it == cache_.end()) {
+        if (!db_)
+            throw DbError(QStringLiteral("use the file"), path_, QStringLiteral("it is not open"));
+        const QByteArray utf8 = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()),
+                                          SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            fail(QStringLiteral("prepare a query"), rc);
+        }
+        it = cache_.emplace(sql, std::unique_ptr<Statement>(new Statement(this, stmt, sql))).first;
+    }
+    return CachedStatement(*it->second);
 }
 
 void Database::exec(const QString& sql) const {
@@ -450,21 +486,37 @@ bool Database::hasTable(const QString& table) const {
 
 // -------------------------------------------------------------- Transaction
 
-// Savepoints nest, so a writer that opens its own transaction can be called
-// inside a larger one and still commits or fails as part of it.
-Transaction::Transaction(const Database& db) : db_(db) {
-    db_.exec(QStringLiteral("SAVEPOINT kestrun_tx"));
+// The outermost transaction is a plain one; inner ones are savepoints, so a
+// writer that opens its own transaction can be called inside a larger one
+// and still commits or fails as part of it.
+Transaction::Transaction(const Database& db)
+    : db_(db), nested_(db.isOpen() && sqlite3_get_autocommit(db.handle()) == 0) {
+    try {
+        db_.cached(nested_ ? QStringLiteral("SAVEPOINT kestrun_tx") : QStringLiteral("BEGIN"))
+            ->run();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("write the data"), db_.path(), e.detail(), e.code());
+    }
 }
 
 Transaction::~Transaction() {
     if (!done_ && db_.isOpen()) {
-        sqlite3_exec(db_.handle(), "ROLLBACK TO kestrun_tx; RELEASE kestrun_tx", nullptr, nullptr,
-                     nullptr);
+        if (nested_) {
+            sqlite3_exec(db_.handle(), "ROLLBACK TO kestrun_tx; RELEASE kestrun_tx", nullptr,
+                         nullptr, nullptr);
+        } else if (sqlite3_get_autocommit(db_.handle()) == 0) {
+            sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
 }
 
 void Transaction::commit() {
-    db_.exec(QStringLiteral("RELEASE kestrun_tx"));
+    try {
+        db_.cached(nested_ ? QStringLiteral("RELEASE kestrun_tx") : QStringLiteral("COMMIT"))
+            ->run();
+    } catch (const DbError& e) {
+        throw DbError(QStringLiteral("write the data"), db_.path(), e.detail(), e.code());
+    }
     done_ = true;
 }
 
@@ -480,8 +532,11 @@ void copyChecked(const QString& source, const QString& target, const QString& op
             vacuum.bind(1, target);
             vacuum.run();
         }
+        // The copy was just written page by page from a readable file: the
+        // quick check (every page, record and free-list entry, without
+        // matching each index against its table) is what it needs.
         Database copy(target, Database::Mode::ReadOnly);
-        Statement check = copy.prepare(QStringLiteral("PRAGMA integrity_check"));
+        Statement check = copy.prepare(QStringLiteral("PRAGMA quick_check"));
         if (!check.step() || check.text(0) != QLatin1String("ok")) {
             throw DbError(operation, shownPath, checkFailed);
         }

@@ -14,15 +14,20 @@
 #include <QString>
 #include <QVariant>
 
+#include "logbook/Error.h"
+
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kestrun {
 
-class DbError : public std::runtime_error {
+class DbError : public Error {
   public:
     DbError(QString operation, QString file, QString detail, int code = 0);
 
@@ -30,8 +35,6 @@ class DbError : public std::runtime_error {
     const QString& file() const { return file_; }
     const QString& detail() const { return detail_; }
     int code() const { return code_; }
-    // One sentence for a message box: what failed, on which file, and why.
-    QString message() const;
     // Another program holds the file: trying again later may work.
     bool inUse() const;
 
@@ -43,6 +46,7 @@ class DbError : public std::runtime_error {
 };
 
 class Database;
+class CachedStatement;
 
 class Statement {
   public:
@@ -79,6 +83,9 @@ class Statement {
     qint64 integer(int column) const;
     double real(int column) const;
     QString text(int column) const;
+    // The text's bytes as stored (valid until the next step), for readers
+    // that compare or parse them without making a QString.
+    std::string_view utf8(int column) const;
     QVariant value(int column) const;
     QByteArray blob(int column) const;
 
@@ -90,6 +97,7 @@ class Statement {
 
   private:
     friend class Database;
+    friend class CachedStatement;
     Statement(const Database* db, sqlite3_stmt* stmt, QString sql);
     int requireColumn(const QString& name) const;
     void check(int rc, const char* what) const;
@@ -97,6 +105,23 @@ class Statement {
     const Database* db_ = nullptr;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+};
+
+// A statement the connection keeps prepared for the next call with the same
+// text (a save, a calendar page, every row of a conversion). Reset when the
+// caller is done, so no read is left open. One user at a time: not for a
+// statement still being stepped further up the call.
+class CachedStatement {
+  public:
+    explicit CachedStatement(Statement& st) : st_(&st) {}
+    CachedStatement(const CachedStatement&) = delete;
+    CachedStatement& operator=(const CachedStatement&) = delete;
+    ~CachedStatement() { st_->reset(); }
+    Statement* operator->() const { return st_; }
+    Statement& operator*() const { return *st_; }
+
+  private:
+    Statement* st_;
 };
 
 class Database {
@@ -124,6 +149,9 @@ class Database {
     void close();
 
     Statement prepare(const QString& sql) const;
+    // The statement of this text, prepared on its first use and kept until
+    // the connection closes.
+    CachedStatement cached(const QString& sql) const;
     // Runs fixed SQL text (schema, pragmas). Never used with user input.
     void exec(const QString& sql) const;
     qint64 lastInsertId() const;
@@ -137,6 +165,7 @@ class Database {
     void probe();
     sqlite3* db_ = nullptr;
     QString path_;
+    mutable std::unordered_map<QString, std::unique_ptr<Statement>> cache_;
 };
 
 // Rolls back unless commit() was reached, so a failure half-way through a
@@ -151,6 +180,7 @@ class Transaction {
 
   private:
     const Database& db_;
+    bool nested_;
     bool done_ = false;
 };
 

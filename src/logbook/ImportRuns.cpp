@@ -4,6 +4,8 @@
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Pickers.h"
+#include "logbook/Quantities.h"
+#include "logbook/RecordBoard.h"
 #include "logbook/SaveRun.h"
 
 #include <QFileInfo>
@@ -281,9 +283,9 @@ void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from) {
             auto found = byDate.find(row.run.date);
             if (found == byDate.end())
                 found = byDate.emplace(row.run.date, book.runsOnDate(row.run.date)).first;
-            const double seconds = row.run.hrstot * 3600.0 + row.run.mintot * 60.0 + row.run.sectot;
+            const double seconds = runDuration(row.run).seconds;
             for (const Run& r : found->second) {
-                const double t = r.hrstot * 3600.0 + r.mintot * 60.0 + r.sectot;
+                const double t = runDuration(r).seconds;
                 if (near(row.run.disttot, r.disttot) && near(seconds, t)) {
                     row.state = RowState::Duplicate;
                     row.status = duplicateStatus(r);
@@ -305,16 +307,12 @@ QStringList rowsWithoutCourse(const std::vector<const ImportRow*>& rows) {
 }
 
 ImportFailed::ImportFailed(QString file, QString reason)
-    : std::runtime_error(QStringLiteral("%1: %2").arg(file, reason).toStdString()),
+    : Error(QStringLiteral("%1: %2").arg(file, reason).toStdString(),
+            QStringLiteral("The runs were not imported; nothing was written.\n\nThe file \"%1\" "
+                           "failed: %2")
+                .arg(file, reason)),
       file_(std::move(file)),
       reason_(std::move(reason)) {}
-
-QString ImportFailed::message() const {
-    return QStringLiteral(
-               "The runs were not imported; nothing was written.\n\nThe file \"%1\" "
-               "failed: %2")
-        .arg(file_, reason_);
-}
 
 namespace {
 
@@ -361,6 +359,8 @@ ImportOutcome importRows(Logbook& book, std::vector<const ImportRow*> rows,
             ImportRecord record = row->record;
             record.run = saved.run;
             insertImportRecord(book.db(), record);
+            // The recorded track can hold a faster stretch than the laps.
+            progress::refreshRunBests(book.db(), saved.run);
             outcome.runs.push_back(saved.run);
         }
         current = QStringLiteral("the logbook");

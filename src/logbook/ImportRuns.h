@@ -5,6 +5,7 @@
 // typed run, all in one transaction.
 #pragma once
 
+#include "logbook/Error.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/Rows.h"
 #include "logbook/Values.h"
@@ -91,13 +92,13 @@ QString duplicateStatus(const Run& existing);
 QStringList rowsWithoutCourse(const std::vector<const ImportRow*>& rows);
 
 // A save that failed: nothing of the import was written.
-class ImportFailed : public std::runtime_error {
+// Its message: "The runs were not imported; nothing was written. The file
+// "x.fit" failed: ..."
+class ImportFailed : public Error {
   public:
     ImportFailed(QString file, QString reason);
     const QString& file() const { return file_; }
     const QString& reason() const { return reason_; }
-    // "The runs were not imported; nothing was written. The file "x.fit" failed: ..."
-    QString message() const;
 
   private:
     QString file_;

@@ -1,5 +1,7 @@
 #include "logbook/LapSheet.h"
 
+#include "logbook/Quantities.h"
+
 #include <algorithm>
 
 namespace kestrun {
@@ -72,8 +74,8 @@ std::array<LapRowText, LapSheet::kRows> LapSheet::rows() const {
 QString LapSheet::recomputePace(int index) {
     LapEntry& e = entry(index);
     if (!(e.distance > 0)) return {};
-    const double t = e.hours * 3600.0 + e.minutes * 60.0 + e.seconds;
-    const auto pace = values::paceSeconds(t, e.distance);
+    const Duration t = Duration::of(e.hours, e.minutes, e.seconds);
+    const auto pace = values::paceSeconds(t.seconds, e.distance);
     if (!pace) return {};
     e.pace = values::lapPaceText(*pace);
     return e.pace;

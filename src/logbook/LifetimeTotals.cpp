@@ -2,6 +2,7 @@
 
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <sqlite3.h>
@@ -33,6 +34,83 @@ double paceSecondsOf(const QString& paceText) {
            values::leadingNumber(paceText.mid(colon + 1));
 }
 
+// The same of the stored bytes (a colon is one byte in UTF-8).
+double paceSecondsOf(std::string_view paceText) {
+    const size_t colon = paceText.find(':');
+    if (colon == std::string_view::npos) return 60 * values::leadingNumber(paceText);
+    return 60 * values::leadingNumber(paceText.substr(0, colon)) +
+           values::leadingNumber(paceText.substr(colon + 1));
+}
+
+// What one run adds to the sums: the date as yyyymmdd (0 when it is no
+// date), the pace in seconds (0 for none).
+struct RunFigures {
+    int date = 0;
+    double distance = 0;
+    double seconds = 0;
+    double pace = 0;
+    double weight = 0;
+    double calories = 0;
+};
+
+int dateNumber(const QDate& date) {
+    return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0;
+}
+
+// The watch date as a number when it is eight digits (as the program keeps
+// it), so each run's date compares as a number; otherwise nothing.
+std::optional<int> watchDateNumber(const QString& key) {
+    if (key.size() != 8) return std::nullopt;
+    int n = 0;
+    for (const QChar c : key) {
+        if (c < u'0' || c > u'9') return std::nullopt;
+        n = n * 10 + (c.unicode() - u'0');
+    }
+    return n;
+}
+
+void addFigures(LifetimeSums& s, const RunFigures& run, const LifetimeSettings& settings,
+                const std::optional<int>& watchDate) {
+    s.distance += run.distance;
+    s.seconds += run.seconds;
+    if (settings.trackWeight) {
+        s.calories += run.calories;
+        // The first weights taken may be 0; a later real weight replaces
+        // them, so a run without a weight never becomes the low.
+        if (s.weightLow == 0) {
+            s.weightLow = run.weight;
+        } else if (run.weight > 0 && run.weight < s.weightLow) {
+            s.weightLow = run.weight;
+        }
+        if (s.weightHigh == 0 || run.weight > s.weightHigh) s.weightHigh = run.weight;
+    }
+    if (run.distance > 0) {
+        if (s.runs == 0) {
+            s.longest = s.shortest = run.distance;
+        } else {
+            s.longest = std::max(s.longest, run.distance);
+            s.shortest = std::min(s.shortest, run.distance);
+        }
+        ++s.runs;
+    }
+    if (run.pace > 0) {
+        if (s.pacedRuns == 0) {
+            s.fastest = s.slowest = run.pace;
+        } else {
+            s.fastest = std::min(s.fastest, run.pace);
+            s.slowest = std::max(s.slowest, run.pace);
+        }
+        ++s.pacedRuns;
+        s.paceSum += run.pace;
+    }
+    if (settings.watchDateKey.isEmpty()) return;
+    const bool sinceWatch =
+        watchDate ? run.date != 0 && run.date >= *watchDate
+                  : run.date != 0 && QStringLiteral("%1").arg(run.date, 8, 10, QLatin1Char('0')) >=
+                                         settings.watchDateKey;
+    if (sinceWatch) s.watchDistance += run.distance;
+}
+
 // The fields the sums read, by name, so the same reader serves the table and
 // a search's statement (which selects every column).
 struct Columns {
@@ -46,14 +124,14 @@ struct Columns {
           pace(st.columnIndex(QStringLiteral("PaceTot"))),
           weight(st.columnIndex(QStringLiteral("Weight"))),
           calories(st.columnIndex(QStringLiteral("calories"))) {}
-    Run read(const Statement& st) const {
-        Run r;
-        r.date = dateFromStored(st.text(date));
-        r.disttot = st.real(dist);
-        r.hrstot = static_cast<int>(st.integer(hrs));
-        r.mintot = static_cast<int>(st.integer(mins));
-        r.sectot = static_cast<int>(st.integer(secs));
-        r.paceTot = st.text(pace);
+    RunFigures read(const Statement& st) const {
+        RunFigures r;
+        r.date = dateNumber(dateFromStored(st.utf8(date)));
+        r.distance = st.real(dist);
+        r.seconds = static_cast<int>(st.integer(hrs)) * 3600.0 +
+                    static_cast<int>(st.integer(mins)) * 60.0 + static_cast<int>(st.integer(secs));
+        const std::string_view paceText = st.utf8(pace);
+        if (!paceText.empty()) r.pace = paceSecondsOf(paceText);
         r.weight = st.real(weight);
         r.calories = st.real(calories);
         return r;
@@ -63,7 +141,8 @@ struct Columns {
 LifetimeSums sumRuns(Statement& st, const LifetimeSettings& settings) {
     LifetimeSums sums;
     const Columns columns(st);
-    while (st.step()) addToLifetimeSums(sums, columns.read(st), settings);
+    const std::optional<int> watchDate = watchDateNumber(settings.watchDateKey);
+    while (st.step()) addFigures(sums, columns.read(st), settings, watchDate);
     return sums;
 }
 
@@ -83,45 +162,14 @@ QString allRecordsCaption() {
 }
 
 void addToLifetimeSums(LifetimeSums& s, const Run& run, const LifetimeSettings& settings) {
-    s.distance += run.disttot;
-    s.seconds += run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
-    if (settings.trackWeight) {
-        s.calories += run.calories;
-        // The first weights taken may be 0; a later real weight replaces
-        // them, so a run without a weight never becomes the low.
-        if (s.weightLow == 0) {
-            s.weightLow = run.weight;
-        } else if (run.weight > 0 && run.weight < s.weightLow) {
-            s.weightLow = run.weight;
-        }
-        if (s.weightHigh == 0 || run.weight > s.weightHigh) s.weightHigh = run.weight;
-    }
-    if (run.disttot > 0) {
-        if (s.runs == 0) {
-            s.longest = s.shortest = run.disttot;
-        } else {
-            s.longest = std::max(s.longest, run.disttot);
-            s.shortest = std::min(s.shortest, run.disttot);
-        }
-        ++s.runs;
-    }
-    if (!run.paceTot.isEmpty()) {
-        const double pace = paceSecondsOf(run.paceTot);
-        if (pace > 0) {
-            if (s.pacedRuns == 0) {
-                s.fastest = s.slowest = pace;
-            } else {
-                s.fastest = std::min(s.fastest, pace);
-                s.slowest = std::max(s.slowest, pace);
-            }
-            ++s.pacedRuns;
-            s.paceSum += pace;
-        }
-    }
-    if (!settings.watchDateKey.isEmpty() &&
-        run.date.toString(QStringLiteral("yyyyMMdd")) >= settings.watchDateKey) {
-        s.watchDistance += run.disttot;
-    }
+    RunFigures r;
+    r.date = dateNumber(run.date);
+    r.distance = run.disttot;
+    r.seconds = runDuration(run).seconds;
+    if (!run.paceTot.isEmpty()) r.pace = paceSecondsOf(run.paceTot);
+    r.weight = run.weight;
+    r.calories = run.calories;
+    addFigures(s, r, settings, watchDateNumber(settings.watchDateKey));
 }
 
 LifetimeFigures computedFigures(const LifetimeSums& s, const LifetimeSettings& settings,

@@ -1,5 +1,6 @@
 #include "logbook/Logbook.h"
 
+#include "logbook/Catalogs.h"
 #include "logbook/Schema.h"
 
 #include <QStringList>
@@ -8,88 +9,41 @@ namespace kestrun {
 
 namespace {
 
-const QString kRunFields = QStringLiteral(
-    "Run, RunNo, Date, Time, temp, Course, CourseId, disttot, hrstot, mintot, sectot, "
-    "TotalTime, PaceTot, Milestone, MilestoneId, MsHrs, Msmins, Mssecs, MilestoneTime, "
-    "Comments, Type, TypeId, Shoe, ShoeId, Weight, calories, steps, PedDist, Pulse, OptText, "
-    "imageno");
+const QString kRunFields = schema::columnNames(QStringLiteral("runs")).join(QStringLiteral(", "));
 
-const QString kEventFields = QStringLiteral(
-    "Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, Remarks");
+const QString kEventFields =
+    schema::columnNames(QStringLiteral("Events")).join(QStringLiteral(", "));
 
 QVariant idOrNull(qint64 id) {
     return id > 0 ? QVariant(static_cast<qlonglong>(id)) : QVariant();
 }
 
+// Every field of the catalog but its id, in file order.
 QStringList catalogFields(CatalogKind kind) {
-    QStringList f{catalogTable(kind), QStringLiteral("\"Default\""), QStringLiteral("Distance"),
-                  QStringLiteral("NoRuns")};
+    return schema::columnNames(catalogTable(kind), false);
+}
+
+int catalogIndex(CatalogKind kind) {
     switch (kind) {
         case CatalogKind::Course:
-            f << "BestTime"
-              << "WorstTime"
-              << "LastTime"
-              << "LastPace"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "route"
-              << "Map";
-            break;
+            return 0;
         case CatalogKind::Milestone:
-            f << "BestTime"
-              << "WorstTime"
-              << "LastTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "route";
-            break;
+            return 1;
         case CatalogKind::Type:
-            f << "BestPace"
-              << "WorstPace"
-              << "TotalTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "Display"
-              << "Remarks";
-            break;
+            return 2;
         case CatalogKind::Shoe:
-            f << "BestPace"
-              << "WorstPace"
-              << "TotalTime"
-              << "Hrs"
-              << "mins"
-              << "secs"
-              << "Remarks"
-              << "Date";
-            break;
+            return 3;
     }
-    return f;
+    return 0;
 }
 
 QVariant catalogValue(const CatalogItem& item, const QString& field) {
-    const QString f = field.toLower();
-    if (f == catalogTable(item.kind).toLower()) return item.name;
-    if (f == QLatin1String("\"default\"")) return item.isDefault ? 1 : 0;
-    if (f == QLatin1String("distance")) return item.distance;
-    if (f == QLatin1String("noruns")) return item.noRuns;
-    if (f == QLatin1String("besttime")) return item.bestTime;
-    if (f == QLatin1String("worsttime")) return item.worstTime;
-    if (f == QLatin1String("lasttime")) return item.lastTime;
-    if (f == QLatin1String("lastpace")) return item.lastPace;
-    if (f == QLatin1String("bestpace")) return item.bestPace;
-    if (f == QLatin1String("worstpace")) return item.worstPace;
-    if (f == QLatin1String("totaltime")) return item.totalTime;
-    if (f == QLatin1String("hrs")) return item.hrs;
-    if (f == QLatin1String("mins")) return item.mins;
-    if (f == QLatin1String("secs")) return item.secs;
-    if (f == QLatin1String("route")) return item.route;
-    if (f == QLatin1String("map")) return item.map;
-    if (f == QLatin1String("display")) return item.display;
-    if (f == QLatin1String("remarks")) return item.remarks;
-    if (f == QLatin1String("date"))
+    if (const CatalogTextField* f = catalogTextField(field)) return item.*(f->item);
+    const QString name = field.toLower();
+    if (name == catalogTable(item.kind).toLower()) return item.name;
+    if (name == QLatin1String("\"default\"")) return item.isDefault ? 1 : 0;
+    if (name == QLatin1String("noruns")) return item.noRuns;
+    if (name == QLatin1String("date"))
         return item.date.isValid() ? dateToStored(item.date) : QVariant();
     return {};
 }
@@ -98,11 +52,11 @@ QVariant catalogValue(const CatalogItem& item, const QString& field) {
 template <typename Row>
 std::vector<Row> queryRows(const Database& db, const QString& sql, Row (*read)(const Statement&),
                            const QVariant& a, const QVariant& b) {
-    Statement st = db.prepare(sql);
-    if (a.isValid()) st.bind(1, a);
-    if (b.isValid()) st.bind(2, b);
+    CachedStatement st = db.cached(sql);
+    if (a.isValid()) st->bind(1, a);
+    if (b.isValid()) st->bind(2, b);
     std::vector<Row> out;
-    while (st.step()) out.push_back(read(st));
+    while (st->step()) out.push_back(read(*st));
     return out;
 }
 
@@ -188,6 +142,22 @@ QString dateToStored(const QDate& date) {
 
 QDate dateFromStored(const QString& text) {
     return QDate::fromString(text.left(10), Qt::ISODate);
+}
+
+QDate dateFromStored(std::string_view utf8) {
+    const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
+    const auto number = [&](int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i) n = n * 10 + (utf8[i] - '0');
+        return n;
+    };
+    // "yyyy-MM-dd" is what the program stores; anything else reads as before.
+    if (utf8.size() >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && utf8[4] == '-' &&
+        digit(5) && digit(6) && utf8[7] == '-' && digit(8) && digit(9)) {
+        const int year = number(0, 4);
+        if (year > 0) return QDate(year, number(5, 7), number(8, 10));
+    }
+    return dateFromStored(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 // ------------------------------------------------------------------ opening
@@ -297,8 +267,8 @@ std::vector<Run> Logbook::allRunsByDate() const {
 }
 
 int Logbook::highestRunNo() const {
-    Statement st = db_.prepare(QStringLiteral("SELECT max(RunNo) FROM runs"));
-    return st.step() ? saturatingInt(st.integer(0)) : 0;
+    CachedStatement st = db_.cached(QStringLiteral("SELECT max(RunNo) FROM runs"));
+    return st->step() ? saturatingInt(st->integer(0)) : 0;
 }
 
 int Logbook::runCount() const {
@@ -345,26 +315,30 @@ void Logbook::bindRun(Statement& st, const Run& r) const {
 }
 
 qint64 Logbook::insertRun(const Run& run) {
-    const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
-    QStringList marks;
-    for (int i = 0; i < fields.count(QLatin1Char(',')) + 1; ++i) marks << QStringLiteral("?");
-    Statement st = db_.prepare(
-        QStringLiteral("INSERT INTO runs (%1) VALUES (%2)").arg(fields, marks.join(", ")));
-    bindRun(st, run);
-    st.run();
+    static const QString sql = [] {
+        const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
+        QStringList marks;
+        for (int i = 0; i < fields.count(QLatin1Char(',')) + 1; ++i) marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO runs (%1) VALUES (%2)").arg(fields, marks.join(", "));
+    }();
+    CachedStatement st = db_.cached(sql);
+    bindRun(*st, run);
+    st->run();
     return db_.lastInsertId();
 }
 
 void Logbook::updateRun(const Run& run) {
-    const QStringList fields =
+    static const QStringList fields =
         kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2).split(QStringLiteral(", "));
-    QStringList sets;
-    for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
-    Statement st =
-        db_.prepare(QStringLiteral("UPDATE runs SET %1 WHERE Run = ?").arg(sets.join(", ")));
-    bindRun(st, run);
-    st.bind(static_cast<int>(fields.size()) + 1, run.run);
-    st.run();
+    static const QString sql = [] {
+        QStringList sets;
+        for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE runs SET %1 WHERE Run = ?").arg(sets.join(", "));
+    }();
+    CachedStatement st = db_.cached(sql);
+    bindRun(*st, run);
+    st->bind(static_cast<int>(fields.size()) + 1, run.run);
+    st->run();
 }
 
 // --------------------------------------------------------------------- laps
@@ -392,16 +366,18 @@ std::vector<Lap> Logbook::laps(qint64 runId) const {
 
 void Logbook::replaceLaps(qint64 runId, const std::vector<Lap>& laps) {
     Transaction tx(db_);
-    Statement del = db_.prepare(QStringLiteral("DELETE FROM Laps WHERE Run = ?"));
-    del.bind(1, runId);
-    del.run();
-    Statement ins = db_.prepare(QStringLiteral(
+    {
+        CachedStatement del = db_.cached(QStringLiteral("DELETE FROM Laps WHERE Run = ?"));
+        del->bind(1, runId);
+        del->run();
+    }
+    CachedStatement ins = db_.cached(QStringLiteral(
         "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?, ?)"));
     for (const Lap& l : laps) {
-        ins.reset();
-        ins.bind(1, runId).bind(2, l.lap).bind(3, l.dist).bind(4, l.hrs).bind(5, l.min);
-        ins.bind(6, l.sec).bind(7, l.pace);
-        ins.run();
+        ins->reset();
+        ins->bind(1, runId).bind(2, l.lap).bind(3, l.dist).bind(4, l.hrs).bind(5, l.min);
+        ins->bind(6, l.sec).bind(7, l.pace);
+        ins->run();
     }
     tx.commit();
 }
@@ -416,30 +392,21 @@ CatalogItem Logbook::readCatalogItem(CatalogKind kind, const Statement& st) {
     c.isDefault = st.integer(QStringLiteral("Default")) != 0;
     c.distance = st.text(QStringLiteral("Distance"));
     c.noRuns = saturatingInt(st.integer(QStringLiteral("NoRuns")));
-    c.bestTime = textOrEmpty(st, "BestTime");
-    c.worstTime = textOrEmpty(st, "WorstTime");
-    c.lastTime = textOrEmpty(st, "LastTime");
-    c.lastPace = textOrEmpty(st, "LastPace");
-    c.bestPace = textOrEmpty(st, "BestPace");
-    c.worstPace = textOrEmpty(st, "WorstPace");
-    c.totalTime = textOrEmpty(st, "TotalTime");
-    c.hrs = textOrEmpty(st, "Hrs");
-    c.mins = textOrEmpty(st, "mins");
-    c.secs = textOrEmpty(st, "secs");
-    c.route = textOrEmpty(st, "route");
-    c.map = textOrEmpty(st, "Map");
-    c.display = textOrEmpty(st, "Display");
-    c.remarks = textOrEmpty(st, "Remarks");
+    for (const CatalogTextField& f : catalogTextFields()) c.*(f.item) = textOrEmpty(st, f.field);
     if (kind == CatalogKind::Shoe) c.date = dateFromStored(textOrEmpty(st, "Date"));
     return c;
 }
 
 std::optional<CatalogItem> Logbook::catalogItem(CatalogKind kind, qint64 id) const {
-    Statement st =
-        db_.prepare(QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(kind)));
-    st.bind(1, id);
-    if (!st.step()) return std::nullopt;
-    return readCatalogItem(kind, st);
+    static const QString sql[] = {
+        QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(CatalogKind::Course)),
+        QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(CatalogKind::Milestone)),
+        QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(CatalogKind::Type)),
+        QStringLiteral("SELECT * FROM %1 WHERE Id = ?").arg(catalogTable(CatalogKind::Shoe))};
+    CachedStatement st = db_.cached(sql[catalogIndex(kind)]);
+    st->bind(1, id);
+    if (!st->step()) return std::nullopt;
+    return readCatalogItem(kind, *st);
 }
 
 std::vector<CatalogItem> Logbook::catalogItems(CatalogKind kind) const {
@@ -469,14 +436,18 @@ qint64 Logbook::insertCatalogItem(const CatalogItem& item) {
 }
 
 void Logbook::updateCatalogItem(const CatalogItem& item) {
-    const QStringList fields = catalogFields(item.kind);
-    QStringList sets;
-    for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
-    Statement st = db_.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?")
-                                   .arg(catalogTable(item.kind), sets.join(", ")));
-    bindCatalogItem(st, item);
-    st.bind(static_cast<int>(fields.size()) + 1, item.id);
-    st.run();
+    static const auto sqlOf = [](CatalogKind kind) {
+        QStringList sets;
+        for (const QString& f : catalogFields(kind)) sets << f + QStringLiteral(" = ?");
+        return QStringLiteral("UPDATE %1 SET %2 WHERE Id = ?")
+            .arg(catalogTable(kind), sets.join(", "));
+    };
+    static const QString sql[] = {sqlOf(CatalogKind::Course), sqlOf(CatalogKind::Milestone),
+                                  sqlOf(CatalogKind::Type), sqlOf(CatalogKind::Shoe)};
+    CachedStatement st = db_.cached(sql[catalogIndex(item.kind)]);
+    bindCatalogItem(*st, item);
+    st->bind(static_cast<int>(catalogFields(item.kind).size()) + 1, item.id);
+    st->run();
 }
 
 // ------------------------------------------------------------------- events
@@ -539,23 +510,23 @@ qint64 Logbook::insertEvent(const SpecialEvent& e) {
 // ------------------------------------------------------------------- totals
 
 std::optional<TotalsRow> Logbook::lifetimeRow() const {
-    Statement st = db_.prepare(QStringLiteral(
+    CachedStatement st = db_.cached(QStringLiteral(
         "SELECT Name, NoRuns, TotalMiles, TotalTime, PaceAverage, PaceBest, PaceWorst, "
         "DistAverage, DistBest, DistWorst, WatchDate, WatchDist, Weightlow, Weighthi, calories "
         "FROM totals WHERE Name = 'LifeTime'"));
-    if (!st.step()) return std::nullopt;
+    if (!st->step()) return std::nullopt;
     TotalsRow t;
     QString* fields[] = {&t.name,      &t.noRuns,    &t.totalMiles,  &t.totalTime,  &t.paceAverage,
                          &t.paceBest,  &t.paceWorst, &t.distAverage, &t.distBest,   &t.distWorst,
                          &t.watchDate, &t.watchDist, &t.weightLow,   &t.weightHigh, &t.calories};
-    for (int i = 0; i < 15; ++i) *fields[i] = st.text(i);
+    for (int i = 0; i < 15; ++i) *fields[i] = st->text(i);
     return t;
 }
 
 void Logbook::writeLifetimeRow(const TotalsRow& t) {
     Transaction tx(db_);
-    db_.exec(QStringLiteral("DELETE FROM totals WHERE Name = 'LifeTime'"));
-    Statement st = db_.prepare(QStringLiteral(
+    db_.cached(QStringLiteral("DELETE FROM totals WHERE Name = 'LifeTime'"))->run();
+    CachedStatement st = db_.cached(QStringLiteral(
         "INSERT INTO totals (Name, NoRuns, TotalMiles, TotalTime, PaceAverage, PaceBest, "
         "PaceWorst, DistAverage, DistBest, DistWorst, WatchDate, WatchDist, Weightlow, Weighthi, "
         "calories) VALUES ('LifeTime', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -563,13 +534,13 @@ void Logbook::writeLifetimeRow(const TotalsRow& t) {
                                &t.paceBest,   &t.paceWorst,  &t.distAverage, &t.distBest,
                                &t.distWorst,  &t.watchDate,  &t.watchDist,   &t.weightLow,
                                &t.weightHigh, &t.calories};
-    for (int i = 0; i < 14; ++i) st.bind(i + 1, *fields[i]);
-    st.run();
+    for (int i = 0; i < 14; ++i) st->bind(i + 1, *fields[i]);
+    st->run();
     tx.commit();
 }
 
 void Logbook::markLifetimeStale() {
-    db_.exec(QStringLiteral("UPDATE totals SET NoRuns = '0' WHERE Name = 'LifeTime'"));
+    db_.cached(QStringLiteral("UPDATE totals SET NoRuns = '0' WHERE Name = 'LifeTime'"))->run();
 }
 
 }  // namespace kestrun

@@ -97,5 +97,8 @@ class Logbook {
 // Dates and times as stored: "YYYY-MM-DD" and "HH:MM:SS".
 QString dateToStored(const QDate& date);
 QDate dateFromStored(const QString& text);
+// The same from the stored bytes, without making a text: for passes over
+// every run.
+QDate dateFromStored(std::string_view utf8);
 
 }  // namespace kestrun

@@ -80,19 +80,19 @@ bool isDigitPlace(QChar c) {
     return c == u'0' || c == u'#';
 }
 
-// The leading number of a text, none when it has no digit.
-std::optional<double> readLeadingNumber(const QString& text) {
+// The leading number of a text, none when it has no digit. `at(i)` gives the
+// i-th character as a QChar.
+template <typename At>
+std::optional<double> readLeadingNumberOf(qsizetype n, At at) {
     qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i).isSpace()) ++i;
+    while (i < n && at(i).isSpace()) ++i;
     bool negative = false;
-    if (i < n && (text.at(i) == u'-' || text.at(i) == u'+')) negative = text.at(i++) == u'-';
+    if (i < n && (at(i) == u'-' || at(i) == u'+')) negative = at(i++) == u'-';
     std::string whole, fraction;
-    while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9') whole += char(text.at(i++).unicode());
-    if (i < n && text.at(i) == u'.') {
+    while (i < n && at(i) >= u'0' && at(i) <= u'9') whole += char(at(i++).unicode());
+    if (i < n && at(i) == u'.') {
         ++i;
-        while (i < n && text.at(i) >= u'0' && text.at(i) <= u'9')
-            fraction += char(text.at(i++).unicode());
+        while (i < n && at(i) >= u'0' && at(i) <= u'9') fraction += char(at(i++).unicode());
     }
     if (whole.empty() && fraction.empty()) return std::nullopt;
     const std::string number =
@@ -103,10 +103,24 @@ std::optional<double> readLeadingNumber(const QString& text) {
     return negative ? -value : value;
 }
 
+std::optional<double> readLeadingNumber(const QString& text) {
+    return readLeadingNumberOf(text.size(), [&](qsizetype i) { return text.at(i); });
+}
+
 }  // namespace
 
 double leadingNumber(const QString& text) {
     return readLeadingNumber(text).value_or(0.0);
+}
+
+double leadingNumber(std::string_view utf8) {
+    // Plain ASCII reads byte by byte; anything else as the text it encodes.
+    for (const char c : utf8)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return leadingNumber(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+    return readLeadingNumberOf(qsizetype(utf8.size()),
+                               [&](qsizetype i) { return QChar(QLatin1Char(utf8[size_t(i)])); })
+        .value_or(0.0);
 }
 
 double roundHalfAway(double value, int decimals) {

@@ -15,19 +15,35 @@ std::shared_ptr<const QHash<QString, int>> oldFieldIndex(const QStringList& colu
     return index;
 }
 
-QVariant OldRow::value(const QString& field) const {
-    if (!index_) return {};
+int OldRow::position(const QString& field) const {
+    if (!index_) return -1;
     const auto it = index_->constFind(field.toLower());
-    if (it == index_->constEnd() || *it >= static_cast<int>(values_.size())) return {};
-    return values_[static_cast<size_t>(*it)];
+    return it == index_->constEnd() ? -1 : *it;
+}
+
+QVariant OldRow::value(int position) const {
+    if (position < 0 || position >= static_cast<int>(values_.size())) return {};
+    return values_[static_cast<size_t>(position)];
+}
+
+QVariant OldRow::value(const QString& field) const {
+    return value(position(field));
+}
+
+QString OldRow::text(const QString& field) const {
+    return text(position(field));
+}
+
+double OldRow::number(const QString& field) const {
+    return number(position(field));
 }
 
 bool OldRow::has(const QString& field) const {
     return index_ && index_->contains(field.toLower());
 }
 
-QString OldRow::text(const QString& field) const {
-    const QVariant v = value(field);
+QString OldRow::text(int position) const {
+    const QVariant v = value(position);
     if (!v.isValid() || v.isNull()) return QString(QLatin1String(""));
     switch (v.typeId()) {
         case QMetaType::Double:
@@ -43,8 +59,8 @@ QString OldRow::text(const QString& field) const {
     }
 }
 
-double OldRow::number(const QString& field) const {
-    const QVariant v = value(field);
+double OldRow::number(int position) const {
+    const QVariant v = value(position);
     if (!v.isValid() || v.isNull()) return 0;
     switch (v.typeId()) {
         case QMetaType::Bool:

@@ -11,20 +11,15 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
+#include "logbook/Error.h"
 
 namespace kestrun {
 
 // A failure reading an old file: what could not be read, and where.
-class OldDataError : public std::runtime_error {
+class OldDataError : public Error {
   public:
-    explicit OldDataError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 // One row of an old table. Values are QVariant: null for NULL, QString for
@@ -44,6 +39,12 @@ class OldRow {
     QString text(const QString& field) const;
     // Numeric value of the value (text read leniently by its leading number).
     double number(const QString& field) const;
+    // The same by the field's position in the table (-1 or beyond: none), for
+    // readers that look their fields up once per table.
+    int position(const QString& field) const;
+    QVariant value(int position) const;
+    QString text(int position) const;
+    double number(int position) const;
 
   private:
     std::shared_ptr<const QHash<QString, int>> index_;

@@ -56,8 +56,9 @@ void fillPeriodRow(PeriodRow& row, const PeriodSum& sum, bool average) {
     row.distance = values::formatMask(average && runs ? sum.distance / sum.count : sum.distance,
                                       kDistanceMask);
     if (runs) {
-        row.pace = values::periodPaceText(sum.seconds / sum.distance);
-        row.time = values::clockText(average ? sum.seconds / sum.count : sum.seconds) + kBlank;
+        row.pace = values::periodPaceText(sum.time.seconds / sum.distance);
+        row.time =
+            values::clockText(average ? sum.time.seconds / sum.count : sum.time.seconds) + kBlank;
     } else {
         row.pace = row.time = kBlank;
     }
@@ -69,13 +70,13 @@ void fillTotalRow(PeriodRow& row, const PeriodSum& sum, bool average) {
         row.distance = row.time = row.pace = kBlank;
         return;
     }
-    row.pace = values::periodPaceText(sum.seconds / sum.distance);
+    row.pace = values::periodPaceText(sum.time.seconds / sum.distance);
     if (average) {
         row.distance = values::formatMask(sum.distance / sum.count, kDistanceMask);
-        row.time = values::clockText(sum.seconds / sum.count) + kBlank;
+        row.time = values::clockText(sum.time.seconds / sum.count) + kBlank;
     } else {
         row.distance = values::formatMask(sum.distance, kDistanceMask);
-        row.time = values::longClockText(sum.seconds) + kBlank;
+        row.time = values::longClockText(sum.time.seconds) + kBlank;
     }
 }
 

@@ -3,6 +3,8 @@
 // Plain texts and visibility flags; the panel only copies them.
 #pragma once
 
+#include "logbook/Quantities.h"
+
 #include <QString>
 
 #include <array>
@@ -13,12 +15,12 @@ namespace kestrun {
 struct PeriodSum {
     int count = 0;
     double distance = 0;
-    double seconds = 0;
+    Duration time;
 
-    void add(double dist, double secs) {
+    void add(double dist, Duration runTime) {
         ++count;
         distance += dist;
-        seconds += secs;
+        time += runTime;
     }
 };
 

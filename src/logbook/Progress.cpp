@@ -10,9 +10,10 @@ namespace kestrun {
 
 namespace {
 
-// Virtual machine steps between two questions: a few thousand a millisecond,
-// so the callback costs nothing and a cancel takes effect at once.
-constexpr int kStepsPerTick = 4000;
+// Virtual machine steps between two questions: about a thousand are a tenth
+// of a millisecond, so the callback costs nothing, a cancel takes effect at
+// once, and even a read of a few columns is asked about while it runs.
+constexpr int kStepsPerTick = 1000;
 
 qint64 monotonicMs() {
     static QElapsedTimer clock = [] {

@@ -1,19 +1,22 @@
 // The six printed reports: which template prints which table, the selection
 // formula and sort fields made from the Data tab's search and sort, and the
-// filled-in document of a report.
+// rows of a report as its pages are laid out.
 //
-// A template is an HTML file with Mustache sections. The report engine reads
-// the logbook rows its selection formula and sort fields choose (always
-// through the condition translator) and fills the template; laying the
-// document out on pages is the printing screen's business.
+// A template describes bands of cells (see ReportTemplate.h). The rows its
+// selection formula and sort fields choose are read through the condition
+// translator, one at a time; laying them out on pages is the printing
+// screen's business.
 #pragma once
 
+#include "logbook/Error.h"
 #include "logbook/Progress.h"
+#include "logbook/ReportTemplate.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -58,13 +61,9 @@ ReportSelection prepareReportSelection(const ReportInfo& report, const QString& 
                                        QString& searchWhere, QString& sortCaption,
                                        const QString& searchDateFormula);
 
-class ReportError : public std::runtime_error {
+class ReportError : public Error {
   public:
-    explicit ReportError(const QString& message);
-    const QString& message() const { return message_; }
-
-  private:
-    QString message_;
+    using Error::Error;
 };
 
 struct ReportRequest {
@@ -74,19 +73,47 @@ struct ReportRequest {
     QStringList sortFields;
     QString title;
     QDate printed;
-    // Asked while the rows are read and the document is filled; "no"
-    // ends the report with QueryCancelled and nothing of it is kept.
+    // Asked while the rows are read and the pages laid out; "no" ends the
+    // report with QueryCancelled and nothing of it is kept.
     QueryProgress progress;
 };
 
-struct RenderedReport {
-    QString html;
-    QString runner;  // whose logbook it is, for the page heads
-};
+// The rows of a report, read one at a time as its pages are laid out: the
+// report never holds more than the row it prints. Only the columns and laps
+// the template prints are read.
+class ReportSource {
+  public:
+    // Reads the template and the runner and prepares the rows. Throws
+    // ReportError for a missing or broken template, a formula or sort field
+    // that cannot be read, or a logbook that cannot be read.
+    ReportSource(const Logbook& logbook, const ReportRequest& request);
+    ReportSource(const ReportSource&) = delete;
+    ReportSource& operator=(const ReportSource&) = delete;
+    ~ReportSource();
 
-// The report as an HTML document. Throws ReportError for a missing or broken
-// template, a formula or sort field that cannot be read, or a logbook that
-// cannot be read; QueryCancelled when the request's progress said stop.
-RenderedReport renderReport(const Logbook& logbook, const ReportRequest& request);
+    const ReportTemplate& layout() const;
+    const QString& runner() const;
+
+    // Starts again before the row of that number (0: the first). Throws
+    // ReportError when the logbook cannot be read.
+    void seek(qint64 row);
+    // Moves to the next row and adds it to the totals when asked; false
+    // after the last. Throws ReportError when the logbook cannot be read.
+    bool next(bool addToTotals = false);
+    // The number of the row `next` moved to.
+    qint64 row() const;
+
+    // Items of the current row's list that band `band` prints ("laps",
+    // "comments" ...); 0 for a band of no list.
+    int items(int band) const;
+    // The text of a cell of band `band`: the current row's fields (and the
+    // list item `item` of First and Each bands), the totals of the rows
+    // added so far, and the page fields.
+    QString text(int band, int cell, int item = 0, int page = 0, int pages = 0) const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
 
 }  // namespace kestrun

@@ -71,82 +71,156 @@ std::vector<RunRow> runsByDate(const Database& db) {
     return rows;
 }
 
-using Items = std::unordered_map<qint64, CatalogItem>;
+// An item being rebuilt: its row, the values of its best and worst texts
+// (read once each time a text changes, not once a run), and for types and
+// shoes the time and distance sums kept as the numbers their texts would
+// read back as. The texts themselves are written once, at the end.
+struct Item {
+    CatalogItem row;
+    double best = 0, worst = 0;
+    const RunRow* last = nullptr;  // the latest run added
+    values::TimeParts time{0, 0, 0};
+    double timeStart = 0;          // the seconds the item's own texts held
+    double distance = 0;           // as the distance text reads back
+    double distanceUnrounded = 0;  // the last sum, before its text was made
+};
+
+using Items = std::unordered_map<qint64, Item>;
 
 Items itemsOf(const Logbook& book, CatalogKind kind) {
     Items items;
-    for (CatalogItem& item : book.catalogItems(kind)) items.emplace(item.id, std::move(item));
+    for (CatalogItem& row : book.catalogItems(kind)) {
+        Item item;
+        const bool paced = kind == CatalogKind::Type || kind == CatalogKind::Shoe;
+        item.best = minutesValue(paced ? row.bestPace : row.bestTime);
+        item.worst = minutesValue(paced ? row.worstPace : row.worstTime);
+        if (paced) {
+            item.timeStart = row.secs.isEmpty() ? 0
+                                                : values::leadingNumber(row.hrs) * 3600 +
+                                                      values::leadingNumber(row.mins) * 60 +
+                                                      values::leadingNumber(row.secs);
+            item.distance = values::leadingNumber(row.distance);
+        }
+        item.row = std::move(row);
+        items.emplace(item.row.id, std::move(item));
+    }
     return items;
 }
 
-CatalogItem* find(Items& items, qint64 id) {
+Item* find(Items& items, qint64 id) {
     if (id <= 0) return nullptr;
     const auto it = items.find(id);
     return it == items.end() ? nullptr : &it->second;
 }
 
-void addToCourse(CatalogItem& c, const RunRow& r) {
+void setBest(Item& item, QString& text, const QString& to) {
+    text = to;
+    item.best = minutesValue(to);
+}
+void setWorst(Item& item, QString& text, const QString& to) {
+    text = to;
+    item.worst = minutesValue(to);
+}
+
+void addToCourse(Item& item, const RunRow& r) {
+    CatalogItem& c = item.row;
     const double time = minutesValue(QString::number(r.hrs * 60 + r.mins) + QLatin1Char(':') +
                                      values::formatMask(r.secs, QStringLiteral("00")));
     const QString best = c.bestTime;
+    const double bestValue = item.best;
     const QString worst = c.worstTime;
-    if (time > minutesValue(worst)) {
-        c.worstTime = r.totalTime;
-        c.bestTime = best;
+    const double worstValue = item.worst;
+    if (time > worstValue) {
+        setWorst(item, c.worstTime, r.totalTime);
+        if (c.bestTime != best) setBest(item, c.bestTime, best);
     }
-    if (time <= minutesValue(best)) {
-        c.bestTime = r.totalTime;
-        c.worstTime = worst;
+    if (time <= bestValue) {
+        setBest(item, c.bestTime, r.totalTime);
+        if (c.worstTime != worst) setWorst(item, c.worstTime, worst);
     }
-    if (c.worstTime == kBlankTime) c.worstTime = r.totalTime;
-    if (c.bestTime == kBlankTime) c.bestTime = r.totalTime;
-    c.hrs = QString::number(r.hrs);
-    c.mins = QString::number(r.mins);
-    c.secs = QString::number(r.secs);
-    c.lastPace = r.paceTot;
+    if (c.worstTime == kBlankTime) setWorst(item, c.worstTime, r.totalTime);
+    if (c.bestTime == kBlankTime) setBest(item, c.bestTime, r.totalTime);
     ++c.noRuns;
-    c.lastTime = values::runTimeText(r.hrs, r.mins, r.secs);
+    item.last = &r;
 }
 
-void addToMilestone(CatalogItem& m, const RunRow& r) {
+void addToMilestone(Item& item, const RunRow& r) {
+    CatalogItem& m = item.row;
     const QString s = values::splitText(QString::number(r.msHrs), r.msMins, r.msSecs);
     const double v = minutesValue(s);
     const bool worstBlank = m.worstTime == kBlankTime;
     const bool bestBlank = m.bestTime == kBlankTime;
-    if (v >= minutesValue(m.worstTime)) m.worstTime = s;
-    if (v < minutesValue(m.bestTime)) m.bestTime = s;
-    if (worstBlank) m.worstTime = s;
-    if (bestBlank) m.bestTime = s;
-    m.hrs = QString::number(r.msHrs);
-    m.mins = QString::number(r.msMins);
-    m.secs = QString::number(r.msSecs);
-    m.lastTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
+    if (v >= item.worst) setWorst(item, m.worstTime, s);
+    if (v < item.best) setBest(item, m.bestTime, s);
+    if (worstBlank) setWorst(item, m.worstTime, s);
+    if (bestBlank) setBest(item, m.bestTime, s);
     ++m.noRuns;
+    item.last = &r;
 }
 
-// Types write their total time 11 characters wide, shoes 8.
-void addToPacedItem(CatalogItem& c, const RunRow& r, bool wideTime) {
-    const double pace = minutesValue(r.paceTot);
+// `pace` is the value of the run's pace text.
+void addToPacedItem(Item& item, const RunRow& r, double pace) {
+    CatalogItem& c = item.row;
     const bool worstBlank = c.worstPace == kBlankTime;
     const bool bestBlank = c.bestPace == kBlankTime;
-    if (pace >= minutesValue(c.worstPace)) c.worstPace = r.paceTot;
-    if (pace < minutesValue(c.bestPace)) c.bestPace = r.paceTot;
-    if (worstBlank) c.worstPace = r.paceTot;
-    if (bestBlank) c.bestPace = r.paceTot;
-    double s = c.secs.isEmpty()
-                   ? 0
-                   : values::leadingNumber(c.hrs) * 3600 + values::leadingNumber(c.mins) * 60 +
-                         values::leadingNumber(c.secs);
-    s += r.hrs * 3600.0 + r.mins * 60.0 + r.secs;
-    const values::TimeParts t = values::splitSeconds(s);
-    c.hrs = QString::number(t.hours);
-    c.mins = QString::number(t.minutes);
-    c.secs = QString::number(t.seconds);
-    c.totalTime = wideTime ? values::wideCatalogTimeText(t.hours, t.minutes, t.seconds)
-                           : values::catalogTimeText(t.hours, t.minutes, t.seconds);
+    if (pace >= item.worst) setWorst(item, c.worstPace, r.paceTot);
+    if (pace < item.best) setBest(item, c.bestPace, r.paceTot);
+    if (worstBlank) setWorst(item, c.worstPace, r.paceTot);
+    if (bestBlank) setBest(item, c.bestPace, r.paceTot);
+    // The sums as their texts would read back: whole hours, minutes and
+    // seconds, and the distance rounded to two decimals.
+    const double start =
+        item.last ? item.time.hours * 3600.0 + item.time.minutes * 60.0 + item.time.seconds
+                  : item.timeStart;
+    item.time = values::splitSeconds(start + (r.hrs * 3600.0 + r.mins * 60.0 + r.secs));
+    item.distanceUnrounded = item.distance + r.distance;
+    item.distance = values::roundHalfAway(item.distanceUnrounded, 2);
     ++c.noRuns;
-    c.distance = values::formatMask(values::leadingNumber(c.distance) + r.distance,
-                                    QStringLiteral("####0.##"));
+    item.last = &r;
+}
+
+// The texts of the latest run, written once when the pass is over. Types
+// write their total time 11 characters wide, shoes 8.
+void finish(Item& item, CatalogKind kind) {
+    if (!item.last) return;
+    CatalogItem& c = item.row;
+    const RunRow& r = *item.last;
+    switch (kind) {
+        case CatalogKind::Course:
+            c.hrs = QString::number(r.hrs);
+            c.mins = QString::number(r.mins);
+            c.secs = QString::number(r.secs);
+            c.lastPace = r.paceTot;
+            c.lastTime = values::runTimeText(r.hrs, r.mins, r.secs);
+            break;
+        case CatalogKind::Milestone:
+            c.hrs = QString::number(r.msHrs);
+            c.mins = QString::number(r.msMins);
+            c.secs = QString::number(r.msSecs);
+            c.lastTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
+            break;
+        case CatalogKind::Type:
+        case CatalogKind::Shoe: {
+            const values::TimeParts& t = item.time;
+            c.hrs = QString::number(t.hours);
+            c.mins = QString::number(t.minutes);
+            c.secs = QString::number(t.seconds);
+            c.totalTime = kind == CatalogKind::Type
+                              ? values::wideCatalogTimeText(t.hours, t.minutes, t.seconds)
+                              : values::catalogTimeText(t.hours, t.minutes, t.seconds);
+            c.distance = values::formatMask(item.distanceUnrounded, QStringLiteral("####0.##"));
+            break;
+        }
+    }
+}
+
+// The share of the file's pages on its free list.
+double freeShare(const QString& path) {
+    Database db(path, Database::Mode::ReadOnly);
+    Statement pages = db.prepare(QStringLiteral("PRAGMA page_count"));
+    Statement free = db.prepare(QStringLiteral("PRAGMA freelist_count"));
+    if (!pages.step() || !free.step() || pages.integer(0) <= 0) return 0;
+    return double(free.integer(0)) / double(pages.integer(0));
 }
 
 bool resets(ResetChoice choice, ResetChoice catalog) {
@@ -202,14 +276,26 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
             update.bind(5, r.run);
             update.run();
         }
-        if (CatalogItem* c = find(courseItems, r.courseId)) addToCourse(*c, r);
-        if (CatalogItem* m = find(milestoneItems, r.milestoneId)) addToMilestone(*m, r);
-        if (CatalogItem* t = find(typeItems, r.typeId)) addToPacedItem(*t, r, true);
-        if (CatalogItem* s = find(shoeItems, r.shoeId)) addToPacedItem(*s, r, false);
+        if (Item* c = find(courseItems, r.courseId)) addToCourse(*c, r);
+        if (Item* m = find(milestoneItems, r.milestoneId)) addToMilestone(*m, r);
+        Item* t = find(typeItems, r.typeId);
+        Item* s = find(shoeItems, r.shoeId);
+        if (t || s) {
+            const double pace = minutesValue(r.paceTot);
+            if (t) addToPacedItem(*t, r, pace);
+            if (s) addToPacedItem(*s, r, pace);
+        }
         if (progress) progress(k, total);
     }
-    for (Items* items : {&courseItems, &milestoneItems, &typeItems, &shoeItems}) {
-        for (const auto& [id, item] : *items) book.updateCatalogItem(item);
+    const std::pair<Items*, CatalogKind> catalogs[] = {{&courseItems, CatalogKind::Course},
+                                                       {&milestoneItems, CatalogKind::Milestone},
+                                                       {&typeItems, CatalogKind::Type},
+                                                       {&shoeItems, CatalogKind::Shoe}};
+    for (const auto& [items, kind] : catalogs) {
+        for (auto& [id, item] : *items) {
+            finish(item, kind);
+            book.updateCatalogItem(item.row);
+        }
     }
     if (!book.lifetimeRow()) book.writeLifetimeRow(TotalsRow{});
     book.markLifetimeStale();
@@ -221,7 +307,7 @@ ResetResult resetTotals(const QString& logbookPath, ResetChoice choice,
                         const ResetProgress& progress) {
     ResetResult result;
     try {
-        compactInPlace(logbookPath);
+        if (freeShare(logbookPath) >= 0.1) compactInPlace(logbookPath);
         result.compacted = true;
     } catch (const DbError& e) {
         result.compactProblem = e.message();

@@ -28,12 +28,13 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
 
 struct ResetResult {
     int runs = 0;
-    bool compacted = false;
+    bool compacted = false;  // compacted now, or already without much free space
     QString compactProblem;  // why the compaction was skipped
 };
 
-// Compacts the file in place (a busy file or another failure only skips
-// it, with the reason in the result), then rebuilds on a fresh handle.
+// Compacts the file in place when a tenth or more of it is free space (a busy
+// file or another failure only skips it, with the reason in the result),
+// then rebuilds on a fresh handle.
 // Other handles, in this program or another, may stay open on the file.
 ResetResult resetTotals(const QString& logbookPath, ResetChoice choice,
                         const ResetProgress& progress = {});

@@ -2,6 +2,8 @@
 
 #include "logbook/ImportRecord.h"
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
+#include "logbook/RecordBoard.h"
 #include "logbook/Values.h"
 
 namespace kestrun {
@@ -101,12 +103,12 @@ void updatePacedItem(CatalogItem& c, const Run& r, const QString& runPace, bool 
     if (isUnsetTime(c.worstPace)) c.worstPace = runPace;
     if (isUnsetTime(c.bestPace)) c.bestPace = runPace;
     if (!newForItem) return;
-    double s = c.secs.isEmpty()
-                   ? 0
-                   : values::leadingNumber(c.hrs) * 3600 + values::leadingNumber(c.mins) * 60 +
-                         values::leadingNumber(c.secs);
-    s += r.hrstot * 3600.0 + r.mintot * 60.0 + r.sectot;
-    const values::TimeParts t = values::splitSeconds(s);
+    Duration total = c.secs.isEmpty()
+                         ? Duration{}
+                         : Duration::of(values::leadingNumber(c.hrs), values::leadingNumber(c.mins),
+                                        values::leadingNumber(c.secs));
+    total += runDuration(r);
+    const values::TimeParts t = values::splitSeconds(total.seconds);
     c.hrs = QString::number(t.hours);
     c.mins = QString::number(t.minutes);
     c.secs = QString::number(t.seconds);
@@ -264,6 +266,7 @@ SaveResult SaveBatch::save(const RunSave& save) {
     std::vector<Lap> laps = save.laps;
     for (Lap& lap : laps) lap.run = run.run;
     book.replaceLaps(run.run, laps);
+    progress::refreshRunBests(db, run.run);
 
     const ItemNames now{nameOrBlank(run.course, run.courseId),
                         nameOrBlank(run.milestone, run.milestoneId),

@@ -10,6 +10,7 @@
 #include <QTime>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace kestrun::values {
@@ -28,6 +29,8 @@ inline bool isUnsetTime(const QString& text) {
 // (sign, digits, one decimal point), 0 when there is none or it is empty.
 // Leading blanks are skipped; a number too large for a double reads as 0.
 double leadingNumber(const QString& text);
+// The same of UTF-8 bytes, without making a text when they are plain ASCII.
+double leadingNumber(std::string_view utf8);
 
 // Rounds half away from zero to the given decimals, on the number's 15
 // significant digits, so binary noise (59.49999999999999) cannot turn a

@@ -5,6 +5,7 @@
 #include "reports/ReportEngine.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui_PrintOpt.h"
 
@@ -75,8 +76,8 @@ void PrintOpt::runReport(int destination) {
         // Cancelled: nothing printed, and the search stays as it was.
         static_cast<ListState&>(state_) = before;
         return;
-    } catch (const ReportError& e) {
-        MessageBox::warning(this, windowTitle(), e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     // The runs list shown under a search it no longer has is read again.
     if (clearedSearch_ && state_.ListMode == QLatin1String("Runs")) {

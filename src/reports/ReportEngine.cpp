@@ -4,15 +4,16 @@
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/Reports.h"
-#include "logbook/Values.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
 #include "ui/BusyDialog.h"
+#include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 
 #include <QFile>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QTimer>
+
+#include <optional>
 
 namespace kestrun {
 
@@ -26,60 +27,69 @@ int ReportEngine::run(QWidget* window) {
     // A long report shows the busy window; its Cancel ends the report with
     // QueryCancelled, and nothing is printed or shown.
     BusyDialog busy(window, QStringLiteral("Preparing the report…"));
-    RenderedReport report;
+    std::optional<Logbook> logbook;
     try {
-        const Logbook logbook(dataFile, Database::Mode::ReadOnly);
-        ReportRequest request;
-        request.templatePath = reportFileName;
-        request.table = table;
-        request.formula = selectionFormula;
-        request.sortFields = sortFields;
-        request.title = title;
-        request.printed = Clock::today();
-        request.progress = busy.progress();
-        report = renderReport(logbook, request);
+        logbook.emplace(dataFile, Database::Mode::ReadOnly);
     } catch (const DbError& e) {
         throw ReportError(e.message());
     }
-    const ReportPage page{report.runner, title, values::shortDateText(Clock::today())};
+    ReportRequest request;
+    request.templatePath = reportFileName;
+    request.table = table;
+    request.formula = selectionFormula;
+    request.sortFields = sortFields;
+    request.title = title;
+    request.printed = Clock::today();
+    request.progress = busy.progress();
+    // A broken template or selection is told before anything is asked.
+    { const ReportLayout check(*logbook, request, printer_); }
+
     const pdf::PaintPages paint = [&](QPrinter* p) {
-        return printReport(report.html, page, p, busy.progress()) > 0;
+        return printReport(*logbook, request, p, request.progress) > 0;
     };
-    const QString pdfName =
-        QString(title).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
     if (destination == Pdf) {
-        pdf::save(window, printer_, pdfName, paint);
+        pdf::save(window, printer_, pdfName(), paint);
         return 0;
     }
     if (destination == Printer) {
-        if (!pdf::printerOrPdf(window, printer_, QStringLiteral("the report"), pdfName, paint))
+        if (!pdf::printerOrPdf(window, printer_, QStringLiteral("the report"), pdfName(), paint))
             return 0;
-        return printPages(report, page, busy);
+        return printPages(*logbook, request);
     }
-    QPrintPreviewDialog preview(&printer_, window);
-    preview.setObjectName(QStringLiteral("ReportPreview"));
+    busy.hide();
+    request.progress = {};
+    preview(window, *logbook, request);
+    return 0;
+}
+
+void ReportEngine::preview(QWidget* window, const Logbook& logbook, const ReportRequest& request) {
+    ReportLayout layout(logbook, request, printer_);
+    ReportPreview preview(layout, window);
     preview.setWindowTitle(title);
-    bool cancelled = false;
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
-        if (cancelled) return;
+    // Printing from the preview prints the report afresh on the printer.
+    preview.setPrint([&] {
         try {
-            printReport(report.html, page, printer, busy.progress());
+            BusyDialog busy(&preview, QStringLiteral("Printing the report…"));
+            ReportRequest printing = request;
+            printing.progress = busy.progress();
+            const pdf::PaintPages paint = [&](QPrinter* p) {
+                return printReport(logbook, printing, p, printing.progress) > 0;
+            };
+            if (pdf::printerOrPdf(&preview, printer_, QStringLiteral("the report"), pdfName(),
+                                  paint))
+                printPages(logbook, printing);
         } catch (const QueryCancelled&) {
-            // No preview of part of the report: the window closes.
-            cancelled = true;
-            QTimer::singleShot(0, &preview, &QDialog::reject);
+            // Nothing was printed; the preview stays.
+        } catch (const ReportError& e) {
+            MessageBox::warning(&preview, title, e.message());
         }
-        busy.hide();
     });
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     emit previewOpened(&preview);
     preview.exec();
-    if (cancelled) throw QueryCancelled();
-    return 0;
 }
 
-int ReportEngine::printPages(const RenderedReport& report, const ReportPage& page,
-                             BusyDialog& busy) {
+int ReportEngine::printPages(const Logbook& logbook, const ReportRequest& request) {
     // A PDF is written under a scratch name and takes its own only when
     // complete, so a cancel leaves any earlier file of that name as it was.
     const QString target = printer_.outputFileName();
@@ -91,8 +101,8 @@ int ReportEngine::printPages(const RenderedReport& report, const ReportPage& pag
     }
     int pages = 0;
     try {
-        pages = printReport(report.html, page, &printer_, busy.progress());
-    } catch (const QueryCancelled&) {
+        pages = printReport(logbook, request, &printer_, request.progress);
+    } catch (...) {
         if (toFile) {
             printer_.setOutputFileName(target);
             QFile::remove(part);
@@ -109,6 +119,10 @@ int ReportEngine::printPages(const RenderedReport& report, const ReportPage& pag
         throw ReportError(QStringLiteral("The report could not be sent to the printer %1.")
                               .arg(toFile ? target : printer_.printerName()));
     return pages;
+}
+
+QString ReportEngine::pdfName() const {
+    return QString(title).replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
 }
 
 bool ReportEngine::choosePrinter(QWidget* parent) {

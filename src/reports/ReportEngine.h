@@ -12,9 +12,8 @@ class QWidget;
 
 namespace kestrun {
 
-class BusyDialog;
-struct RenderedReport;
-struct ReportPage;
+class Logbook;
+struct ReportRequest;
 
 class ReportEngine : public QObject {
     Q_OBJECT
@@ -46,7 +45,9 @@ class ReportEngine : public QObject {
     void previewOpened(QWidget* preview);
 
   private:
-    int printPages(const RenderedReport& report, const ReportPage& page, BusyDialog& busy);
+    QString pdfName() const;
+    int printPages(const Logbook& logbook, const ReportRequest& request);
+    void preview(QWidget* window, const Logbook& logbook, const ReportRequest& request);
 
     QPrinter printer_{QPrinter::HighResolution};
 };

@@ -4,12 +4,15 @@
 #include "logbook/Database.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
+#include "logbook/Quantities.h"
+#include "logbook/SaveNotes.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -59,13 +62,7 @@ RunLog::~RunLog() {
 }
 
 bool RunLog::guarded(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const DbError& error) {
-        MessageBox::warning(this, product::kName, error.message());
-        return false;
-    }
+    return tryOrTell(this, call);
 }
 
 // ------------------------------------------------------------------ opening
@@ -282,6 +279,7 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
         loadedNames_[size_t(k)] = list.PickerNames.at(list.chosen);
         showItem(kind, false);
     }
+    hideRetiredShoes();
     laps_.load(stored);
     setlaps(0);
     const Ui::LapGrid& g = f.lapGrid->form();
@@ -292,7 +290,7 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     g.TotalMin->setText(QString::number(run.mintot));
     g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
     g.TotalPace->setText(run.paceTot);
-    const double seconds = run.hrstot * 3600.0 + run.mintot * 60.0 + run.sectot;
+    const double seconds = runDuration(run).seconds;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
         g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
@@ -477,7 +475,7 @@ RunOnScreen RunLog::collectRun() const {
 bool RunLog::saveRun() {
     const RunOnScreen shown = collectRun();
     if (!canSave(shown.run)) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     RunSave save;
@@ -492,20 +490,23 @@ bool RunLog::saveRun() {
     const Form& f = *ui_;
     save.last = {f.Weight->text(), f.Pulse->text(), f.txtTime->text(), f.txtTemp->text()};
     SaveResult result;
+    progress::SaveNotesBefore notes;
     try {
+        notes = progress::notesBeforeSave(state_.LogDb->db(), save.run);
         result = kestrun::saveRun(*state_.LogDb, save);
-    } catch (const DbError& error) {
-        MessageBox::critical(this, QStringLiteral("Kestrun"),
-                             QStringLiteral("The run could not be saved; nothing was written.\n") +
-                                 QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(
+            this, error,
+            {QStringLiteral("The run was not saved; nothing was written."), QMessageBox::Critical});
         return false;
     }
     if (result.refused) {
-        MessageBox::warning(this, QStringLiteral("Kestrun"), saveCheckMessage());
+        MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
     request_.CurrentRunId = RunId(result.run);
     loadedRunNo_ = result.runNo;
+    tellSaveNotes(notes, save.run.disttot);
     // Saved again from here, the items count as the run's own.
     for (int k = 0; k < 4; ++k) {
         const QString name = pickerText(CatalogKind(k));
@@ -519,16 +520,27 @@ bool RunLog::saveRun() {
     return true;
 }
 
+// A new record or worn shoes: told once the run is safely saved.
+void RunLog::tellSaveNotes(const progress::SaveNotesBefore& before, double distance) {
+    QStringList lines;
+    guarded([&] {
+        lines = progress::notesAfterSave(
+            state_.LogDb->db(),
+            state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, before,
+            request_.CurrentRunId.value, distance);
+    });
+    if (!lines.isEmpty()) MessageBox::information(this, product::kName, lines.join(u'\n'));
+}
+
 void RunLog::deleteShownRun() {
     const qint64 id = request_.CurrentRunId.value;
     if (id == 0) return;  // the button is disabled for a new run
     try {
         deleteRun(*state_.LogDb, id);
-    } catch (const DbError& error) {
-        MessageBox::critical(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The run could not be deleted; nothing was changed.\n") +
-                QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error,
+                    {QStringLiteral("The run was not deleted; nothing was changed."),
+                     QMessageBox::Critical});
         return;
     }
     accept();

@@ -7,6 +7,7 @@
 #include "logbook/LapSheet.h"
 #include "logbook/Pickers.h"
 #include "logbook/Rows.h"
+#include "logbook/SaveNotes.h"
 #include "ui/DesktopApi.h"
 
 #include <QDialog>
@@ -124,6 +125,9 @@ class RunLog : public QDialog {
     // The save step: the one place that writes the run on screen (also
     // before a move). False when nothing was saved; the screen then stays.
     bool saveRun();
+    void hideRetiredShoes();
+    void proposeShoe(qint64 typeId);
+    void tellSaveNotes(const progress::SaveNotesBefore& before, double distance);
     void deleteShownRun();
     void moveBy(int step);
     void unload();

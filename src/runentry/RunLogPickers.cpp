@@ -3,10 +3,12 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "runentry/RunLogForm.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
@@ -20,6 +22,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <set>
 #include <utility>
 
 namespace kestrun {
@@ -191,13 +194,13 @@ void RunLog::fillList(CatalogKind kind) {
         // any failure later, is told and the list stays as it was.
         if (kind == CatalogKind::Course && loading_ && !error.inUse()) {
             MessageBox::critical(
-                this, QStringLiteral("Kestrun"),
+                this, product::kName,
                 QStringLiteral("Kestrun has detected an error in your logbook.  To "
                                "correct it you should go to the Edit/Review Data "
                                "Screen and click on Reset"));
             SystemActions::current().quit();
         } else {
-            MessageBox::warning(this, product::kName, error.message());
+            tellFailure(this, error);
         }
         return;
     }
@@ -206,6 +209,7 @@ void RunLog::fillList(CatalogKind kind) {
 
 void RunLog::rebuildModel(CatalogKind kind) {
     combo(kind)->showList(lists_[size_t(kind)]);
+    if (kind == CatalogKind::Shoe) hideRetiredShoes();
     highlighted_[size_t(kind)] = 0;
 }
 
@@ -241,17 +245,39 @@ void RunLog::pick(CatalogKind kind) {
             // The calendars paint the new type in its own colour at once.
             if (kind == CatalogKind::Type) desktop_.BuildTypeColors();
         }
-    } catch (const DbError& error) {
-        MessageBox::warning(
-            this, QStringLiteral("Kestrun"),
-            QStringLiteral("The new item could not be added: ") + QString::fromUtf8(error.what()));
+    } catch (const Error& error) {
+        tellFailure(this, error, {QStringLiteral("The new item was not added.")});
         list.chosen = list.find(text);
     }
+    if (kind == CatalogKind::Type && list.chosen >= 0) proposeShoe(list.chosenId());
     if (kind == CatalogKind::Course && !ui_->lapGrid->RunDist[0]->text().isEmpty() &&
         request_.CurrentRunId)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
     showItem(kind, true);
+}
+
+// Retired pairs stay in the list, so their names are still known, but are
+// not offered, unless the run on screen was saved with one.
+void RunLog::hideRetiredShoes() {
+    const PickerList& list = lists_[size_t(CatalogKind::Shoe)];
+    std::set<qint64> retired;
+    guarded([&] { retired = progress::retiredShoes(state_.LogDb->db()); });
+    auto* view = static_cast<QTableView*>(combo(CatalogKind::Shoe)->view());
+    for (size_t i = 0; i < list.PickerIds.size(); ++i)
+        view->setRowHidden(int(i), retired.count(list.PickerIds[i]) &&
+                                       list.PickerNames.at(qsizetype(i)) != loadedNames_[3]);
+}
+
+void RunLog::proposeShoe(qint64 typeId) {
+    qint64 shoe = 0;
+    guarded([&] { shoe = progress::proposedShoe(state_.LogDb->db(), typeId); });
+    PickerList& shoes = lists_[size_t(CatalogKind::Shoe)];
+    const int at = shoes.positionOf(shoe);
+    if (shoe == 0 || at < 0) return;
+    shoes.chosen = at;
+    setPickerText(CatalogKind::Shoe, shoes.PickerNames.at(at));
+    showItem(CatalogKind::Shoe, false);
 }
 
 void RunLog::showItem(CatalogKind kind, bool prefill) {

@@ -5,6 +5,7 @@
 #include "search/Placement.h"
 #include "ui/AppState.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui_Run_Search.h"
 
@@ -104,8 +105,8 @@ void Run_Search::chooseCatalog(CatalogKind kind) {
             for (const CatalogItem& item : catalogByName(app_.LogDb->catalogItems(kind)))
                 addDropGridRow(ui_->SearchList, {item.name, QString::number(item.noRuns),
                                                  item.distance, QString::number(item.id)});
-        } catch (const DbError& e) {
-            MessageBox::critical(this, kTitle, e.message());
+        } catch (const Error& e) {
+            tellFailure(this, e, {{}, QMessageBox::Critical});
         }
     }
     ui_->SearchList->setFocus();
@@ -125,11 +126,9 @@ void Run_Search::chooseOtherFields() {
         try {
             if (const auto runner = app_.RunnersDb->runner(app_.CurrentRunnerId))
                 names = optionalFieldNames(*runner);
-        } catch (const DbError& e) {
+        } catch (const Error& e) {
             // The list still shows, the optional fields read as unused.
-            MessageBox::warning(this, kTitle,
-                                e.message() + QStringLiteral("\n\nThe optional fields are listed "
-                                                             "as not used."));
+            tellFailure(this, e, {QStringLiteral("The optional fields are listed as not used.")});
         }
     }
     ui_->List1->addItems(otherFieldEntries(names));

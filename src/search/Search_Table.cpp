@@ -6,6 +6,7 @@
 #include "search/Placement.h"
 #include "ui/AppState.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui_Search_Table.h"
 
@@ -197,8 +198,8 @@ void Search_Table::fill() {
     if (app_.LogDb) {
         try {
             items = catalogByName(app_.LogDb->catalogItems(catalog_));
-        } catch (const DbError& e) {
-            MessageBox::critical(this, windowTitle(), e.message());
+        } catch (const Error& e) {
+            tellFailure(this, e, {{}, QMessageBox::Critical});
         }
     }
     if (!several_) {

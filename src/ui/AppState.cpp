@@ -23,7 +23,7 @@ QString AppState::holdCurrentLogbook() {
         told = ReadOnlyReason + QStringLiteral(
                                     "\n\nYou can look at it here; every command that would "
                                     "change it is disabled.");
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         ReadOnlyReason = QStringLiteral(
             "Kestrun could not make sure that no other window of "
             "Kestrun writes to this logbook, so it is read-only here.");
@@ -31,8 +31,7 @@ QString AppState::holdCurrentLogbook() {
     }
     try {
         LogDb = std::make_unique<Logbook>(path, Database::Mode::ReadOnly);
-        LogDbAux = std::make_unique<Logbook>(path, Database::Mode::ReadOnly);
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         told += QStringLiteral("\n\n") + e.message();
     }
     return told;

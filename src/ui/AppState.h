@@ -37,7 +37,6 @@ struct AppState : ListState, RunSearch {
     // opened at start and the user chose to run on the sample logbook.
     std::unique_ptr<DefaultsFile> DefaultsDb;
     std::unique_ptr<Logbook> LogDb;
-    std::unique_ptr<Logbook> LogDbAux;
     std::unique_ptr<RunnersFile> RunnersDb;
     // This program's hold on the current logbook, and why it may not write
     // there (empty: it may). See holdCurrentLogbook.
@@ -87,8 +86,8 @@ struct AppState : ListState, RunSearch {
 
     QString filePath(const QString& name) const;
     // Takes the lock of the current logbook (kept while it stays current).
-    // Another program writing there makes this one a reader: LogDb and
-    // LogDbAux are opened again read-only and ReadOnlyReason says why.
+    // Another program writing there makes this one a reader: LogDb is
+    // opened again read-only and ReadOnlyReason says why.
     // Returns what to tell the user (empty when this program may write).
     QString holdCurrentLogbook();
     // A shipped file: the data folder's own copy when there is one.

@@ -1,5 +1,7 @@
 #include "ui/BusyDialog.h"
 
+#include "ui/Product.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -16,7 +18,7 @@ void BusyDialog::setDelayMs(qint64 ms) {
 
 BusyDialog::BusyDialog(QWidget* parent, const QString& text) : QDialog(parent) {
     setObjectName(QStringLiteral("BusyDialog"));
-    setWindowTitle(QStringLiteral("Kestrun"));
+    setWindowTitle(product::kName);
     // Modal: while the read runs nothing else may reach the file.
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);

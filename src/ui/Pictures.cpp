@@ -1,8 +1,10 @@
 #include "ui/Pictures.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QtMath>
 
 namespace kestrun {
 
@@ -19,13 +21,17 @@ const char32_t kGlyphs[kCalendarPictures] = {
 
 }  // namespace
 
-QPixmap calendarPicture(int number, int size) {
+QPixmap calendarPicture(int number, int size, qreal ratio) {
     if (number < 1 || number > kCalendarPictures || size <= 0) return {};
+    if (ratio <= 0) ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    ratio = qBound(1.0, ratio, 16.0);
+    const int pixels = qCeil(size * ratio);
     static QHash<quint64, QPixmap> cache;
-    const quint64 key = (quint64(size) << 8) | quint64(number);
+    const quint64 key = (quint64(pixels) << 24) | (quint64(size) << 8) | quint64(number);
     if (const auto it = cache.constFind(key); it != cache.constEnd()) return *it;
 
-    QPixmap pixmap(size, size);
+    QPixmap pixmap(pixels, pixels);
+    pixmap.setDevicePixelRatio(pixels / double(size));
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);

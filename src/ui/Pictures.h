@@ -8,8 +8,9 @@ namespace kestrun {
 
 constexpr int kCalendarPictures = 47;
 
-// The picture drawn in a square of `size` pixels; a null pixmap for a
-// number outside 1-47.
-QPixmap calendarPicture(int number, int size);
+// The picture drawn in a square of `size` logical pixels, with `ratio` device
+// pixels to each (0: the screens' ratio), so it stays sharp on a scaled
+// screen and on paper; a null pixmap for a number outside 1-47.
+QPixmap calendarPicture(int number, int size, qreal ratio = 0);
 
 }  // namespace kestrun

@@ -2,6 +2,7 @@
 
 #include "ui_UpgradeStart.h"
 
+#include "logbook/Error.h"
 #include "logbook/LogbookFiles.h"
 #include "logbook/UpgradeRules.h"
 #include "ui/EnterAsTab.h"
@@ -81,7 +82,7 @@ void UpgradeStart::lookup() {
     try {
         const auto user = state_.open(oldFilePath(state_.OldFolder, kOldUserFile));
         rows = user->rows(QStringLiteral("Preferences"));
-    } catch (const std::exception&) {
+    } catch (const Error&) {
         // No user file there: nothing is found, and Proceed says what to choose.
         return;
     }

@@ -5,6 +5,7 @@
 #include "logbook/Database.h"
 #include "logbook/UpgradeRules.h"
 #include "logbook/Values.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/SystemActions.h"
 #include "upgrade/UpgradeStart.h"
@@ -122,6 +123,13 @@ bool UpgradeStatus::runUpgrade() {
     const int width = ui_->Bar1->contentsRect().width();
     const int glyph = std::max(1, ui_->Bar1->fontMetrics().horizontalAdvance(kBarGlyph));
     barFull_ = std::max(1, width / glyph);
+    // A run of blocks is wider than its count times one block's rounded width.
+    const QFontMetrics fm = ui_->Bar1->fontMetrics();
+    const auto span = [&fm](int blocks) {
+        const QString run(blocks, kBarGlyph);
+        return std::max(fm.horizontalAdvance(run), fm.boundingRect(run).width());
+    };
+    while (barFull_ > 1 && span(barFull_) > width) --barFull_;
     barText_ = QString(barFull_ + 1, kBarGlyph);
     for (int i = 0; i < kStepCount; ++i) bar(static_cast<Step>(i))->clear();
 
@@ -140,18 +148,11 @@ bool UpgradeStatus::runUpgrade() {
         yieldToWindows();
         emit totalsReady(result.totals);
         ok = true;
-    } catch (const DbError& e) {
-        MessageBox::critical(this, QStringLiteral("Upgrade Status"),
-                             QStringLiteral("The upgrade could not be finished. %1\n\n"
-                                            "Nothing was changed: your old files and your "
-                                            "logbooks are as they were.")
-                                 .arg(e.message()));
-    } catch (const OldDataError& e) {
-        MessageBox::critical(this, QStringLiteral("Upgrade Status"),
-                             QStringLiteral("The upgrade could not be finished. %1\n\n"
-                                            "Nothing was changed: your old files and your "
-                                            "logbooks are as they were.")
-                                 .arg(e.message()));
+    } catch (const Error& e) {
+        tellFailure(this, e,
+                    {QStringLiteral("The upgrade was not finished. Nothing was changed: your old "
+                                    "files and your logbooks are as they were."),
+                     QMessageBox::Critical});
     }
     finished_ = true;
     setButtonsEnabled(true);

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 #include "upgrade/UpgradeState.h"
 
 #include <QWidget>

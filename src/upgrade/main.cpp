@@ -1,6 +1,7 @@
 // ferrox3: converts the data of one version-2 runner into a new logbook.
 #include "logbook/DataFolder.h"
 #include "ui/MessageBox.h"
+#include "ui/Product.h"
 #include "upgrade/JetReader.h"
 #include "upgrade/UpgradeDesktop.h"
 
@@ -15,7 +16,7 @@ int main(int argc, char** argv) {
     const kestrun::DataFolders folders =
         kestrun::dataFoldersAtStart(QCoreApplication::applicationDirPath(), &problem);
     if (!problem.isEmpty()) {
-        kestrun::MessageBox::critical(nullptr, QStringLiteral("Kestrun"),
+        kestrun::MessageBox::critical(nullptr, kestrun::product::kName,
                                       problem + QStringLiteral("\n\nThe upgrade cannot start."));
         return 1;
     }

@@ -117,6 +117,11 @@ class AppFixture : public ::testing::Test {
         editRunner(1, [](Runner& r) { r.logName = QStringLiteral("empty.mdb"); });
         setDefaults(QStringLiteral("empty.mdb"), 1);
     }
+    static bool anyMessageContains(const QString& part) {
+        for (const auto& m : MessageBox::shown())
+            if (m.text.contains(part)) return true;
+        return false;
+    }
     QString lastMessage() const {
         return MessageBox::shown().empty() ? QString() : MessageBox::shown().back().text;
     }

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
+#include "app/LaunchUpgradeTool.h"
 #include "app/ShowRuns.h"
-#include "app/Upgrade.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/HelpWindow.h"

@@ -117,7 +117,6 @@ TEST_F(AppFixture, AddARunAfterAResetThatFoundTheLogbookLocked) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     state.LogDb.reset();
-    state.LogDbAux.reset();
     MessageBox::clearShown();
     addRun->trigger();
     EXPECT_EQ(openEntryScreen(*desk), nullptr);

@@ -2,11 +2,11 @@
 
 #include "app/ShowRuns.h"
 #include "app/Startup.h"
-#include "ui/SummaryPanel.h"
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/Sealed.h"
 #include "support/RawSqlite.h"
+#include "ui/SummaryPanel.h"
 
 #include <QFile>
 #include <QLabel>
@@ -95,7 +95,7 @@ TEST_F(AppFixture, StartsOnTheSampleLogbookWithTheMainWindowInTheDesktop) {
               QStringLiteral("Logbook: ") + state.RunnerName + QStringLiteral(" (sample.mdb)"));
     EXPECT_FALSE(state.RunnerName.isEmpty());
     EXPECT_EQ(state.StartupDone, 1);
-    EXPECT_TRUE(state.LogDb && state.LogDbAux && state.RunnersDb && state.DefaultsDb);
+    EXPECT_TRUE(state.LogDb && state.RunnersDb && state.DefaultsDb);
     // The main window's load closed the splash.
     EXPECT_TRUE(desk->splash() == nullptr || !desk->splash()->isVisible());
     EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
@@ -120,7 +120,9 @@ TEST_P(StartTabTest, OpensOnTheRunnersTabAndUnit) {
 INSTANTIATE_TEST_SUITE_P(Runners, StartTabTest,
                          ::testing::Values(std::make_tuple(8, 3, 1), std::make_tuple(3, 3, 0),
                                            std::make_tuple(1, 1, 0), std::make_tuple(9, 4, 1),
-                                           std::make_tuple(2, 2, 0)));
+                                           std::make_tuple(2, 2, 0),
+                                           // 5: kilometres, and no page of its own
+                                           std::make_tuple(5, 1, 1)));
 
 TEST_F(AppFixture, DefaultLastWithAnEmptyLogbookOpensTheCalendarsAtToday) {
     Clock::setNow(QDateTime(QDate(2024, 2, 29), QTime(10, 0)));
@@ -394,6 +396,7 @@ TEST_F(AppFixture, TheSampleFallbackTakesTheSampleLogbooksRunner) {
     setDefaults("gone.mdb", 1);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     ASSERT_TRUE(start());
+    EXPECT_TRUE(anyMessageContains(QStringLiteral("\"gone.mdb\" could not be opened")));
     EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
     EXPECT_EQ(state.CurrentRunnerId, 2);
     EXPECT_EQ(state.StartTab, 2);
@@ -423,6 +426,7 @@ TEST_F(AppFixture, WithoutASampleRunnerTheSampleIsShownAlone) {
         }
         MessageBox::setNextAnswer(QMessageBox::Yes);
         ASSERT_TRUE(start());
+        MessageBox::shown();  // why the sample is shown: the damaged file or the missing logbook
         EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
         EXPECT_EQ(state.CurrentRunnerId, kNoRunner);
         EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sample (sample.mdb)");

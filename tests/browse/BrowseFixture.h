@@ -7,6 +7,7 @@
 #include "logbook/Logbook.h"
 #include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -21,21 +22,6 @@
 #include <vector>
 
 namespace kestrun::test {
-
-inline kestrun::Run makeRun(int runNo, QDate date, const QString& course, double dist) {
-    kestrun::Run r;
-    r.runNo = runNo;
-    r.date = date;
-    r.time = QStringLiteral("07:30:00");
-    r.temp = 60;
-    r.course = course;
-    r.disttot = dist;
-    r.totalTime = QStringLiteral("   30:00");
-    r.paceTot = QStringLiteral("   9:40");
-    r.type = QStringLiteral("Easy");
-    r.shoe = QStringLiteral("Trainers");
-    return r;
-}
 
 class BrowseTest : public ::testing::Test {
   protected:
@@ -74,8 +60,3 @@ class BrowseTest : public ::testing::Test {
 };
 
 }  // namespace kestrun::test
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}

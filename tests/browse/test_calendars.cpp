@@ -21,7 +21,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QVBoxLayout>
+
+#include <array>
+#include <set>
 
 using namespace kestrun;
 using kestrun::test::FakeDesktop;
@@ -490,4 +494,64 @@ TEST_F(CalendarPagesTest, YearDeleteTakesOnlyTheFirstRunOfTheDay) {
     EXPECT_TRUE(state.LogDb->run(second).has_value());
     EXPECT_FALSE(yearCalendar()->dayStyle(QDate(2001, 6, 9)).isEmpty());  // the second run
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::ResetTotals});
+}
+
+// The weekday header is all long names, all short or all narrow whatever the
+// width; never "Wed" beside "Thursday".
+TEST(MonthCalendarFit, WeekdayNamesAreAllOfOneLength) {
+    MonthCalendar cal;
+    cal.setMonth(2026, 12, 1);
+    const QLocale locale;
+    const std::pair<QLocale::FormatType, const char*> formats[] = {
+        {QLocale::LongFormat, "long"},
+        {QLocale::ShortFormat, "short"},
+        {QLocale::NarrowFormat, "narrow"}};
+    std::set<std::string> seen;
+    for (int width = cal.minimumWidth(); width <= 1400; width += 10) {
+        cal.resize(width, 500);
+        const QStringList names = cal.weekdayHeaders();
+        ASSERT_EQ(names.size(), 7);
+        const char* kind = nullptr;
+        for (const auto& [format, name] : formats)
+            if (names[1] == locale.dayName(1, format) && names[3] == locale.dayName(3, format))
+                kind = name;
+        ASSERT_NE(kind, nullptr) << width;
+        seen.insert(kind);
+        for (int c = 0; c < 7; ++c) {
+            const int weekday = c == 0 ? 7 : c;
+            for (const auto& [format, name] : formats) {
+                if (name == std::string(kind)) {
+                    EXPECT_EQ(names[c], locale.dayName(weekday, format)) << width << " " << c;
+                }
+            }
+        }
+    }
+    // The range of widths crossed from short to long names.
+    EXPECT_TRUE(seen.count("long") && seen.count("short"));
+}
+
+// A run's texts in a narrow cell: shortened in whole words on the day, and
+// whole in the day's tooltip; a day that shows all of its texts keeps the
+// calendar's own tooltip.
+TEST(MonthCalendarFit, ShortenedDayTextsAreWholeInTheTooltip) {
+    MonthCalendar cal;
+    cal.setMonth(2026, 12, 1);
+    std::array<calendar::DayCell, 32> days{};
+    days[9] = {QStringLiteral("Long Run"), QStringLiteral("13.1 mi @ 8:21"),
+               QStringLiteral("Time: 1:49:23"), calendar::kNoColour, 0};
+    days[10] = {QStringLiteral("Easy"), {}, {}, calendar::kNoColour, 0};
+    cal.setDays(days);
+    cal.resize(cal.minimumSize());
+    cal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cal));
+    const auto hover = [&](int day) {
+        QToolTip::hideText();
+        const QPoint at = cal.dayRect(day).center();
+        QHelpEvent help(QEvent::ToolTip, at, cal.mapToGlobal(at));
+        QApplication::sendEvent(&cal, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(hover(9), QStringLiteral("Long Run\n13.1 mi @ 8:21\nTime: 1:49:23"));
+    EXPECT_EQ(hover(10), cal.toolTip());
+    QToolTip::hideText();
 }

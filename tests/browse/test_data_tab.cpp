@@ -147,7 +147,7 @@ TEST_F(BrowseTest, GridsShowTheTabledColumns) {
     EXPECT_EQ(align(ListId::Runs, 6), Qt::AlignLeft);
     addItem(logbook(), CatalogKind::Type, QStringLiteral("Easy"));
     app.ListMode = QStringLiteral("Types");
-    tab->DisplayTypes();
+    tab->displayList(ListId::Types);
     EXPECT_EQ(align(ListId::Types, 6), Qt::AlignHCenter);
 }
 

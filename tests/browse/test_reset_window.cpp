@@ -38,7 +38,6 @@ class ResetWindowTest : public BrowseTest {
         c.noRuns = 9;
         log->updateCatalogItem(c);
         app.LogDb = std::move(log);
-        app.LogDbAux = std::make_unique<Logbook>(path);
     }
 
     ResetTotals& openWindow(int listKind) {
@@ -88,7 +87,6 @@ TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
     EXPECT_FALSE(child<QLabel>("Label1")->isVisibleTo(window.get()));
     // The program's handles stayed open on the file compacted in place.
     ASSERT_TRUE(app.LogDb);
-    ASSERT_TRUE(app.LogDbAux);
     EXPECT_EQ(courseRuns(), 3);
     EXPECT_EQ(app.LogDb->run(ids[0])->runNo, 3);
     EXPECT_EQ(app.LogDb->run(ids[1])->runNo, 1);
@@ -146,9 +144,8 @@ TEST_F(ResetWindowTest, AFileLockedElsewhereIsToldAndLeftAsItWas) {
     // Once the other program lets go, the program's logbook works as before
     // (the run entry screen fills its lists from it).
     ASSERT_TRUE(app.LogDb);
-    ASSERT_TRUE(app.LogDbAux);
     EXPECT_EQ(app.LogDb->catalogItems(CatalogKind::Course).size(), 1u);
-    EXPECT_EQ(app.LogDbAux->runCount(), 3);
+    EXPECT_EQ(app.LogDb->runCount(), 3);
 }
 
 TEST(ResetWindow, BarGrowsOneMarkPerStep) {

@@ -312,3 +312,24 @@ TEST_F(CalculatorTest, LongResultsAreNotCut) {
 }
 
 }  // namespace
+
+TEST(CalculatorPredictions, RiegelAndVdotForTheTypedDistanceAndTime) {
+    AppState state;
+    state.UseKilometres = 1;
+    Calculator calc(state);
+    calc.show();
+    auto* label = calc.findChild<QLabel*>(QStringLiteral("lblPredictions"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().isEmpty());
+    calc.findChild<QLineEdit*>(QStringLiteral("Kilometers"))->setText(QStringLiteral("5"));
+    EXPECT_TRUE(label->text().isEmpty());  // no time yet
+    calc.findChild<QLineEdit*>(QStringLiteral("Min"))->setText(QStringLiteral("20"));
+    // 5 km in 20:00: VDOT 49.8; Riegel 1.06 gives 41:42 and 3:11:49.
+    EXPECT_EQ(label->text(), QStringLiteral("Race predictions from 5.00 KMs in 20:00:\n"
+                                            "5 km: 20:00 - 20:00 (Riegel 20:00, VDOT 20:00)\n"
+                                            "10 km: 41:28 - 41:42 (Riegel 41:42, VDOT 41:28)\n"
+                                            "Half marathon: 1:31:50 - 1:32:00 (Riegel 1:32:00, "
+                                            "VDOT 1:31:50)\n"
+                                            "Marathon: 3:11:17 - 3:11:49 (Riegel 3:11:49, VDOT "
+                                            "3:11:17)"));
+}

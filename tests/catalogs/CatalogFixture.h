@@ -2,12 +2,21 @@
 // that records what the editors ask of it.
 #pragma once
 
-#include "browse/BrowseFixture.h"
+#include "logbook/Logbook.h"
 #include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
+#include "support/TestRuns.h"
+#include "ui/AppState.h"
+#include "ui/MessageBox.h"
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <memory>
 
 namespace kestrun::test {
 

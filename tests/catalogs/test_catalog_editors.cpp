@@ -2,6 +2,7 @@
 #include "CatalogFixture.h"
 
 #include "catalogs/CatalogEditor.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "support/ProgramFolder.h"
 
@@ -277,4 +278,25 @@ TEST_F(CatalogEditors, AMapPathLongerThanTheBoxIsKeptWhole) {
     EXPECT_EQ(QDir::fromNativeSeparators(box(editor.get(), "Map")->text()), path);
     click(editor.get(), "cmdSave");
     EXPECT_EQ(QDir::fromNativeSeparators(log().catalogItem(CatalogKind::Course, id)->map), path);
+}
+
+TEST_F(CatalogEditors, ShoeEditorShowsTheShareOfItsLimit) {
+    const qint64 shoe = addItem(CatalogKind::Shoe, QStringLiteral("Racers"));
+    const qint64 course = addItem(CatalogKind::Course, QStringLiteral("Park Loop"));
+    for (int i = 1; i <= 2; ++i) {
+        kestrun::Run r =
+            *log().run(addRun(i, QDate(2024, 5, i), course, QStringLiteral("Park Loop")));
+        r.shoeId = shoe;
+        r.shoe = QStringLiteral("Racers");
+        log().updateRun(r);
+    }
+    auto editor = open(CatalogKind::Shoe, QStringLiteral("Shoes"), QStringLiteral("Edit"), shoe);
+    EXPECT_EQ(child<QLabel>(editor.get(), QStringLiteral("lblShoeUsed"))->text(),
+              QStringLiteral("No distance limit"));
+    editor.reset();
+    progress::ensureTables(log().db());
+    progress::writeShoeLimit(log().db(), {shoe, 8, true});
+    editor = open(CatalogKind::Shoe, QStringLiteral("Shoes"), QStringLiteral("Edit"), shoe);
+    EXPECT_EQ(child<QLabel>(editor.get(), QStringLiteral("lblShoeUsed"))->text(),
+              QStringLiteral("Used: 75 % of 8 Miles (6.00), retired"));
 }

@@ -5,6 +5,10 @@
 
 #include <QTemporaryDir>
 
+#include <array>
+#include <cmath>
+#include <set>
+
 #include <gtest/gtest.h>
 
 namespace kestrun {
@@ -210,6 +214,61 @@ TEST(ChartStatLines, MeanExtremesDeviationAndFit) {
     EXPECT_DOUBLE_EQ(statLines({}).mean, 0);
     EXPECT_EQ(statLinesCaption(0), QStringLiteral("Stat Lines Off"));
     EXPECT_EQ(statLinesSetting(5), 31);
+}
+
+}  // namespace
+}  // namespace kestrun
+
+namespace kestrun {
+namespace {
+
+// CIE76 difference of two 0xRRGGBB colours: about 2 is just noticeable,
+// 25 and more reads as another colour at a glance.
+double colourDifference(quint32 a, quint32 b) {
+    const auto lab = [](quint32 rgb) {
+        double c[3];
+        for (int i = 0; i < 3; ++i) {
+            const double v = ((rgb >> (16 - 8 * i)) & 0xFF) / 255.0;
+            c[i] = v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        }
+        const double x = (0.4124 * c[0] + 0.3576 * c[1] + 0.1805 * c[2]) / 0.95047;
+        const double y = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+        const double z = (0.0193 * c[0] + 0.1192 * c[1] + 0.9505 * c[2]) / 1.08883;
+        const auto f = [](double t) {
+            return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116;
+        };
+        return std::array<double, 3>{116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+    };
+    const auto p = lab(a);
+    const auto q = lab(b);
+    return std::sqrt(std::pow(p[0] - q[0], 2) + std::pow(p[1] - q[1], 2) +
+                     std::pow(p[2] - q[2], 2));
+}
+
+// Slices of a pie: twelve months are twelve colours apart from each other;
+// weeks of a year never repeat a colour and neighbours stay clearly apart.
+TEST(ChartColours, EverySliceOfAPieHasAColourOfItsOwn) {
+    for (int count : {2, 8, 12, 13, 24, 53, 60}) {
+        SCOPED_TRACE(count);
+        std::set<quint32> seen;
+        double nearest = 1000;
+        double nearestNeighbours = 1000;
+        for (int i = 0; i < count; ++i) {
+            const quint32 c = chartColour(i, count);
+            seen.insert(c);
+            nearestNeighbours = std::min(nearestNeighbours,
+                                         colourDifference(c, chartColour((i + 1) % count, count)));
+            for (int j = 0; j < i; ++j)
+                nearest = std::min(nearest, colourDifference(c, chartColour(j, count)));
+        }
+        EXPECT_EQ(int(seen.size()), count);
+        EXPECT_GE(nearestNeighbours, 25);
+        if (count <= 13) {
+            EXPECT_GE(nearest, 25);
+        }
+    }
+    // A bar or a line keeps the first colour.
+    EXPECT_EQ(chartColour(0, 1), 0x209fdfu);
 }
 
 }  // namespace

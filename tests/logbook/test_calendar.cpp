@@ -305,3 +305,33 @@ TEST_F(CalendarLogbook, WhatADayOpens) {
         EXPECT_EQ(item.id, c.id) << c.date.day();
     }
 }
+
+// A day's line in a narrow cell: whole words, the label of a figure first,
+// no dangling "@" before the ellipsis. Room is counted in characters here.
+TEST(CalendarDayLines, ShortenedInWholeWords) {
+    struct Case {
+        const char* line;
+        int room;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"5 mi @ 8:00", 11, "5 mi @ 8:00"},
+        {"5 mi @ 8:00", 10, "5 mi\u2026"},
+        {"5 mi @ 8:00", 4, "5\u2026"},
+        {"10.5 km @ 5:12", 9, "10.5 km\u2026"},
+        {"Time: 1:05:09", 12, "1:05:09"},
+        {"Time: 1:05:09", 6, "\u2026"},
+        {"Pace = 7:54", 6, "7:54"},
+        {"Time = 1:05:09 (2 runs)", 10, "1:05:09\u2026"},
+        {"Race: Park Loop 10K", 10, "Park Loop\u2026"},
+        {"Long Run", 6, "Long\u2026"},
+        {"Intervals", 5, "\u2026"},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const QString line = QString::fromUtf8(c.line);
+        EXPECT_EQ(shortenDayLine(line, [&](const QString& t) { return t.size() <= c.room; }),
+                  QString::fromUtf8(c.shown))
+            << c.line << " in " << c.room;
+    }
+}

@@ -153,12 +153,12 @@ TEST(LogbookFiles, StartTabFiveAndAboveMeansKilometres) {
         const QString tmpl = dir.filePath(QStringLiteral("unit.rpt"));
         QFile f(tmpl);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[{{unit}}]");
+        f.write("detail\n  cell 100 \"[{unit}]\"\n");
         f.close();
         ReportRequest request;
         request.templatePath = tmpl;
         request.table = QStringLiteral("runs");
-        EXPECT_TRUE(renderReport(log, request).html.contains(QStringLiteral("[%1]").arg(unit)))
+        EXPECT_EQ(ReportSource(log, request).text(0, 0), QStringLiteral("[%1]").arg(unit))
             << starttab;
     }
 }

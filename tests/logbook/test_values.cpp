@@ -339,7 +339,7 @@ TEST(StoredTexts, LifetimeFigures) {
     EXPECT_EQ(formatMask(3, "##0.00"), "3.00");
     // The same total computed fresh and shown from the cached row.
     EXPECT_EQ(formatMask(1234.5, "###,###,###.#0"), "1,234.50");
-    EXPECT_EQ(formatMask(leadingNumber("1234.5"), "###,###,###.##"), "1,234.5");
+    EXPECT_EQ(formatMask(leadingNumber(QStringLiteral("1234.5")), "###,###,###.##"), "1,234.5");
     EXPECT_EQ(formatMask(0, "###,###,###"), "");
 }
 
@@ -351,7 +351,7 @@ TEST(StoredTexts, SavedRunAndCatalogs) {
     const TimeParts t = splitSeconds(1 * 3600 + 50 * 60 + (35 * 60 + 9));
     expectParts(t, 2, 25, 9, "type total");
     EXPECT_EQ(catalogTimeText(t.hours, t.minutes, t.seconds), "    2:25:09");
-    EXPECT_EQ(formatMask(leadingNumber("40.5") + 5, "#####0.##"), "45.5");
+    EXPECT_EQ(formatMask(leadingNumber(QStringLiteral("40.5")) + 5, "#####0.##"), "45.5");
     // A run without a milestone.
     EXPECT_EQ(runTimeText(0, 0, 0), "    0:00");
     // A milestone split of 0:12:30 beats a best of 13:00 and a worst of 12:00.

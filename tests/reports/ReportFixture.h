@@ -4,6 +4,7 @@
 
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 
 #include <QProcess>

@@ -229,42 +229,47 @@ TEST_F(PrintReports, BrokenTemplateOrFormulaIsToldNotPrinted) {
     EXPECT_TRUE(MessageBox::shown().back().text.contains(QStringLiteral("Nonsense")));
 }
 
-TEST_F(PrintReports, DeeplyNestedSectionsAreRefusedWithTheFileNamed) {
-    const auto nested = [](const char* open, const char* close, int depth) {
-        QByteArray t;
-        for (int i = 0; i < depth; ++i) t += open;
-        for (int i = 0; i < depth; ++i) t += close;
-        return t;
+// A template the runner edited wrongly is refused with its file and the
+// line named; nothing is printed.
+TEST_F(PrintReports, DamagedTemplatesAreRefusedWithTheFileNamed) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"detail\n  cell 10 \"{runNo}\"\nfooter\n", "line 3"},        // no such band
+        {"  cell 10 \"{runNo}\"\ndetail\n", "line 1"},                // cell before a band
+        {"detail\n  cell 10 \"{runNo}\n", "line 2"},                  // unclosed quote
+        {"detail\n  cell 10 \"{runNo\"\n", "line 2"},                 // unclosed field
+        {"detail\n  cell 60 \"a\"\n  cell 60 \"b\"\n", "line 3"},     // wider than the page
+        {"detail size=huge\n  cell 10 \"a\"\n", "line 1"},            // not a number
+        {"detail\n  cell 10 \"{nonsense}\"\n", "{nonsense}"},         // no such field
+        {"detail\neach shoes\n  cell 10 \"{line}\"\n", "\"shoes\""},  // no such list
+        {"heading\n  cell 10 \"x\"\n", "no detail band"},
+        {"<html>{{#runs}}{{runNo}}{{/runs}}</html>", "line 1"},  // the old kind of template
     };
-    const QByteArray cases[] = {
-        nested("{{#runs}}", "{{/runs}}", 100000),
-        nested("{{^count}}", "", 100000),  // never closed
-        "{{=<% %>=}}" + nested("<%#blocks%>", "<%/blocks%>", 100000),
-    };
-    for (const QByteArray& text : cases) {
+    for (const auto& [text, where] : cases) {
+        SCOPED_TRACE(text);
         QFile damaged(folder.file(QStringLiteral("runlist.rpt")));
         ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        damaged.write("<html>" + text + "</html>");
+        damaged.write(text);
         damaged.close();
         MessageBox::clearShown();
-        print(QStringLiteral("Option6"));
-        ASSERT_EQ(MessageBox::shown().size(), 1u) << text.left(40).toStdString();
+        EXPECT_TRUE(print(QStringLiteral("Option6")).isEmpty());
+        ASSERT_EQ(MessageBox::shown().size(), 1u);
         const QString message = MessageBox::shown().back().text;
         EXPECT_TRUE(message.contains(folder.file(QStringLiteral("runlist.rpt"))))
             << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("nested"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("damaged"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(where))) << message.toStdString();
     }
-    // Sections side by side, however many, are no nesting.
-    QFile wide(folder.file(QStringLiteral("runlist.rpt")));
-    ASSERT_TRUE(wide.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    wide.write("<html>" +
-               QByteArray("{{#blocks}}{{#runs}}{{runNo}},{{/runs}}{{/blocks}}").repeated(500) +
-               "</html>");
-    wide.close();
+    // A template of the runner's own: bands side by side, however many.
+    QFile own(folder.file(QStringLiteral("runlist.rpt")));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    own.write("# numbers only\n" +
+              QByteArray("detail\n  cell 5 right \"{runNo},\"\n").repeated(500));
+    own.close();
     MessageBox::clearShown();
     const QString printed = print(QStringLiteral("Option6"));
-    EXPECT_TRUE(printed.contains(QStringLiteral("4,3,2,1,4,3,2,1")))
+    EXPECT_TRUE(printed.simplified().startsWith(QStringLiteral("4, 4, 4,")))
         << printed.left(200).toStdString();
+    EXPECT_EQ(printed.count(QStringLiteral("1,")), 500);  // the last row's every band
     EXPECT_TRUE(MessageBox::shown().empty());
 }
 

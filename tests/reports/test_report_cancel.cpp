@@ -8,6 +8,7 @@
 #include "logbook/Reports.h"
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
+#include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
 #include "support/FakeDesktop.h"
 #include "ui/AppState.h"
@@ -16,7 +17,9 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -64,43 +67,97 @@ class ReportCancel : public ReportTest {
     }
 };
 
-TEST_F(ReportCancel, ACancelAtAnyStepOfTheFillGivesNoReport) {
+TEST_F(ReportCancel, ACancelAtAnyStepOfTheLayoutGivesNoReport) {
     const QByteArray before = hashOf(logPath);
     const Logbook log(logPath, Database::Mode::ReadOnly);
+    const QString pdf = folder.file(QStringLiteral("full.pdf"));
+    const auto print = [&](const QueryProgress& progress) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        ReportRequest r = request(QStringLiteral("kestrun.rpt"));
+        r.progress = progress;
+        return printReport(log, r, &printer, progress);
+    };
     StopAt never;
-    ReportRequest whole = request(QStringLiteral("kestrun.rpt"));
-    whole.progress = never.progress();
-    const RenderedReport full = renderReport(log, whole);
-    ASSERT_TRUE(full.html.contains(QStringLiteral("3000 runs")));
+    const int pages = print(never.progress());
+    ASSERT_TRUE(pdfText(pdf).contains(QStringLiteral("3000 runs")));
     const int steps = *never.asked;
-    ASSERT_GE(steps, 3) << "the fill asks as it goes";
+    ASSERT_GE(steps, pages + 3) << "the rows and the pages are asked as they go";
+    QFile::remove(pdf);
 
-    // The first question, one in the middle and the very last.
-    for (const int n : {1, steps / 2, steps}) {
+    // The first question, one in the middle, the one before the last page
+    // and the very last.
+    for (const int n : {1, steps / 2, steps - 1, steps}) {
         SCOPED_TRACE(n);
         StopAt stop{n};
-        ReportRequest r = request(QStringLiteral("kestrun.rpt"));
-        r.progress = stop.progress();
-        EXPECT_THROW(renderReport(log, r), QueryCancelled);
+        EXPECT_THROW(print(stop.progress()), QueryCancelled);
         EXPECT_EQ(*stop.asked, n);  // nothing more was asked after the no
     }
     EXPECT_EQ(hashOf(logPath), before);
 }
 
-TEST_F(ReportCancel, ACancelBetweenPagesPrintsNothing) {
-    const Logbook log(logPath, Database::Mode::ReadOnly);
-    const RenderedReport report = renderReport(log, request(QStringLiteral("runlist.rpt")));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    const QString pdf = folder.file(QStringLiteral("pages.pdf"));
-    printer.setOutputFileName(pdf);
-    StopAt third{3};
-    EXPECT_THROW(printReport(report.html,
-                             ReportPage{report.runner, QStringLiteral("List of Runs"),
-                                        QStringLiteral("1/1/2026")},
-                             &printer, third.progress()),
-                 QueryCancelled);
-    EXPECT_EQ(*third.asked, 3);
+// A long report's preview shows its first page before the rest is laid
+// out, pages on as the runner asks, and says of how many pages once counted.
+TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
+    MessageBox::setAutoAnswer(true);
+    MessageBox::clearShown();
+    AppState app;
+    app.ProgramDir = folder.path();
+    app.CurrentLogFile = QStringLiteral("log.mdb");
+    app.ListMode = QStringLiteral("Runs");
+    FakeDesktop desktop;
+    PrintOpt screen(app, desktop);
+    screen.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
+    bool checked = false;
+    QObject::connect(&screen.report(), &ReportEngine::previewOpened, [&](QWidget* window) {
+        auto* preview = qobject_cast<ReportPreview*>(window);
+        ASSERT_TRUE(preview);
+        preview->resize(1366, 768);
+        preview->show();
+        EXPECT_FALSE(preview->counted()) << "the first page waits for no count";
+        EXPECT_FALSE(preview->pageImage().isNull());
+        const auto label = [&] {
+            return preview->findChild<QLabel*>(QStringLiteral("PageNumber"))->text();
+        };
+        EXPECT_EQ(label(), QStringLiteral("Page 1 of …"));
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("NextPage")),
+                          Qt::LeftButton);
+        EXPECT_EQ(preview->page(), 1);
+        const QImage second = preview->pageImage();
+        QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("LastPage")),
+                          Qt::LeftButton);
+        EXPECT_TRUE(preview->counted());
+        const int last = preview->page();
+        EXPECT_GT(last, 100);
+        EXPECT_EQ(label(), QStringLiteral("Page %1 of %1").arg(last + 1));
+        EXPECT_FALSE(preview->findChild<QPushButton*>(QStringLiteral("NextPage"))->isEnabled());
+        // Back to a page already shown: painted again from its own rows,
+        // now saying of how many pages.
+        const auto click = [&](const char* name) {
+            QTest::mouseClick(preview->findChild<QPushButton*>(QLatin1String(name)),
+                              Qt::LeftButton);
+        };
+        click("FirstPage");
+        click("NextPage");
+        const QImage again = preview->pageImage();
+        EXPECT_NE(again, second);
+        click("LastPage");
+        click("PreviousPage");
+        EXPECT_EQ(preview->page(), last - 1);
+        click("FirstPage");
+        click("NextPage");
+        EXPECT_EQ(preview->pageImage(), again);
+        const QString keep = qEnvironmentVariable("KESTRUN_KEEP_REPORTS");
+        if (!keep.isEmpty())
+            preview->grab().save(QDir(keep).filePath(QStringLiteral("preview.png")));
+        checked = true;
+        QTimer::singleShot(0, preview, &QWidget::close);
+    });
+    QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("PreView")), Qt::LeftButton);
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(MessageBox::shown().empty());
+    MessageBox::setAutoAnswer(false);
 }
 
 // Clicks Cancel in the busy window as soon as the event loop runs, which is

@@ -3,6 +3,9 @@
 #include "RunEntryFixture.h"
 
 #include "support/RawSqlite.h"
+#include "ui/Product.h"
+
+#include <QFileInfo>
 
 #include <memory>
 
@@ -105,4 +108,32 @@ TEST_F(Busy, ARunThatCannotBeReadIsNotShownAsAnEmptyForm) {
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     other.exec("COMMIT");
     EXPECT_EQ(log->runCount(), 1);
+}
+
+// A save or delete that fails says what failed on which file in the same plain
+// words as every other screen, and the run stays on screen.
+TEST_F(Busy, AFailedSaveOrDeleteIsToldInPlainWords) {
+    const qint64 park = addCourse(QStringLiteral("Park Loop"), QStringLiteral("3"));
+    const qint64 id = storedRun(*log, QDate(2024, 6, 30), park);
+    for (const char* button : {"cmdSave", "cmdDelete"}) {
+        SCOPED_TRACE(button);
+        open(id);
+        MessageBox::clearShown();
+        RawSqlite other(logPath);
+        other.exec("BEGIN EXCLUSIVE");
+        QTest::mouseClick(w<QPushButton>(QString::fromLatin1(button)), Qt::LeftButton);
+        other.exec("COMMIT");
+        ASSERT_EQ(MessageBox::shown().size(), 1u);
+        const MessageBox::Shown& told = MessageBox::shown().back();
+        EXPECT_EQ(told.title, product::kName);
+        EXPECT_EQ(told.icon, QMessageBox::Critical);
+        EXPECT_TRUE(told.text.startsWith(QStringLiteral("Could not "))) << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QStringLiteral("(file \"log.mdb\")")));
+        EXPECT_FALSE(told.text.contains(QFileInfo(logPath).absolutePath()))
+            << "no folder path: " << told.text.toStdString();
+        EXPECT_TRUE(told.text.contains(QStringLiteral("nothing was")));
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(log->runCount(), 1);
+        screen.reset();
+    }
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "logbook/OldData.h"
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 
 #include <QVariantMap>
 

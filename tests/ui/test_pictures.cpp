@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QSet>
+#include <QtMath>
+
+#include <algorithm>
 
 using namespace kestrun;
 
@@ -36,4 +39,30 @@ TEST(CalendarPictures, FortySevenDistinctColourPictures) {
     EXPECT_GE(colourful, 40);
     EXPECT_TRUE(calendarPicture(0, 32).isNull());
     EXPECT_TRUE(calendarPicture(48, 32).isNull());
+}
+
+// On a screen at 1.5 or 2 times the scale, and scaled onto paper, a picture
+// has as many device pixels as it covers: drawn anew, not blown up.
+TEST(CalendarPictures, DrawnAtTheDevicePixelRatio) {
+    for (const qreal ratio : {1.25, 1.5, 2.0}) {
+        const QPixmap picture = calendarPicture(1, 32, ratio);
+        EXPECT_EQ(picture.size(), QSize(qCeil(32 * ratio), qCeil(32 * ratio))) << ratio;
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(32, 32)) << ratio;
+        // Edges as fine as the device pixels: a blown-up 32 picture would
+        // repeat its rows.
+        const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+        int drawn = 0;
+        int repeated = 0;
+        for (int y = 1; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            if (std::none_of(row, row + image.width(), [](QRgb p) { return qAlpha(p) > 0; }))
+                continue;
+            ++drawn;
+            if (std::equal(row, row + image.width(),
+                           reinterpret_cast<const QRgb*>(image.constScanLine(y - 1))))
+                ++repeated;
+        }
+        EXPECT_GT(drawn, 32 * ratio / 2) << ratio;
+        EXPECT_LT(repeated, drawn / 4) << ratio;
+    }
 }

@@ -1,7 +1,5 @@
 // The upgrade tool's real windows on a temporary program folder, over old
-// data served through the reader interface; the new logbook is then opened by
-// the main program.
-#include "app/DeskTop.h"
+// data served through the reader interface.
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
 #include "support/AnsweredBoxes.h"
@@ -139,7 +137,7 @@ TEST_F(Ferrox3Test, TheSuggestionReadsAsTwoLines) {
     if (!shots.isEmpty()) start->grab().save(QDir(shots).filePath("upgrade_start.png"));
 }
 
-TEST_F(Ferrox3Test, UpgradesARunnerAndTheMainProgramOpensTheNewLogbook) {
+TEST_F(Ferrox3Test, UpgradesARunnerAndStartsTheMainProgram) {
     EXPECT_EQ(desk->windowTitle(), "Kestrun 3.1 ");
     EXPECT_EQ(desk->objectName(), "DeskTop");
     UpgradeStart* start = desk->startForm();
@@ -193,18 +191,7 @@ TEST_F(Ferrox3Test, UpgradesARunnerAndTheMainProgramOpensTheNewLogbook) {
     QTest::mouseClick(in<QPushButton>(status, "cmdOK"), Qt::LeftButton);
     EXPECT_EQ(actions.started, QStringList{QDir(folder.path()).filePath("kestrun")});
     EXPECT_EQ(actions.quits, 1);
-
-    // The main program, started on the same folder, opens the upgraded runner.
-    desk.reset();
-    AppState state;
-    state.ProgramDir = folder.path();
-    DeskTop kestrun(state);
-    ASSERT_TRUE(kestrun.start()) << lastMessage().toStdString();
-    EXPECT_EQ(state.CurrentLogFile, "Hill_Runner_Jr.mdb");
-    EXPECT_EQ(state.RunnerName, "Hill Runner, Jr. ");
-    ASSERT_NE(state.LogDb, nullptr);
-    EXPECT_EQ(state.LogDb->runCount(), 30);
-    EXPECT_EQ(state.LogDb->allRunsByDate().back().course, "Park Loop");
+    // The main program then opens the new logbook (tests/app/test_upgraded_runner.cpp).
 }
 
 TEST_F(Ferrox3Test, MessagesForAMissingPathAndAMissingName) {

@@ -1,4 +1,4 @@
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
@@ -44,6 +44,25 @@ OldRow firstRow(const OldDatabase& db, const QString& table, const QString& file
 
 bool flag(const OldRow& row, const QString& field) {
     return row.number(field) != 0;
+}
+
+// Drops the indexes of the tables and gives the statements that make them
+// again.
+QStringList dropIndexesOf(const Database& db, std::initializer_list<const char*> tables) {
+    QStringList names, made;
+    for (const char* table : tables) {
+        Statement st = db.prepare(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+            "AND tbl_name = ? COLLATE NOCASE"));
+        st.bind(1, QString::fromLatin1(table));
+        while (st.step()) {
+            names << st.text(0);
+            made << st.text(1);
+        }
+    }
+    for (const QString& name : names)
+        db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace('"', "\"\"")));
+    return made;
 }
 
 void renameOver(const QString& from, const QString& to) {
@@ -154,11 +173,36 @@ class Converter {
 
     void convertRuns(Logbook& lb, Result& result) {
         std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("runs"));
+        // Each field looked up once for the table, not once a row.
+        const OldRow first = rows.empty() ? OldRow() : rows.front();
+        const int f_time = first.position(QStringLiteral("Time"));
+        const int f_temp = first.position(QStringLiteral("temp"));
+        const int f_weight = first.position(QStringLiteral("weight"));
+        const int f_pulse = first.position(QStringLiteral("pulse"));
+        const int f_mshrs = first.position(QStringLiteral("MsHrs"));
+        const int f_msmins = first.position(QStringLiteral("MsMins"));
+        const int f_mssecs = first.position(QStringLiteral("MsSecs"));
+        const int f_hrstot = first.position(QStringLiteral("Hrstot"));
+        const int f_disttot = first.position(QStringLiteral("disttot"));
+        const int f_mintot = first.position(QStringLiteral("mintot"));
+        const int f_sectot = first.position(QStringLiteral("sectot"));
+        const int f_calories = first.position(QStringLiteral("calories"));
+        const int f_steps = first.position(QStringLiteral("steps"));
+        const int f_peddist = first.position(QStringLiteral("peddist"));
+        const int f_comments = first.position(QStringLiteral("Comments"));
+        const int f_milestone = first.position(QStringLiteral("Milestone"));
+        const int f_pacetot = first.position(QStringLiteral("pacetot"));
+        const int f_where = first.position(QStringLiteral("Where"));
+        const int f_milestones = first.position(QStringLiteral("Milestones"));
+        const int f_runner = first.position(QStringLiteral("Runner"));
+        const int f_feeling = first.position(QStringLiteral("feeling"));
+        const int f_id = first.position(QStringLiteral("id"));
+        const int f_date = first.position(QStringLiteral("date"));
+
         // In date order; runs of one day keep their order in the old table.
         std::vector<std::pair<QDate, const OldRow*>> order;
         order.reserve(rows.size());
-        for (const OldRow& r : rows)
-            order.emplace_back(dateOf(r.value(QStringLiteral("date"))), &r);
+        for (const OldRow& r : rows) order.emplace_back(dateOf(r.value(f_date)), &r);
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const int total = static_cast<int>(rows.size());
@@ -171,34 +215,32 @@ class Converter {
             Run r;
             r.runNo = count;
             r.date = date;
-            r.time = timeOfDayOf(old.value(QStringLiteral("Time")));
-            r.temp = old.number(QStringLiteral("temp"));
-            r.weight = old.number(QStringLiteral("weight"));
-            r.pulse = old.number(QStringLiteral("pulse"));
-            r.msHrs = static_cast<int>(old.number(QStringLiteral("MsHrs")));
-            r.msMins = static_cast<int>(old.number(QStringLiteral("MsMins")));
-            r.msSecs = static_cast<int>(old.number(QStringLiteral("MsSecs")));
-            r.hrstot = static_cast<int>(old.number(QStringLiteral("Hrstot")));
-            r.disttot = old.number(QStringLiteral("disttot"));
-            r.mintot = static_cast<int>(old.number(QStringLiteral("mintot")));
-            r.sectot = static_cast<int>(old.number(QStringLiteral("sectot")));
-            r.calories = old.number(QStringLiteral("calories"));
-            r.steps = old.number(QStringLiteral("steps"));
-            r.pedDist = old.number(QStringLiteral("peddist"));
-            r.comments = commentsText(old.text(QStringLiteral("Comments")));
-            r.totalTime = runTimeText(old.text(QStringLiteral("Hrstot")),
-                                      old.number(QStringLiteral("mintot")),
-                                      old.number(QStringLiteral("sectot")));
-            if (!old.text(QStringLiteral("Milestone")).isEmpty()) {
-                r.milestoneTime = milestoneTimeText(old.text(QStringLiteral("MsHrs")),
-                                                    old.number(QStringLiteral("MsMins")),
-                                                    old.number(QStringLiteral("MsSecs")));
+            r.time = timeOfDayOf(old.value(f_time));
+            r.temp = old.number(f_temp);
+            r.weight = old.number(f_weight);
+            r.pulse = old.number(f_pulse);
+            r.msHrs = static_cast<int>(old.number(f_mshrs));
+            r.msMins = static_cast<int>(old.number(f_msmins));
+            r.msSecs = static_cast<int>(old.number(f_mssecs));
+            r.hrstot = static_cast<int>(old.number(f_hrstot));
+            r.disttot = old.number(f_disttot);
+            r.mintot = static_cast<int>(old.number(f_mintot));
+            r.sectot = static_cast<int>(old.number(f_sectot));
+            r.calories = old.number(f_calories);
+            r.steps = old.number(f_steps);
+            r.pedDist = old.number(f_peddist);
+            r.comments = commentsText(old.text(f_comments));
+            r.totalTime =
+                runTimeText(old.text(f_hrstot), old.number(f_mintot), old.number(f_sectot));
+            if (!old.text(f_milestone).isEmpty()) {
+                r.milestoneTime = milestoneTimeText(old.text(f_mshrs), old.number(f_msmins),
+                                                    old.number(f_mssecs));
             }
-            r.paceTot = paceText(old.text(QStringLiteral("pacetot")));
-            link(courses_, old.number(QStringLiteral("Where")), r.courseId, r.course);
-            link(milestones_, old.number(QStringLiteral("Milestones")), r.milestoneId, r.milestone);
-            link(types_, old.number(QStringLiteral("Runner")), r.typeId, r.type);
-            link(shoes_, old.number(QStringLiteral("feeling")), r.shoeId, r.shoe);
+            r.paceTot = paceText(old.text(f_pacetot));
+            link(courses_, old.number(f_where), r.courseId, r.course);
+            link(milestones_, old.number(f_milestones), r.milestoneId, r.milestone);
+            link(types_, old.number(f_runner), r.typeId, r.type);
+            link(shoes_, old.number(f_feeling), r.shoeId, r.shoe);
             r.imageNo = 0;
             if (useWeight_) {
                 r.calories =
@@ -206,7 +248,7 @@ class Converter {
                                      kilometres_ ? values::Unit::Kilometres : values::Unit::Miles);
             }
             const qint64 key = lb.insertRun(r);
-            const qint64 oldId = static_cast<qint64>(old.number(QStringLiteral("id")));
+            const qint64 oldId = static_cast<qint64>(old.number(f_id));
             runMap_.try_emplace(oldId, key);
             if (progress_.record) progress_.record(Step::Runs, count, total);
         }
@@ -215,27 +257,37 @@ class Converter {
 
     void convertLaps(Logbook& lb, Result& result) {
         const std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("laps"));
+        // Each field looked up once for the table, not once a row.
+        const OldRow first = rows.empty() ? OldRow() : rows.front();
+        const int f_run = first.position(QStringLiteral("run"));
+        const int f_lap = first.position(QStringLiteral("Lap"));
+        const int f_dist = first.position(QStringLiteral("dist"));
+        const int f_hrs = first.position(QStringLiteral("Hrs"));
+        const int f_min = first.position(QStringLiteral("Min"));
+        const int f_sec = first.position(QStringLiteral("Sec"));
+        const int f_pace = first.position(QStringLiteral("Pace"));
+
         const int total = static_cast<int>(rows.size());
         if (progress_.started) progress_.started(Step::Laps, total);
-        Statement st = lb.db().prepare(QStringLiteral(
+        CachedStatement st = lb.db().cached(QStringLiteral(
             "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         int count = 0;
         for (const OldRow& old : rows) {
             ++count;
-            st.reset();
+            st->reset();
             // A lap whose run is not among the old runs is kept without one.
-            const auto it = runMap_.find(static_cast<qint64>(old.number(QStringLiteral("run"))));
+            const auto it = runMap_.find(static_cast<qint64>(old.number(f_run)));
             if (it != runMap_.end())
-                st.bind(1, it->second);
+                st->bind(1, it->second);
             else
-                st.bind(1, nullptr);
-            st.bind(2, static_cast<qint64>(old.number(QStringLiteral("Lap"))));
-            st.bind(3, old.number(QStringLiteral("dist")));
-            st.bind(4, old.number(QStringLiteral("Hrs")));
-            st.bind(5, old.number(QStringLiteral("Min")));
-            st.bind(6, old.number(QStringLiteral("Sec")));
-            st.bind(7, old.text(QStringLiteral("Pace")));
-            st.run();
+                st->bind(1, nullptr);
+            st->bind(2, static_cast<qint64>(old.number(f_lap)));
+            st->bind(3, old.number(f_dist));
+            st->bind(4, old.number(f_hrs));
+            st->bind(5, old.number(f_min));
+            st->bind(6, old.number(f_sec));
+            st->bind(7, old.text(f_pace));
+            st->run();
             if (progress_.record) progress_.record(Step::Laps, count, total);
         }
         finish(Step::Laps, count, result);
@@ -395,13 +447,19 @@ Result upgradeRunner(const Request& request, const OldFiles& old, const Progress
             throw DbError(QStringLiteral("use the empty logbook"), templatePath,
                           QStringLiteral("it has no table \"%1\"").arg(missing));
         }
+        // The scratch file is thrown away on any failure, so its rollback
+        // journal is kept in memory, not written; the indexes of runs and
+        // laps are made once after their rows instead of kept up row by row.
+        lb.db().exec(QStringLiteral("PRAGMA journal_mode = MEMORY"));
         Transaction tx(lb.db());
         for (const char* table : {"shoes", "types", "laps", "runs", "courses", "milestones"})
             lb.db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        const QStringList indexes = dropIndexesOf(lb.db(), {"runs", "Laps"});
         RunnersFile::writeLogbookCopy(lb.db(), runner);
         converter.convertCatalogs(lb, result);
         converter.convertRuns(lb, result);
         converter.convertLaps(lb, result);
+        for (const QString& index : indexes) lb.db().exec(index);
         result.totals = upgradeLifetimeTotals(lb);
         tx.commit();
     }

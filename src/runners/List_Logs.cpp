@@ -1,9 +1,10 @@
-#include "logbooks/List_Logs.h"
+#include "runners/List_Logs.h"
 
 #include "logbook/LogbookFiles.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui_List_Logs.h"
@@ -40,7 +41,8 @@ List_Logs::List_Logs(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->Upgrade->setEnabled(false);
     fill();
     selectRunner(state_.CurrentRunnerId);
-    resize(520, 320);
+    // Never narrower than its row of buttons needs with the font in use.
+    resize(QSize(520, 320).expandedTo(sizeHint()));
     setFixedSize(size());
 }
 
@@ -55,8 +57,8 @@ void List_Logs::fill() {
     runners_.clear();
     try {
         if (state_.RunnersDb) runners_ = state_.RunnersDb->allRunners();
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     ui_->Grid->setRowCount(static_cast<int>(runners_.size()));
     for (int row = 0; row < static_cast<int>(runners_.size()); ++row) {
@@ -96,12 +98,9 @@ bool List_Logs::pick() {
     // The logbook is opened before anything changes: a file that fails
     // leaves the current runner in place.
     try {
-        auto log = logbooks::openLogbook(*path);
-        auto aux = logbooks::openLogbook(*path);
-        state_.LogDb = std::move(log);
-        state_.LogDbAux = std::move(aux);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+        state_.LogDb = logbooks::openLogbook(*path);
+    } catch (const Error& e) {
+        tellFailure(this, e);
         return false;
     }
     state_.CurrentRunnerId = runner->id;
@@ -111,10 +110,10 @@ bool List_Logs::pick() {
         if (state_.DefaultsDb) {
             logbooks::rememberForNextStart(*state_.DefaultsDb, runner->logName, runner->id);
         }
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName,
-                            e.message() + QStringLiteral("\n\nThe logbook is open now, but the "
-                                                         "next start opens the previous one."));
+    } catch (const Error& e) {
+        tellFailure(this, e,
+                    {QStringLiteral("The logbook is open now, but the next start opens the "
+                                    "previous one.")});
     }
     state_.StartupDone = 0;
     accept();
@@ -152,8 +151,8 @@ void List_Logs::deleteLogbook() {
     try {
         if (!state_.RunnersDb) return;
         logbooks::deleteRunnerAndLogbook(*state_.RunnersDb, state_.ProgramDir, *runner);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
         fill();
         return;
     }

@@ -1,11 +1,11 @@
 // The preferences screen in the running program: a new runner with a new
 // logbook, and editing the current runner.
-#include "app/AppFixture.h"
+#include "AppFixture.h"
 
 #include "app/ShowRuns.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/LogbookFiles.h"
-#include "logbooks/Preference.h"
+#include "runners/Preference.h"
 #include "ui/SummaryPanel.h"
 
 #include <QAction>

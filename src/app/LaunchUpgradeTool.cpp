@@ -1,4 +1,4 @@
-#include "app/Upgrade.h"
+#include "app/LaunchUpgradeTool.h"
 
 #include "ui/MessageBox.h"
 #include "ui/Product.h"

@@ -1,4 +1,4 @@
-#include "logbooks/Preference.h"
+#include "runners/Preference.h"
 
 #include "logbook/Clock.h"
 #include "logbook/LogbookFiles.h"
@@ -6,6 +6,7 @@
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 #include "ui/EnterAsTab.h"
+#include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "ui/TypingLimit.h"
@@ -98,8 +99,8 @@ void Preference::load() {
     std::optional<Runner> current;
     try {
         if (state_.RunnersDb) current = state_.RunnersDb->runner(state_.CurrentRunnerId);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
     }
     Runner shown;
     if (adding_) {
@@ -404,7 +405,6 @@ bool Preference::save() {
         // The logbook opens before the runner is written, so a file that
         // fails leaves the runners file as it was.
         auto log = logbooks::openLogbook(path);
-        auto aux = logbooks::openLogbook(path);
         if (adding_) {
             try {
                 r.id = runners.insertRunner(r);
@@ -417,14 +417,13 @@ bool Preference::save() {
         }
         if (const auto stored = runners.runnerByName(r.runner)) r.id = stored->id;
         state_.LogDb = std::move(log);
-        state_.LogDbAux = std::move(aux);
         applyToState(r);
         if (state_.DefaultsDb) {
             logbooks::rememberForNextStart(*state_.DefaultsDb, r.logName, r.id);
         }
         runners.copyRunnerToLogbook(r.runner, path);
-    } catch (const DbError& e) {
-        MessageBox::warning(this, product::kName, e.message());
+    } catch (const Error& e) {
+        tellFailure(this, e);
         return false;
     }
     finish();

@@ -1,6 +1,6 @@
 // The column header menu on the Data tab lists: a click on a header, the
 // menu at the mouse, a picker, and the list queried again.
-#include "SearchUi.h"
+#include "search/SearchUi.h"
 
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"

@@ -1,6 +1,6 @@
 // The calculator opened from the program's menus and buttons: one window,
 // not modal, beside the main window.
-#include "app/AppFixture.h"
+#include "AppFixture.h"
 
 #include "app/ShowRuns.h"
 #include "browse/DataTab.h"

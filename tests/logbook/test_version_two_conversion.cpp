@@ -3,7 +3,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
-#include "logbook/Upgrade.h"
+#include "logbook/VersionTwoConversion.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
 

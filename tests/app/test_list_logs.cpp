@@ -1,9 +1,9 @@
 // The list of runners in the running program: picking, deleting, upgrading.
-#include "app/AppFixture.h"
+#include "AppFixture.h"
 
+#include "app/LaunchUpgradeTool.h"
 #include "app/ShowRuns.h"
-#include "app/Upgrade.h"
-#include "logbooks/List_Logs.h"
+#include "runners/List_Logs.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,0 +1,323 @@
+#include "logbook/RecordBoard.h"
+
+#include "logbook/Database.h"
+#include "logbook/Logbook.h"
+#include "logbook/ProgressStore.h"
+#include "logbook/Quantities.h"
+#include "logbook/WatchFile.h"
+#include "logbook/WatchTrack.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrun::progress {
+
+namespace {
+
+QString targetsKey(const std::vector<records::Target>& targets) {
+    std::vector<double> m;
+    for (const auto& t : targets) m.push_back(t.meters);
+    std::sort(m.begin(), m.end());
+    QStringList parts;
+    for (double v : m) parts << QString::number(v, 'g', 17);
+    return parts.join(u',');
+}
+
+std::vector<double> targetMeters(const QString& key) {
+    std::vector<double> out;
+    for (const QString& p : key.split(u',', Qt::SkipEmptyParts)) out.push_back(p.toDouble());
+    return out;
+}
+
+struct State {
+    int unit = 0;
+    QString targets;
+    qint64 lastRun = 0;
+};
+
+std::optional<State> readState(const Database& db) {
+    if (!db.hasTable(QStringLiteral("RecordState"))) return std::nullopt;
+    Statement st = db.prepare(QStringLiteral("SELECT Unit, Targets, LastRun FROM RecordState"));
+    if (!st.step()) return std::nullopt;
+    return State{int(st.integer(0)), st.text(1), st.integer(2)};
+}
+
+void writeState(const Database& db, const State& s) {
+    Statement st = db.prepare(QStringLiteral(
+        "INSERT OR REPLACE INTO RecordState (Id, Unit, Targets, LastRun) VALUES (1, ?, ?, ?)"));
+    st.bind(1, s.unit).bind(2, s.targets).bind(3, s.lastRun);
+    st.run();
+}
+
+qint64 highestRun(const Database& db) {
+    Statement st = db.prepare(QStringLiteral("SELECT MAX(Run) FROM runs"));
+    return st.step() ? st.integer(0) : 0;
+}
+
+double lapSeconds(const Statement& st, int first) {
+    return Duration::of(st.real(first), st.real(first + 1), st.real(first + 2)).seconds;
+}
+
+// Run facts of the runs with keys in [from, to], read in three passes in key order.
+std::vector<std::pair<qint64, records::RunFacts>> readFacts(const Database& db, double perUnit,
+                                                            qint64 from, qint64 to) {
+    std::vector<std::pair<qint64, records::RunFacts>> out;
+    Statement runs = db.prepare(QStringLiteral(
+        "SELECT Run, disttot, hrstot, mintot, sectot FROM runs WHERE Run BETWEEN ? AND ? "
+        "ORDER BY Run"));
+    runs.bind(1, from).bind(2, to);
+    while (runs.step()) {
+        records::RunFacts f;
+        f.meters = runs.real(1) * perUnit;
+        f.seconds = lapSeconds(runs, 2);
+        out.emplace_back(runs.integer(0), std::move(f));
+    }
+    const auto find = [&](qint64 run) {
+        auto it = std::lower_bound(out.begin(), out.end(), run,
+                                   [](const auto& p, qint64 r) { return p.first < r; });
+        return it != out.end() && it->first == run ? &it->second : nullptr;
+    };
+    Statement laps = db.prepare(QStringLiteral(
+        "SELECT Run, Dist, Hrs, Min, Sec FROM Laps WHERE Run BETWEEN ? AND ? ORDER BY Run, rowid"));
+    laps.bind(1, from).bind(2, to);
+    records::RunFacts* current = nullptr;
+    qint64 currentRun = 0;
+    while (laps.step()) {
+        const qint64 run = laps.integer(0);
+        if (run != currentRun || !current) {
+            currentRun = run;
+            current = find(run);
+        }
+        if (current) current->laps.push_back({laps.real(1) * perUnit, lapSeconds(laps, 2)});
+    }
+    if (db.hasTable(QStringLiteral("Imports"))) {
+        Statement imp = db.prepare(QStringLiteral(
+            "SELECT Run, FileName, Session, FileData FROM Imports WHERE Run BETWEEN ? AND ? "
+            "ORDER BY Run, Id"));
+        imp.bind(1, from).bind(2, to);
+        while (imp.step()) {
+            records::RunFacts* f = find(imp.integer(0));
+            if (f && f->track.empty())
+                f->track = trackOfFile(imp.text(1), int(imp.integer(2)), imp.blob(3));
+        }
+    }
+    return out;
+}
+
+void writeBests(const Database& db, qint64 run, const std::vector<records::Best>& bests) {
+    Statement del = db.prepare(QStringLiteral("DELETE FROM RecordBests WHERE Run = ?"));
+    del.bind(1, run);
+    del.run();
+    Statement ins = db.prepare(
+        QStringLiteral("INSERT INTO RecordBests (Run, Meters, Seconds, Kind) VALUES (?, ?, ?, ?)"));
+    for (const records::Best& b : bests) {
+        ins.reset();
+        ins.bind(1, run).bind(2, b.meters).bind(3, b.seconds).bind(4, int(b.kind));
+        ins.run();
+    }
+}
+
+void fill(const Database& db, const State& state, qint64 from, qint64 to) {
+    const auto targets = targetMeters(state.targets);
+    const double perUnit = metersPerUnit(values::Unit(state.unit));
+    for (const auto& [run, facts] : readFacts(db, perUnit, from, to))
+        writeBests(db, run, records::runBests(facts, targets));
+}
+
+int unitNumber(values::Unit unit) {
+    return unit == values::Unit::Kilometres ? 1 : 0;
+}
+
+// Type ids left out unless asked for: " AND r.TypeId NOT IN (...)".
+QString countingClause(const Database& db) {
+    QStringList ids;
+    for (const auto& [id, mark] : typeMarks(db))
+        if (mark.notCounting) ids << QString::number(id);
+    if (ids.isEmpty()) return {};
+    return QStringLiteral(" AND (r.TypeId IS NULL OR r.TypeId NOT IN (%1))").arg(ids.join(u','));
+}
+
+}  // namespace
+
+std::vector<records::Target> recordTargets(const Database& db, values::Unit unit) {
+    std::vector<records::Target> out = records::standardTargets();
+    Statement st = db.prepare(
+        QStringLiteral("SELECT Milestones, Distance FROM Milestones ORDER BY Milestones"));
+    while (st.step()) {
+        const double meters = values::leadingNumber(st.text(1)) * metersPerUnit(unit);
+        if (meters <= 0) continue;
+        const bool known =
+            std::any_of(out.begin(), out.end(), [&](const auto& t) { return t.meters == meters; });
+        if (!known) out.push_back({st.text(0).trimmed(), meters});
+    }
+    return out;
+}
+
+bool recordsReady(const Database& db, values::Unit unit) {
+    const auto state = readState(db);
+    return state && state->unit == unitNumber(unit) &&
+           state->targets == targetsKey(recordTargets(db, unit)) &&
+           state->lastRun >= highestRun(db);
+}
+
+void prepareRecords(const Database& db, values::Unit unit) {
+    if (recordsReady(db, unit)) return;
+    Transaction tx(db);
+    State fresh{unitNumber(unit), targetsKey(recordTargets(db, unit)), 0};
+    const auto state = readState(db);
+    if (state && state->unit == fresh.unit && state->targets == fresh.targets) {
+        fresh.lastRun = state->lastRun;
+    } else {
+        db.exec(QStringLiteral("DELETE FROM RecordBests"));
+    }
+    const qint64 last = highestRun(db);
+    fill(db, fresh, fresh.lastRun + 1, last);
+    fresh.lastRun = std::max(fresh.lastRun, last);
+    writeState(db, fresh);
+    tx.commit();
+}
+
+void refreshRunBests(const Database& db, qint64 run) {
+    auto state = readState(db);
+    if (!state) return;
+    fill(db, *state, run, run);
+    // The kept range grows only when no run between it and this one is missing.
+    if (run > state->lastRun) {
+        Statement gap =
+            db.prepare(QStringLiteral("SELECT COUNT(*) FROM runs WHERE Run > ? AND Run < ?"));
+        gap.bind(1, state->lastRun).bind(2, run);
+        if (gap.step() && gap.integer(0) == 0) {
+            state->lastRun = run;
+            writeState(db, *state);
+        }
+    }
+}
+
+std::vector<records::TrackSample> trackOfFile(const QString& fileName, int session,
+                                              const QByteArray& compressed) {
+    std::vector<records::TrackSample> out;
+    const QByteArray bytes = qUncompress(compressed);
+    if (bytes.isEmpty()) return out;
+    const auto files = watch::readWatchBytes(fileName, bytes, nullptr, QTimeZone::utc());
+    if (files.empty() || !files.front().error.isEmpty()) return out;
+    const auto& acts = files.front().activities;
+    if (session < 0 || size_t(session) >= acts.size()) return out;
+    const auto& track = acts[size_t(session)].track;
+    const bool measured = std::any_of(track.begin(), track.end(),
+                                      [](const watch::TrackPoint& p) { return p.meters; });
+    double covered = 0;
+    const watch::TrackPoint* previous = nullptr;
+    for (const watch::TrackPoint& p : track) {
+        if (measured) {
+            if (!p.meters) continue;
+            covered = std::max(covered, *p.meters);
+        } else {
+            if (!p.latitude || !p.longitude) continue;
+            // A pause's gap is not distance run.
+            if (previous && !p.afterPause)
+                covered += watch::detail::haversineMeters(*previous->latitude, *previous->longitude,
+                                                          *p.latitude, *p.longitude);
+            previous = &p;
+        }
+        out.push_back({p.seconds, covered});
+    }
+    return out;
+}
+
+std::vector<records::TrackSample> importedTrack(const Database& db, qint64 run) {
+    if (!db.hasTable(QStringLiteral("Imports"))) return {};
+    Statement st = db.prepare(QStringLiteral(
+        "SELECT FileName, Session, FileData FROM Imports WHERE Run = ? ORDER BY Id LIMIT 1"));
+    st.bind(1, run);
+    if (!st.step()) return {};
+    return trackOfFile(st.text(0), int(st.integer(1)), st.blob(2));
+}
+
+std::vector<BoardRow> recordBoard(const Database& db, values::Unit unit,
+                                  const RecordFilter& filter) {
+    std::vector<BoardRow> out;
+    QString where;
+    if (filter.typeId > 0) {
+        where += QStringLiteral(" AND r.TypeId = ") + QString::number(filter.typeId);
+    } else if (!filter.allTypes) {
+        where += countingClause(db);
+    }
+    if (filter.courseId > 0)
+        where += QStringLiteral(" AND r.CourseId = ") + QString::number(filter.courseId);
+    if (filter.year > 0) where += QStringLiteral(" AND r.Date BETWEEN ? AND ?");
+    Statement st = db.prepare(
+        QStringLiteral(
+            "SELECT b.Run, r.RunNo, r.Date, b.Seconds, b.Kind FROM RecordBests b"
+            " JOIN runs r ON r.Run = b.Run WHERE b.Meters = ?%1 ORDER BY b.Seconds, r.Date LIMIT 3")
+            .arg(where));
+    for (const records::Target& t : recordTargets(db, unit)) {
+        BoardRow row{t, {}};
+        st.reset();
+        st.bind(1, t.meters);
+        if (filter.year > 0) {
+            st.bind(2, dateToStored(QDate(filter.year, 1, 1)));
+            st.bind(3, dateToStored(QDate(filter.year, 12, 31)));
+        }
+        while (st.step())
+            row.entries.push_back({st.integer(0), int(st.integer(1)), dateFromStored(st.text(2)),
+                                   st.real(3), records::Kind(st.integer(4))});
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::map<double, double> keptBests(const Database& db, qint64 run) {
+    std::map<double, double> out;
+    if (run <= 0 || !db.hasTable(QStringLiteral("RecordBests"))) return out;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT Meters, Seconds FROM RecordBests WHERE Run = ?"));
+    st.bind(1, run);
+    while (st.step()) out[st.real(0)] = st.real(1);
+    return out;
+}
+
+QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
+                           const std::map<double, double>& before) {
+    QStringList out;
+    if (!readState(db)) return out;
+    const QString counting = countingClause(db);
+    Statement self = db.prepare(
+        QStringLiteral("SELECT b.Meters, b.Seconds FROM RecordBests b JOIN runs r ON r.Run = b.Run"
+                       " WHERE b.Run = ?%1")
+            .arg(counting));
+    self.bind(1, run);
+    std::map<double, double> mine;
+    while (self.step()) mine[self.real(0)] = self.real(1);
+    if (mine.empty()) return out;
+    Statement other = db.prepare(
+        QStringLiteral("SELECT b.Seconds, r.Date FROM RecordBests b JOIN runs r ON r.Run = b.Run"
+                       " WHERE b.Meters = ? AND b.Run <> ?%1 ORDER BY b.Seconds, r.Date LIMIT 1")
+            .arg(counting));
+    for (const records::Target& t : recordTargets(db, unit)) {
+        const auto it = mine.find(t.meters);
+        if (it == mine.end()) continue;
+        const double seconds = std::round(it->second);
+        const auto was = before.find(t.meters);
+        if (was != before.end() && std::round(was->second) == seconds) continue;
+        other.reset();
+        other.bind(1, t.meters).bind(2, run);
+        QString text =
+            QStringLiteral("New record: %1 in %2").arg(t.name, values::chartTimeText(seconds));
+        if (other.step()) {
+            const double best = std::round(other.real(0));
+            if (seconds >= best) continue;
+            text += QStringLiteral(", %1 faster than %2")
+                        .arg(values::chartTimeText(best - seconds),
+                             QLocale(QLocale::English)
+                                 .toString(dateFromStored(other.text(1)),
+                                           QStringLiteral("d MMMM yyyy")));
+        }
+        out << text;
+    }
+    return out;
+}
+
+}  // namespace kestrun::progress

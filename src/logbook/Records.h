@@ -1,0 +1,61 @@
+// Personal records: the fastest time a run holds over a distance, from the
+// whole run (within 1 % of the distance), from consecutive laps adding up to
+// it (within 1 %), or from the fastest stretch of it anywhere in a recorded
+// track. Plain numbers: metres and seconds.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kestrun::records {
+
+// Stored as numbers in the logbook's record table: keep the values.
+enum class Kind { WholeRun = 1, Laps = 2, Track = 3 };
+// "Whole run", "Laps", "Track"
+QString kindText(Kind kind);
+
+constexpr double kTolerance = 0.01;
+constexpr double kMetersPerMile = 1609.344;
+
+struct Target {
+    QString name;  // "5 km", or the milestone's name
+    double meters = 0;
+};
+// 1 mile, 5 km, 10 km, half marathon, marathon.
+std::vector<Target> standardTargets();
+
+struct Split {
+    double meters = 0;
+    double seconds = 0;
+};
+// One point of a recorded track: time since the start, distance covered.
+struct TrackSample {
+    double seconds = 0;
+    double meters = 0;
+};
+
+struct RunFacts {
+    double meters = 0;
+    double seconds = 0;
+    std::vector<Split> laps;
+    std::vector<TrackSample> track;  // distance not decreasing
+};
+
+struct Best {
+    double meters = 0;  // the target
+    double seconds = 0;
+    Kind kind = Kind::WholeRun;
+};
+
+// Shortest time to cover `meters` starting at a recorded point, the end
+// found between two points by straight-line interpolation. Two pointers over
+// the track: linear in its points.
+std::optional<double> fastestStretch(const std::vector<TrackSample>& track, double meters);
+// Fastest run of consecutive laps whose sum is within the tolerance.
+std::optional<double> fastestLaps(const std::vector<Split>& laps, double meters);
+// The run's fastest time for each target it covers (at most one per target).
+std::vector<Best> runBests(const RunFacts& run, const std::vector<double>& targets);
+
+}  // namespace kestrun::records

@@ -1,0 +1,29 @@
+// What a save of a run tells the runner beyond the save itself: a new
+// personal record, and a pair of shoes past 85 % or 100 % of its limit.
+#pragma once
+
+#include "logbook/Rows.h"
+#include "logbook/ShoeLimits.h"
+#include "logbook/Values.h"
+
+#include <QStringList>
+
+#include <map>
+#include <vector>
+
+namespace kestrun::progress {
+
+// Read just before the save.
+struct SaveNotesBefore {
+    std::map<double, double> bests;
+    ShoeBefore shoe;
+};
+SaveNotesBefore notesBeforeSave(const Database& db, const Run& run);
+// The lines to show after the save of `run` (its key now known); empty when
+// there is nothing to tell.
+QStringList notesAfterSave(const Database& db, values::Unit unit, const SaveNotesBefore& before,
+                           qint64 run, double distance);
+// The record lines of runs just imported.
+QStringList importNotes(const Database& db, values::Unit unit, const std::vector<qint64>& runs);
+
+}  // namespace kestrun::progress
