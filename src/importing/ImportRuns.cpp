@@ -100,7 +100,7 @@ struct ImportRuns::Reading {
     QThread* thread = nullptr;
 };
 
-ImportRuns::ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
+ImportRuns::ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::ImportRuns>()) {
     ui_->setupUi(this);
     QTableWidget* list = ui_->ImportList;

@@ -53,7 +53,7 @@ QTableWidgetItem* fixedItem(const QString& text, qint64 id = 0) {
 
 }  // namespace
 
-ProgressTab::ProgressTab(AppState& state, QWidget* parent)
+ProgressTab::ProgressTab(Session& state, QWidget* parent)
     : QWidget(parent), state_(state), ui_(std::make_unique<Ui::ProgressTab>()) {
     ui_->setupUi(this);
     chart_ = new QChartView(new QChart, this);

@@ -281,7 +281,7 @@ TEST_F(ScreensFit, PickersOfTheSearchAndSmallWindows) {
         w->close();
     };
     {
-        Search_Date dates(state, desk.get());
+        Search_Date dates(desk.get());
         shown(&dates, QStringLiteral("Search_Date"));
     }
     for (int kind : {1, 2, 3, 4}) {
@@ -289,7 +289,7 @@ TEST_F(ScreensFit, PickersOfTheSearchAndSmallWindows) {
         shown(&table, QStringLiteral("Search_Table-%1").arg(kind));
     }
     for (int kind : {1, 2, 3}) {
-        Search_Any any(state, kind, desk.get());
+        Search_Any any(state.FilterColumn, kind, desk.get());
         shown(&any, QStringLiteral("Search_Any-%1").arg(kind));
     }
     {
