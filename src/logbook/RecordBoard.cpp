@@ -280,7 +280,8 @@ std::map<double, double> keptBests(const Database& db, qint64 run) {
 }
 
 QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
-                           const std::map<double, double>& before) {
+                           const std::map<double, double>& before,
+                           const std::set<qint64>& savedWith) {
     QStringList out;
     if (!readState(db)) return out;
     const QString counting = countingClause(db);
@@ -293,8 +294,9 @@ QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
     while (self.step()) mine[self.real(0)] = self.real(1);
     if (mine.empty()) return out;
     Statement other = db.prepare(
-        QStringLiteral("SELECT b.Seconds, r.Date FROM RecordBests b JOIN runs r ON r.Run = b.Run"
-                       " WHERE b.Meters = ? AND b.Run <> ?%1 ORDER BY b.Seconds, r.Date LIMIT 1")
+        QStringLiteral(
+            "SELECT b.Seconds, r.Date, b.Run FROM RecordBests b JOIN runs r ON r.Run = b.Run"
+            " WHERE b.Meters = ? AND b.Run <> ?%1 ORDER BY b.Seconds, r.Date")
             .arg(counting));
     for (const records::Target& t : recordTargets(db, unit)) {
         const auto it = mine.find(t.meters);
@@ -306,7 +308,18 @@ QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
         other.bind(1, t.meters).bind(2, run);
         QString text =
             QStringLiteral("New record: %1 in %2").arg(t.name, values::chartTimeText(seconds));
-        if (other.step()) {
+        // The fastest run saved before, passing over those saved with this one
+        // unless one of them is faster.
+        bool found = false, beaten = false;
+        while (!found && !beaten && other.step()) {
+            if (!savedWith.count(other.integer(2))) {
+                found = true;
+            } else if (std::round(other.real(0)) < seconds) {
+                beaten = true;
+            }
+        }
+        if (beaten) continue;
+        if (found) {
             const double best = std::round(other.real(0));
             if (seconds >= best) continue;
             text += QStringLiteral(", %1 faster than %2")

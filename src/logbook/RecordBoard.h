@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace kestrun {
@@ -68,8 +69,11 @@ std::vector<BoardRow> recordBoard(const Database& db, values::Unit unit,
 std::map<double, double> keptBests(const Database& db, qint64 run);
 // "New record: 5 km in 21:14, 0:32 faster than 12 March 2025", one line per
 // distance where the saved run is now the fastest of the counting runs.
+// `savedWith` are runs saved together with it (an import): they are not the
+// record it beat, and where one of them is faster it tells the record instead.
 QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
-                           const std::map<double, double>& before = {});
+                           const std::map<double, double>& before = {},
+                           const std::set<qint64>& savedWith = {});
 
 }  // namespace progress
 }  // namespace kestrun
