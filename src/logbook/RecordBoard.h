@@ -4,6 +4,7 @@
 // and year as filters.
 #pragma once
 
+#include "logbook/Progress.h"
 #include "logbook/Records.h"
 #include "logbook/Values.h"
 
@@ -27,8 +28,9 @@ std::vector<records::Target> recordTargets(const Database& db, values::Unit unit
 // Whether the kept best times cover every run for these targets and unit.
 bool recordsReady(const Database& db, values::Unit unit);
 // Fills the best times the table lacks (all of them again when the targets
-// or the unit changed), in one transaction. Throws DbError.
-void prepareRecords(const Database& db, values::Unit unit);
+// or the unit changed), in one transaction. Throws DbError; with `progress`
+// it can be followed and stopped (QueryCancelled, nothing written).
+void prepareRecords(const Database& db, values::Unit unit, const QueryProgress& progress = {});
 // Recomputes one run's best times when the table is kept (part of the
 // caller's transaction); nothing when the logbook has no table yet.
 void refreshRunBests(const Database& db, qint64 run);
