@@ -421,8 +421,10 @@ void ImportRuns::importTicked() {
         told << progress::importNotes(
             state_.LogDb->db(),
             state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, outcome.runs);
-    } catch (const DbError&) {
-        // The runs are saved; only the news of a record is lost.
+    } catch (const DbError& e) {
+        // The runs are saved; only the news of records and worn shoes is missing.
+        told << QStringLiteral("New records and worn shoes could not be looked for: %1")
+                    .arg(e.message());
     }
     MessageBox::information(this, product::kName, told.join(u'\n'));
     accept();
