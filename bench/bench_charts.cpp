@@ -41,8 +41,8 @@ static void BM_ChartWeeksOfAllRuns(benchmark::State& state) {
     ChartRequest request;
     request.field = QStringLiteral("Pace");
     request.fieldLabel = QStringLiteral("Pace");
-    request.sum = QStringLiteral("Average");
-    request.period = QStringLiteral("Weeks");
+    request.sum = chart::Sum::Average;
+    request.period = chart::Period::Weeks;
     request.start = QDate(1900, 1, 1);
     request.end = QDate(2100, 12, 31);
     for (auto _ : state) benchmark::DoNotOptimize(DisplayChart(book, request));

@@ -96,25 +96,28 @@ void ChartTab::connectButtons() {
     quantity(ui_->Graph_Optional5, "Optional5", 9, AverageClick);
 
     connect(ui_->Graph_Total, &QPushButton::clicked, this,
-            [this] { chooseSum(QStringLiteral("Total")); });
+            [this] { chooseSum(chart::Sum::Total); });
     connect(ui_->Graph_Ave, &QPushButton::clicked, this,
-            [this] { chooseSum(QStringLiteral("Average")); });
+            [this] { chooseSum(chart::Sum::Average); });
 
     const std::vector<QPushButton*> periods = {ui_->Graph_Mon, ui_->Graph_YR, ui_->Graph_WK};
-    const std::pair<QPushButton*, const char*> periodOf[] = {
-        {ui_->Graph_Mon, "Months"}, {ui_->Graph_YR, "Years"}, {ui_->Graph_WK, "Weeks"}};
-    for (const auto& [b, name] : periodOf)
+    const std::pair<QPushButton*, chart::Period> periodOf[] = {
+        {ui_->Graph_Mon, chart::Period::Months},
+        {ui_->Graph_YR, chart::Period::Years},
+        {ui_->Graph_WK, chart::Period::Weeks}};
+    for (const auto& [b, period] : periodOf)
         connect(b, &QPushButton::clicked, this, [=, this] {
-            state_.ChartPeriod = QString::fromLatin1(name);
+            state_.ChartPeriod = period;
             chooseGroup(periods, b);
             DisplayChart();
         });
     const std::vector<QPushButton*> styles = {ui_->Graph_Bar, ui_->Graph_Line, ui_->Graph_Pies};
-    const std::pair<QPushButton*, const char*> styleOf[] = {
-        {ui_->Graph_Bar, "Bar"}, {ui_->Graph_Line, "Lines"}, {ui_->Graph_Pies, "Pie"}};
-    for (const auto& [b, name] : styleOf)
+    const std::pair<QPushButton*, chart::Style> styleOf[] = {{ui_->Graph_Bar, chart::Style::Bar},
+                                                             {ui_->Graph_Line, chart::Style::Lines},
+                                                             {ui_->Graph_Pies, chart::Style::Pie}};
+    for (const auto& [b, style] : styleOf)
         connect(b, &QPushButton::clicked, this, [=, this] {
-            state_.ChartStyle = QString::fromLatin1(name);
+            state_.ChartStyle = style;
             chooseGroup(styles, b);
             DisplayChart();
         });
@@ -177,11 +180,11 @@ void ChartTab::load(const Runner* runner) {
     for (QPushButton* b : {ui_->Graph_Weight, ui_->Graph_Optional1, ui_->Graph_Optional3,
                            ui_->Graph_Optional4, ui_->Graph_Optional5})
         b->hide();
-    state_.ChartPeriod = QStringLiteral("Months");
+    state_.ChartPeriod = chart::Period::Months;
     state_.ChartDims = 2;
-    state_.ChartStyle = QStringLiteral("Bar");
+    state_.ChartStyle = chart::Style::Bar;
     state_.ChartField = QStringLiteral("Dist");
-    state_.ChartSum.clear();
+    state_.ChartSum.reset();
     state_.StatLinesStep = 0;
     chooseGroup({ui_->Graph_Mon, ui_->Graph_YR, ui_->Graph_WK}, ui_->Graph_Mon);
     chooseGroup({ui_->Graph_3, ui_->Graph_2}, ui_->Graph_2);
@@ -233,20 +236,20 @@ void ChartTab::chooseQuantity(QPushButton* button, const QString& field, int lab
             if (state_.ChartReady == 1) DisplayChart();
             break;
         case AverageClick:
-            chooseSum(QStringLiteral("Average"));
+            chooseSum(chart::Sum::Average);
             break;
         case TotalsClick:
-            chooseSum(QStringLiteral("Total"));
+            chooseSum(chart::Sum::Total);
             break;
     }
 }
 
-void ChartTab::chooseSum(const QString& sum) {
+void ChartTab::chooseSum(chart::Sum sum) {
     // A pace has no total: the click changes nothing at all.
-    if (sum == QLatin1String("Total") && state_.ChartField == QLatin1String("Pace")) return;
+    if (sum == chart::Sum::Total && state_.ChartField == QLatin1String("Pace")) return;
     state_.ChartSum = sum;
     chooseGroup({ui_->Graph_Total, ui_->Graph_Ave},
-                sum == QLatin1String("Total") ? ui_->Graph_Total : ui_->Graph_Ave);
+                sum == chart::Sum::Total ? ui_->Graph_Total : ui_->Graph_Ave);
     DisplayChart();
 }
 
@@ -318,8 +321,8 @@ void ChartTab::dateChanged(bool startChanged) {
 }
 
 bool ChartTab::DisplayChart() {
-    if (state_.ChartSum.isEmpty()) {
-        state_.ChartSum = QStringLiteral("Total");
+    if (!state_.ChartSum) {
+        state_.ChartSum = chart::Sum::Total;
         paint(ui_->Graph_Total, true, false);
         paint(ui_->Graph_Ave, false, false);
     }
@@ -339,9 +342,9 @@ bool ChartTab::DisplayChart() {
     ChartRequest r;
     r.field = state_.ChartField.isEmpty() ? QStringLiteral("Dist") : state_.ChartField;
     r.fieldLabel = fieldLabel_;
-    r.period = state_.ChartPeriod.isEmpty() ? QStringLiteral("Months") : state_.ChartPeriod;
-    r.sum = state_.ChartSum;
-    r.style = state_.ChartStyle.isEmpty() ? QStringLiteral("Bar") : state_.ChartStyle;
+    r.period = state_.ChartPeriod;
+    r.sum = *state_.ChartSum;
+    r.style = state_.ChartStyle;
     r.dims = state_.ChartDims;
     r.activities = ui_->ChartOptions->currentIndex() < 0 ? 0 : ui_->ChartOptions->currentIndex();
     r.runsCaption = ui_->Graph_runs->text();

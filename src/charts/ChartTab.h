@@ -52,7 +52,7 @@ class ChartTab : public QWidget {
   private:
     void connectButtons();
     void chooseQuantity(QPushButton* button, const QString& field, int labelEntry, int then);
-    void chooseSum(const QString& sum);
+    void chooseSum(chart::Sum sum);
     void chooseGroup(const std::vector<QPushButton*>& group, QPushButton* chosen);
     void chooseDims(int dims);
     void toggleStatLines();
@@ -64,7 +64,10 @@ class ChartTab : public QWidget {
     void paint(QPushButton* button, bool selected, bool quantity);
     // The options of the chart last drawn, taken back after a cancel.
     struct Drawn {
-        QString field, period, sum, style, fieldLabel;
+        QString field, fieldLabel;
+        chart::Period period = chart::Period::Months;
+        std::optional<chart::Sum> sum;
+        chart::Style style = chart::Style::Bar;
         int dims = 2, ready = 0, activities = 0;
         QDate start, end, yearDate;
         QString year, runsCaption, statLinesCaption;

@@ -62,22 +62,41 @@ int periodNumber(const QDate& date, bool years, bool weeks, bool weekStartsMonda
 
 }  // namespace
 
-int chartTypeCode(const QString& style, int dims) {
+QString chart::name(Period period) {
+    switch (period) {
+        case Period::Years:
+            return QStringLiteral("Years");
+        case Period::Weeks:
+            return QStringLiteral("Weeks");
+        case Period::Months:
+        default:
+            return QStringLiteral("Months");
+    }
+}
+
+QString chart::name(Sum sum) {
+    return sum == Sum::Average ? QStringLiteral("Average") : QStringLiteral("Total");
+}
+
+int chartTypeCode(chart::Style style, int dims) {
+    using chart::Style;
     if (dims == 3) {
-        if (is(style, "Pie")) return 2;
-        if (is(style, "Lines")) return 14;
+        if (style == Style::Pie) return 2;
+        if (style == Style::Lines) return 14;
         return 4;
     }
-    if (is(style, "Pie")) return 1;
-    if (is(style, "Lines")) return 6;
+    if (style == Style::Pie) return 1;
+    if (style == Style::Lines) return 6;
     return 3;
 }
 
 QString chartTitle(const ChartRequest& r) {
+    const QString period = chart::name(r.period);
+    const QString sum = chart::name(r.sum);
     if (is(r.field, "Runs"))
-        return r.runsCaption + QStringLiteral(" vs. ") + r.period + QStringLiteral(" ran");
-    if (is(r.field, "Dist")) return r.sum + QStringLiteral(" Distance by ") + r.period;
-    return r.sum + QLatin1Char(' ') + r.fieldLabel + QStringLiteral(" by ") + r.period;
+        return r.runsCaption + QStringLiteral(" vs. ") + period + QStringLiteral(" ran");
+    if (is(r.field, "Dist")) return sum + QStringLiteral(" Distance by ") + period;
+    return sum + QLatin1Char(' ') + r.fieldLabel + QStringLiteral(" by ") + period;
 }
 
 QString chartBottomTitle(const ChartRequest& r) {
@@ -104,10 +123,10 @@ QString chartQueryText(const ChartRequest& r) {
     return QStringLiteral("SELECT * FROM [Runs] ORDER BY [Date] ASC");
 }
 
-QString chartPeriodKey(const QDate& date, const QString& period, bool weekStartsMonday) {
+QString chartPeriodKey(const QDate& date, chart::Period period, bool weekStartsMonday) {
     const QString yy = QStringLiteral("%1").arg(date.year() % 100, 2, 10, QLatin1Char('0'));
-    if (is(period, "Years")) return QString::number(date.year());
-    if (is(period, "Weeks")) {
+    if (period == chart::Period::Years) return QString::number(date.year());
+    if (period == chart::Period::Weeks) {
         const QDate first(date.year(), 1, 1);
         // Days of the first week before 1 January.
         const int lead = weekStartsMonday ? first.dayOfWeek() - 1 : first.dayOfWeek() % 7;
@@ -126,9 +145,9 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
     const bool runs = is(r.field, "Runs");
     const bool pace = is(r.field, "Pace");
     const bool time = is(r.field, "Time");
-    const bool total = is(r.sum, "Total");
-    const bool years = is(r.period, "Years");
-    const bool weeks = is(r.period, "Weeks");
+    const bool total = r.sum == chart::Sum::Total;
+    const bool years = r.period == chart::Period::Years;
+    const bool weeks = r.period == chart::Period::Weeks;
     const bool distance = is(r.field, "Dist");
 
     // A period is kept as its number and its first date; the texts are made
@@ -233,7 +252,7 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             p.valueText = values::formatMask(p.value, QStringLiteral("00.0"));
         }
         const QString key = chartPeriodKey(keys[i], r.period, r.weekStartsMonday);
-        if (is(r.style, "Pie")) {
+        if (r.style == chart::Style::Pie) {
             p.label = runs ? QString::number(a) : values::formatMask(s / a, QStringLiteral("00.0"));
             p.legend = key;
         } else {

@@ -14,14 +14,24 @@ namespace kestrun {
 
 class Logbook;
 
+namespace chart {
+// The Chart tab's choices; the names of periods and sums are words of the
+// chart titles.
+enum class Period { Years, Months, Weeks };
+enum class Sum { Total, Average };
+enum class Style { Bar, Lines, Pie };
+QString name(Period period);  // "Years", "Months", "Weeks"
+QString name(Sum sum);        // "Total", "Average"
+}  // namespace chart
+
 struct ChartRequest {
-    QString field = QStringLiteral("Dist");     // "Dist", "Runs", "Pace", "Time", "Temp",
-                                                // "Weight", "Optional1", "Optional3",
-                                                // "Optional4", "Optional5"
-    QString fieldLabel;                         // title word of quantities other than Dist/Runs
-    QString period = QStringLiteral("Months");  // "Years", "Months", "Weeks"
-    QString sum = QStringLiteral("Total");      // "Total", "Average"
-    QString style = QStringLiteral("Bar");      // "Bar", "Lines", "Pie"
+    QString field = QStringLiteral("Dist");  // "Dist", "Runs", "Pace", "Time", "Temp",
+                                             // "Weight", "Optional1", "Optional3",
+                                             // "Optional4", "Optional5"
+    QString fieldLabel;                      // title word of quantities other than Dist/Runs
+    chart::Period period = chart::Period::Months;
+    chart::Sum sum = chart::Sum::Total;
+    chart::Style style = chart::Style::Bar;
     int dims = 2;
     int activities = 0;                            // 0 runs with a distance, 1 others, 2 both
     QString runsCaption = QStringLiteral("Runs");  // caption of the Runs button
@@ -47,7 +57,7 @@ struct ChartPoint {
 };
 
 // Chart type codes: 2D pie 1, 3D pie 2, 2D bar 3, 3D bar 4, 2D line 6, 3D line 14.
-int chartTypeCode(const QString& style, int dims);
+int chartTypeCode(chart::Style style, int dims);
 
 struct ChartSeries {
     QString title;
@@ -68,7 +78,7 @@ QString chartBottomTitle(const ChartRequest& request);
 QString chartQueryText(const ChartRequest& request);
 // Period key of a date: "2000" (years), "00 Jan" (months), "00 2" (weeks;
 // week 1 holds 1 January).
-QString chartPeriodKey(const QDate& date, const QString& period, bool weekStartsMonday);
+QString chartPeriodKey(const QDate& date, chart::Period period, bool weekStartsMonday);
 
 // One query, one pass. Throws ConditionError when the search cannot be read
 // and DbError when the logbook cannot.

@@ -5,6 +5,7 @@
 // another are typed calls of DesktopApi, never fields here.
 #pragma once
 
+#include "logbook/ChartSeries.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/LogbookLock.h"
@@ -16,6 +17,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace kestrun {
 
@@ -92,9 +94,9 @@ struct CalendarPosition {
 // The Chart tab's choices.
 struct ChartOptions {
     QString ChartField;
-    QString ChartPeriod;
-    QString ChartSum;
-    QString ChartStyle;
+    chart::Period ChartPeriod = chart::Period::Months;
+    std::optional<chart::Sum> ChartSum;  // none until the first chart is drawn
+    chart::Style ChartStyle = chart::Style::Bar;
     int ChartDims = 2;
     int ChartReady = 0;
     int StatLinesStep = 0;

@@ -33,12 +33,12 @@ class ChartSeriesTest : public ::testing::Test {
         r.temp = temp;
         log->insertRun(r);
     }
-    ChartRequest request(const char* field, const char* period, const char* sum) {
+    ChartRequest request(const char* field, chart::Period period, chart::Sum sum) {
         ChartRequest r;
         r.field = QString::fromUtf8(field);
         r.fieldLabel = r.field;
-        r.period = QString::fromUtf8(period);
-        r.sum = QString::fromUtf8(sum);
+        r.period = period;
+        r.sum = sum;
         r.start = QDate(2000, 1, 1);
         r.end = QDate(2000, 12, 31);
         return r;
@@ -62,7 +62,8 @@ class ChartSeriesTest : public ::testing::Test {
 TEST_F(ChartSeriesTest, WorkedExampleAveragePaceByWeeks) {
     add(QDate(2000, 1, 2), 5, 0, 40, 0);  // Sunday
     add(QDate(2000, 1, 5), 3, 0, 26, 40);
-    const ChartSeries s = DisplayChart(*log, request("Pace", "Weeks", "Average"));
+    const ChartSeries s =
+        DisplayChart(*log, request("Pace", chart::Period::Weeks, chart::Sum::Average));
     ASSERT_EQ(s.points.size(), 1u);
     EXPECT_EQ(s.points[0].label, QStringLiteral("00 2"));
     EXPECT_DOUBLE_EQ(s.points[0].value, 8.3);
@@ -72,14 +73,14 @@ TEST_F(ChartSeriesTest, WorkedExampleAveragePaceByWeeks) {
 }
 
 TEST_F(ChartSeriesTest, NoRunsGiveTheNoDataCaption) {
-    ChartSeries s = DisplayChart(*log, request("Dist", "Months", "Total"));
+    ChartSeries s = DisplayChart(*log, request("Dist", chart::Period::Months, chart::Sum::Total));
     EXPECT_TRUE(s.points.empty());
     EXPECT_EQ(s.noDataCaption, QStringLiteral("no data to display (change search or date)"));
     add(QDate(1999, 6, 1), 5, 0, 40, 0);  // outside the range
-    s = DisplayChart(*log, request("Dist", "Months", "Total"));
+    s = DisplayChart(*log, request("Dist", chart::Period::Months, chart::Sum::Total));
     EXPECT_TRUE(s.points.empty());
     // Years ignore the range.
-    s = DisplayChart(*log, request("Dist", "Years", "Total"));
+    s = DisplayChart(*log, request("Dist", chart::Period::Years, chart::Sum::Total));
     EXPECT_EQ(labels(s), std::vector<std::string>{"1999"});
 }
 
@@ -88,7 +89,8 @@ TEST_F(ChartSeriesTest, PeriodsWithoutRunsAreSkippedAndBothEndsBelong) {
     add(QDate(2000, 3, 15), 4, 0, 32, 0);
     add(QDate(2000, 3, 16), 2, 0, 16, 0);
     add(QDate(2000, 12, 31), 6, 0, 48, 0);
-    const ChartSeries s = DisplayChart(*log, request("Dist", "Months", "Total"));
+    const ChartSeries s =
+        DisplayChart(*log, request("Dist", chart::Period::Months, chart::Sum::Total));
     EXPECT_EQ(labels(s), (std::vector<std::string>{"00 Jan", "00 Mar", "00 Dec"}));
     EXPECT_EQ(texts(s), (std::vector<std::string>{"03.0", "06.0", "06.0"}));
     EXPECT_EQ(s.title, QStringLiteral("Total Distance by Months"));
@@ -99,7 +101,7 @@ TEST_F(ChartSeriesTest, PeriodsWithoutRunsAreSkippedAndBothEndsBelong) {
 TEST_F(ChartSeriesTest, WeeksAcrossTheNewYearAndWeekStarts) {
     add(QDate(2000, 12, 31), 3, 0, 24, 0);  // Sunday
     add(QDate(2001, 1, 1), 3, 0, 24, 0);    // Monday
-    ChartRequest r = request("Runs", "Weeks", "Total");
+    ChartRequest r = request("Runs", chart::Period::Weeks, chart::Sum::Total);
     r.end = QDate(2001, 12, 31);
     r.runsCaption = QStringLiteral("# Runs");
     ChartSeries s = DisplayChart(*log, r);
@@ -110,7 +112,7 @@ TEST_F(ChartSeriesTest, WeeksAcrossTheNewYearAndWeekStarts) {
     log->db().exec(QStringLiteral("DELETE FROM runs"));
     add(QDate(2000, 1, 9), 3, 0, 24, 0);   // Sunday
     add(QDate(2000, 1, 10), 3, 0, 24, 0);  // Monday
-    r = request("Runs", "Weeks", "Total");
+    r = request("Runs", chart::Period::Weeks, chart::Sum::Total);
     EXPECT_EQ(labels(DisplayChart(*log, r)), (std::vector<std::string>{"00 3"}));
     r.weekStartsMonday = true;
     EXPECT_EQ(labels(DisplayChart(*log, r)), (std::vector<std::string>{"00 2", "00 3"}));
@@ -121,20 +123,22 @@ TEST_F(ChartSeriesTest, EmptyValuesCountNowhere) {
     add(QDate(2000, 5, 2), 3, 0, 0, 0, 0);    // no time, no temperature
     add(QDate(2000, 5, 3), 0, 0, 30, 0, 70);  // no distance
     // Temperature 0 is left out of the average.
-    EXPECT_EQ(texts(DisplayChart(*log, request("Temp", "Months", "Average"))),
-              std::vector<std::string>{"60.0"});
+    EXPECT_EQ(
+        texts(DisplayChart(*log, request("Temp", chart::Period::Months, chart::Sum::Average))),
+        std::vector<std::string>{"60.0"});
     // Time 0 is left out of Time and Pace, also from the distance.
-    EXPECT_EQ(texts(DisplayChart(*log, request("Time", "Months", "Total"))),
+    EXPECT_EQ(texts(DisplayChart(*log, request("Time", chart::Period::Months, chart::Sum::Total))),
               std::vector<std::string>{"24:00"});
-    EXPECT_EQ(texts(DisplayChart(*log, request("Pace", "Months", "Average"))),
-              std::vector<std::string>{"8:00"});
+    EXPECT_EQ(
+        texts(DisplayChart(*log, request("Pace", chart::Period::Months, chart::Sum::Average))),
+        std::vector<std::string>{"8:00"});
 }
 
 TEST_F(ChartSeriesTest, ActivityFilters) {
     add(QDate(2000, 5, 1), 3, 0, 24, 0);
     add(QDate(2000, 5, 2), 0, 0, 45, 0);
     add(QDate(2000, 5, 3), 0, 1, 0, 0);
-    ChartRequest r = request("Runs", "Months", "Total");
+    ChartRequest r = request("Runs", chart::Period::Months, chart::Sum::Total);
     const std::pair<int, const char*> cases[] = {{0, "1"}, {1, "2"}, {2, "3"}};
     for (const auto& [activities, count] : cases) {
         r.activities = activities;
@@ -147,7 +151,8 @@ TEST_F(ChartSeriesTest, TimeTextsAndHoursAxis) {
     add(QDate(2000, 6, 1), 6, 0, 45, 9);
     add(QDate(2000, 7, 1), 1, 0, 7, 3);
     add(QDate(2000, 8, 1), 0.1, 0, 0, 40);
-    const ChartSeries s = DisplayChart(*log, request("Time", "Months", "Total"));
+    const ChartSeries s =
+        DisplayChart(*log, request("Time", chart::Period::Months, chart::Sum::Total));
     // Minutes without a leading zero below ten.
     EXPECT_EQ(texts(s), (std::vector<std::string>{"1:05:09", "45:09", "7:03", "0:40"}));
     EXPECT_DOUBLE_EQ(s.points[0].value, 1.09);
@@ -158,8 +163,8 @@ TEST_F(ChartSeriesTest, TimeTextsAndHoursAxis) {
 TEST_F(ChartSeriesTest, PiesLabelWithValuesAndLegendWithPeriods) {
     add(QDate(2000, 5, 1), 3, 0, 24, 0);
     add(QDate(2000, 5, 2), 5, 0, 40, 0);
-    ChartRequest r = request("Dist", "Months", "Average");
-    r.style = QStringLiteral("Pie");
+    ChartRequest r = request("Dist", chart::Period::Months, chart::Sum::Average);
+    r.style = chart::Style::Pie;
     r.dims = 3;
     const ChartSeries s = DisplayChart(*log, r);
     ASSERT_EQ(s.points.size(), 1u);
@@ -171,7 +176,7 @@ TEST_F(ChartSeriesTest, PiesLabelWithValuesAndLegendWithPeriods) {
 TEST_F(ChartSeriesTest, SearchesAndTheirBottomTitles) {
     add(QDate(2000, 5, 1), 3, 0, 24, 0, 50, QStringLiteral("Hill loop"));
     add(QDate(2000, 5, 2), 5, 0, 40, 0, 70, QStringLiteral("Park Loop"));
-    ChartRequest r = request("Dist", "Months", "Total");
+    ChartRequest r = request("Dist", chart::Period::Months, chart::Sum::Total);
     r.searchActive = 1;
     r.searchWhere = QStringLiteral("[Course]= 'Hill loop' ");
     r.searchCaption = QStringLiteral("Course=Hill loop");

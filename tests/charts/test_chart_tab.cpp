@@ -65,7 +65,7 @@ class ChartTabTest : public ::testing::Test {
 };
 
 TEST_F(ChartTabTest, FirstDrawingChartsTheYearShown) {
-    EXPECT_EQ(app.ChartSum, QStringLiteral("Total"));
+    EXPECT_EQ(app.ChartSum, chart::Sum::Total);
     EXPECT_EQ(app.ChartReady, 1);
     EXPECT_EQ(find<QLineEdit>("SetYear")->text(), QStringLiteral("2025"));
     EXPECT_EQ(find<QDateEdit>("StartDate")->date(), QDate(2025, 1, 1));
@@ -107,11 +107,11 @@ TEST_F(ChartTabTest, ACancelledChartKeepsTheChartAndItsOptions) {
         click(button);
         EXPECT_EQ(tab->chart()->series().title, before.title);
         EXPECT_EQ(tab->chart()->series().points.size(), before.points.size());
-        EXPECT_EQ(app.ChartPeriod, QStringLiteral("Months"));
-        EXPECT_EQ(app.ChartStyle, QStringLiteral("Bar"));
+        EXPECT_EQ(app.ChartPeriod, chart::Period::Months);
+        EXPECT_EQ(app.ChartStyle, chart::Style::Bar);
         EXPECT_EQ(app.ChartDims, 2);
         EXPECT_EQ(app.ChartField, QStringLiteral("Dist"));
-        EXPECT_EQ(app.ChartSum, QStringLiteral("Total"));
+        EXPECT_EQ(app.ChartSum, chart::Sum::Total);
         for (const char* on : {"Graph_Mon", "Graph_Bar", "Graph_2", "Graph_Dist", "Graph_Total"})
             EXPECT_TRUE(selected(on)) << on;
         for (const char* off : {"Graph_WK", "Graph_Pies", "Graph_3", "Graph_Time", "Graph_Ave"})
@@ -128,20 +128,20 @@ TEST_F(ChartTabTest, ACancelledChartKeepsTheChartAndItsOptions) {
     }
     BusyDialog::setDelayMs(500);
     click("Graph_WK");
-    EXPECT_EQ(app.ChartPeriod, QStringLiteral("Weeks"));
+    EXPECT_EQ(app.ChartPeriod, chart::Period::Weeks);
     EXPECT_GT(tab->chart()->series().points.size(), 12u);
 }
 
 TEST_F(ChartTabTest, PaceAveragesTimeTotalsAndTotalsOfPaceAreRefused) {
     click("Graph_Pace");
-    EXPECT_EQ(app.ChartSum, QStringLiteral("Average"));
+    EXPECT_EQ(app.ChartSum, chart::Sum::Average);
     EXPECT_EQ(tab->chart()->series().title, QStringLiteral("Average Pace by Months"));
     click("Graph_Total");
-    EXPECT_EQ(app.ChartSum, QStringLiteral("Average"));
+    EXPECT_EQ(app.ChartSum, chart::Sum::Average);
     EXPECT_TRUE(selected("Graph_Ave"));
     EXPECT_FALSE(selected("Graph_Total"));
     click("Graph_Time");
-    EXPECT_EQ(app.ChartSum, QStringLiteral("Total"));
+    EXPECT_EQ(app.ChartSum, chart::Sum::Total);
     EXPECT_EQ(tab->chart()->series().title, QStringLiteral("Total Time by Months"));
     click("Graph_Optional1");
     EXPECT_EQ(tab->chart()->series().title, QStringLiteral("Average Heart rate at rest by Months"));
@@ -215,7 +215,7 @@ TEST_F(ChartTabTest, ComingBackResetsTheRangeToTheYearShown) {
     tab->DisplayChart();
     EXPECT_EQ(find<QDateEdit>("StartDate")->date(), QDate(2026, 1, 1));
     EXPECT_EQ(find<QDateEdit>("EndDate")->date(), QDate(2026, 12, 31));
-    EXPECT_EQ(app.ChartPeriod, QStringLiteral("Weeks"));
+    EXPECT_EQ(app.ChartPeriod, chart::Period::Weeks);
     EXPECT_TRUE(tab->chart()->series().title.endsWith(QStringLiteral("by Weeks")));
 }
 
