@@ -221,11 +221,11 @@ std::unique_ptr<sqlite3_stmt, StmtDeleter> prepareRaw(const Database& db, const 
 
 // The grid's fields mapped to the statement's columns once (names are
 // case-insensitive in the logbook); a field the table lacks reads as null.
-std::vector<int> columnSources(sqlite3_stmt* st, const QStringList& fields) {
+std::vector<int> columnSources(sqlite3_stmt* st, const QStringList& fields, int from = 0) {
     const int statementColumns = sqlite3_column_count(st);
     std::vector<int> source(fields.size(), -1);
     for (int f = 0; f < fields.size(); ++f)
-        for (int c = 0; c < statementColumns; ++c)
+        for (int c = from; c < statementColumns; ++c)
             if (fields[f].compare(QString::fromUtf8(sqlite3_column_name(st, c)),
                                   Qt::CaseInsensitive) == 0) {
                 source[f] = c;
@@ -436,6 +436,19 @@ void ListRows::appendRow(const Database& db, sqlite3_stmt* st, const std::vector
     }
 }
 
+void ListRows::appendRowOf(const ListRows& other, int row) {
+    for (int f = 0; f < columns_; ++f) {
+        Cell cell = other.cell(row, f);
+        // A page holds no more text than the read it is taken from.
+        if (cell.type == Type::Text) {
+            const qsizetype from = cell.s.offset;
+            cell.s.offset = static_cast<std::uint32_t>(texts_.size());
+            texts_.append(other.texts_.constData() + from, cell.s.length);
+        }
+        cells_.push_back(cell);
+    }
+}
+
 void ListRows::appendNullRow() {
     cells_.resize(cells_.size() + static_cast<std::size_t>(columns_));
 }
@@ -512,25 +525,48 @@ ListPages::Row ListPages::row(const Database& db, int row) {
             return {&page.rows, row - first};
         }
 
-    // One statement for the page, stepped once for each id.
-    const auto st = prepareRaw(
-        db, QStringLiteral("SELECT * FROM ") + table_ + QStringLiteral(" WHERE rowid = ?"));
-    const std::vector<int> source = columnSources(st.get(), fields_);
+    // One statement for the page's ids, so the page is one read of the file
+    // (a statement per row took a lock of the file per row). The rows come
+    // in the engine's order and are put in the list's.
+    const int last = std::min(rowCount(), first + kPageRows);
+    const int count = last - first;
+    QString sql =
+        QStringLiteral("SELECT rowid, * FROM ") + table_ + QStringLiteral(" WHERE rowid IN (?");
+    sql += QStringLiteral(",?").repeated(count - 1) + QLatin1Char(')');
+    const auto st = prepareRaw(db, sql);
+    for (int i = 0; i < count; ++i)
+        sqlite3_bind_int64(st.get(), i + 1, ids_[static_cast<std::size_t>(first + i)]);
+    // Column 0 is the row id, which the key field may share its name with.
+    const std::vector<int> source = columnSources(st.get(), fields_, 1);
+
+    std::vector<std::pair<qint64, int>> places;  // id, place in the page
+    places.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        places.emplace_back(ids_[static_cast<std::size_t>(first + i)], i);
+    std::sort(places.begin(), places.end());
+    ListRows read;
+    read.columns_ = columnCount();
+    std::vector<int> readAt(static_cast<std::size_t>(count), -1);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st.get(), 0);
+        const auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(id, 0));
+        if (at == places.end() || at->first != id) continue;
+        readAt[static_cast<std::size_t>(at->second)] = read.rowCount();
+        read.appendRow(db, st.get(), source);
+    }
+    if (rc != SQLITE_DONE) db.fail(QStringLiteral("read the list"), rc);
+
     Page page;
     page.first = first;
     page.used = clock_;
     page.rows.columns_ = columnCount();
-    const int last = std::min(rowCount(), first + kPageRows);
-    for (int r = first; r < last; ++r) {
-        sqlite3_reset(st.get());
-        sqlite3_bind_int64(st.get(), 1, ids_[static_cast<std::size_t>(r)]);
-        const int rc = sqlite3_step(st.get());
-        if (rc == SQLITE_ROW)
-            page.rows.appendRow(db, st.get(), source);
-        else if (rc == SQLITE_DONE)
+    for (int i = 0; i < count; ++i) {
+        // A row deleted since the ids were read is an empty row.
+        if (readAt[static_cast<std::size_t>(i)] < 0)
             page.rows.appendNullRow();
         else
-            db.fail(QStringLiteral("read the list"), rc);
+            page.rows.appendRowOf(read, readAt[static_cast<std::size_t>(i)]);
     }
 
     // Kept pages never move, so a row handed out stays valid until the next

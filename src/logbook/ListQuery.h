@@ -136,6 +136,7 @@ class ListRows {
     // Appends the current row of a stepped statement: field f from its
     // column source[f], null where that is -1.
     void appendRow(const Database& db, sqlite3_stmt* st, const std::vector<int>& source);
+    void appendRowOf(const ListRows& other, int row);
     void appendNullRow();
 
     struct Cell {
