@@ -91,7 +91,8 @@ class ShowRuns : public QMainWindow {
     void connectMenus();
     void applyReadOnly();
     void addRun();
-    void addCatalogItem(const QString& listMode, Screen editor);
+    void addCatalogItem(CatalogKind kind);
+    void addEvent();
     void openAbout();
     void readRunner();
     // The chart part of the load: the page's own when it is built, else the
