@@ -52,7 +52,7 @@ TEST(DataTabSample, ARowsReadThatFailsIsToldOnce) {
     ProgramFolder folder;
     AppState app;
     app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     DataTab tab(app, desktop);
     tab.resize(1100, 600);
     tab.show();
