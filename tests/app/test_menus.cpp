@@ -165,7 +165,7 @@ TEST_F(AppFixture, ChartPageIsBuiltWhenFirstShown) {
     main->selectTab(ShowRuns::Chart);
     auto* chart = main->findChild<QComboBox*>(QStringLiteral("ChartOptions"));
     ASSERT_NE(chart, nullptr);
-    EXPECT_TRUE(chart->isVisible());
+    EXPECT_TRUE(main->page(ShowRuns::Chart)->isAncestorOf(chart));
     EXPECT_EQ(chart->count(), 3);
     EXPECT_EQ(state.OptionalFieldNames, names);
 }
