@@ -1,8 +1,8 @@
-// The runs list of a large logbook: opening the logbook and reading the list
-// for the Data tab, and a search on the comments, against reading the same
-// rows with SQLite alone. The list must cost about what the
-// read costs: one query, no work per row beyond copying, and formatting only
-// the rows on screen.
+// The runs list of a large logbook: opening the logbook and showing the list
+// on the Data tab, scrolling to its end, and a search on the comments,
+// against reading the same ids or rows with SQLite alone. The list reads the
+// ordered run ids in one query and only the rows on screen, so its first
+// showing costs about what the ids cost, and a scroll what a page costs.
 #include "LargeLogbook.h"
 
 #include "browse/DataTab.h"
@@ -35,7 +35,19 @@ const QString kCommentSearchSql =
     QStringLiteral("SELECT * FROM [runs]  WHERE [Comments] Like '*cold*' order by Date desc");
 constexpr int kRowsOnScreen = 40;
 
-// The floor: the same rows and columns read with the C API, nothing kept.
+// The floor of showing the list: the run ids in the list's order, read typed
+// with the C API and kept.
+std::vector<qint64> readIdsWithSqlite(
+    const Database& db, const char* sql = "SELECT rowid FROM runs ORDER BY Date DESC") {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
+    std::vector<qint64> ids;
+    while (sqlite3_step(st) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(st, 0));
+    sqlite3_finalize(st);
+    return ids;
+}
+
+// All rows and columns of the list read with the C API, nothing kept.
 void readWithSqlite(const Database& db, const char* sql = "SELECT * FROM runs ORDER BY Date DESC") {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
@@ -58,10 +70,17 @@ void readWithSqlite(const Database& db, const char* sql = "SELECT * FROM runs OR
     benchmark::DoNotOptimize(bytes);
 }
 
-void formatScreen(const ListModel& model) {
-    for (int r = 0; r < std::min(kRowsOnScreen, model.rowCount()); ++r)
+// The texts of the screenful that starts at `first` (the top by default).
+void formatScreen(const ListModel& model, int first = 0) {
+    for (int r = first; r < std::min(first + kRowsOnScreen, model.rowCount()); ++r)
         for (int c = 0; c < model.columnCount(); ++c)
             benchmark::DoNotOptimize(model.data(model.index(r, c)));
+}
+
+// The list's model over the ids of its query, its rows read from `book`.
+void fillModel(ListModel& model, const Logbook& book, const QString& sql = kRunsSql) {
+    model.setRows(ListPages::read(book.db(), ListId::Runs, sql),
+                  [&book]() -> const Database* { return &book.db(); });
 }
 
 }  // namespace
@@ -73,7 +92,37 @@ static void BM_RunsList_SqliteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RunsList_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
-// The list's query through the condition translator into its rows.
+static void BM_RunsList_SqliteReadIds(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    for (auto _ : state) benchmark::DoNotOptimize(readIdsWithSqlite(book.db()));
+    state.SetItemsProcessed(state.iterations() * book.runCount());
+}
+BENCHMARK(BM_RunsList_SqliteReadIds)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// The list's ids through the condition translator.
+static void BM_RunsList_QueryIds(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ListPages::read(book.db(), ListId::Runs, kRunsSql));
+    state.SetItemsProcessed(state.iterations() * book.runCount());
+}
+BENCHMARK(BM_RunsList_QueryIds)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// Scrolled to the end: the last screenful's texts, its page not yet read.
+static void BM_RunsList_ScrollToEnd(benchmark::State& state) {
+    Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    ListModel model(ListId::Runs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillModel(model, book);
+        formatScreen(model);
+        state.ResumeTiming();
+        formatScreen(model, std::max(0, model.rowCount() - kRowsOnScreen));
+    }
+}
+BENCHMARK(BM_RunsList_ScrollToEnd)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
+// Every row of the list read at once, as the list did before it read pages.
 static void BM_RunsList_Query(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state) benchmark::DoNotOptimize(readList(book.db(), ListId::Runs, kRunsSql));
@@ -86,7 +135,7 @@ static void BM_RunsList_QueryAndModel(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     ListModel model(ListId::Runs);
     for (auto _ : state) {
-        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        fillModel(model, book);
         formatScreen(model);
     }
     state.SetItemsProcessed(state.iterations() * book.runCount());
@@ -100,8 +149,9 @@ static void BM_RunsList_OpenAndFill(benchmark::State& state) {
     ListModel model(ListId::Runs);
     for (auto _ : state) {
         Logbook book(path);
-        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        fillModel(model, book);
         formatScreen(model);
+        model.clear();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -110,8 +160,8 @@ BENCHMARK(BM_RunsList_OpenAndFill)->Apply(bench::atEverySize)->Unit(benchmark::k
 static void BM_CommentSearch_SqliteRead(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     for (auto _ : state)
-        readWithSqlite(book.db(),
-                       "SELECT * FROM runs WHERE Comments LIKE '%cold%' ORDER BY Date DESC");
+        benchmark::DoNotOptimize(readIdsWithSqlite(
+            book.db(), "SELECT rowid FROM runs WHERE Comments LIKE '%cold%' ORDER BY Date DESC"));
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CommentSearch_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
@@ -121,7 +171,7 @@ static void BM_CommentSearch_List(benchmark::State& state) {
     Logbook book(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     ListModel model(ListId::Runs);
     for (auto _ : state) {
-        model.setRows(readList(book.db(), ListId::Runs, kCommentSearchSql));
+        fillModel(model, book, kCommentSearchSql);
         formatScreen(model);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -145,12 +195,41 @@ static void BM_RunsList_DataTab(benchmark::State& state) {
 }
 BENCHMARK(BM_RunsList_DataTab)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
+// The Data tab showing the runs list, scrolled from the top to the end and
+// painted.
+static void BM_RunsList_DataTabScrollToEnd(benchmark::State& state) {
+    AppState app;
+    app.LogDb =
+        std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
+    test::FakeDesktop desktop;
+    DataTab tab(app, desktop);
+    tab.resize(1280, 800);
+    tab.show();
+    QTableView* grid = tab.grid(ListId::Runs);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tab.DisplayRuns();
+        tab.grab();
+        state.ResumeTiming();
+        grid->scrollToBottom();
+        benchmark::DoNotOptimize(grid->viewport()->grab());
+    }
+}
+BENCHMARK(BM_RunsList_DataTabScrollToEnd)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+
 // The list read in a fresh process, as after a start: this program runs
 // itself with one of the words below and the child's CPU time is the time
-// shown. "none" starts and stops (the cost of a process), "floor" opens the
-// file and reads the list's columns with SQLite alone, "list" opens it and
-// fills the runs list's model and one screenful of texts.
-double childCpuSeconds(const char* what, const QString& path) {
+// shown, its peak memory the counter peak_MB. "none" starts and stops (the
+// cost of a process), "floor" opens the file and reads the list's ids with
+// SQLite alone, "list" opens it and fills the runs list's model and one
+// screenful of texts, "whole" reads every row's columns as the list did
+// before it read pages.
+struct ChildUsage {
+    double cpuSeconds = 0;
+    double peakMegabytes = 0;
+};
+
+ChildUsage childUsage(const char* what, const QString& path) {
     const QByteArray file = QFile::encodeName(path);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -160,27 +239,37 @@ double childCpuSeconds(const char* what, const QString& path) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            double(usage.ru_maxrss) / 1024.0};
 }
 
 int freshChild(const char* what, const char* file) {
     const QString path = QFile::decodeName(file);
     if (std::strcmp(what, "floor") == 0) {
         Logbook book(path, Database::Mode::ReadOnly);
-        readWithSqlite(book.db());
+        benchmark::DoNotOptimize(readIdsWithSqlite(book.db()));
     } else if (std::strcmp(what, "list") == 0) {
         Logbook book(path, Database::Mode::ReadOnly);
         ListModel model(ListId::Runs);
-        model.setRows(readList(book.db(), ListId::Runs, kRunsSql));
+        fillModel(model, book);
         formatScreen(model);
+    } else if (std::strcmp(what, "whole") == 0) {
+        Logbook book(path, Database::Mode::ReadOnly);
+        benchmark::DoNotOptimize(readList(book.db(), ListId::Runs, kRunsSql));
     }
     return 0;
 }
 
 static void BM_RunsList_FreshProcess(benchmark::State& state, const char* what) {
     const QString path = bench::largeLogbook(state.range(0));
-    for (auto _ : state) state.SetIterationTime(childCpuSeconds(what, path));
+    double peak = 0;
+    for (auto _ : state) {
+        const ChildUsage usage = childUsage(what, path);
+        state.SetIterationTime(usage.cpuSeconds);
+        peak = std::max(peak, usage.peakMegabytes);
+    }
+    state.counters["peak_MB"] = peak;
 }
 BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, none, "none")
     ->Apply(bench::atEverySize)
@@ -191,6 +280,10 @@ BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, floor, "floor")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, list, "list")
+    ->Apply(bench::atEverySize)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RunsList_FreshProcess, whole, "whole")
     ->Apply(bench::atEverySize)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

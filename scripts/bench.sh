@@ -17,10 +17,5 @@ for b in build-bench/bench/bench_*; do
 done
 echo "== start-up to an idle window"
 bash bench/startup.sh build-bench
-echo "== peak memory of the reports to PDF at the largest size"
-largest="${KESTRUN_BENCH_SIZES:-1000,5000,20000,100000}"
-largest="${largest##*,}"
-for report in ListOfRunsToPdf FullLogBookToPdf; do
-  KESTRUN_BENCH_SIZES="$largest" QT_QPA_PLATFORM=offscreen /usr/bin/time -f "$report: %M KB peak" \
-    build-bench/bench/bench_reports --benchmark_filter="BM_Report_$report" 2>&1 | grep 'KB peak'
-done
+echo "== peak memory of the main operations at the largest size"
+bash bench/peak_memory.sh build-bench

@@ -29,9 +29,9 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
     dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
+    // The Chart page is built when it is first shown: most starts never
+    // chart.
     ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
-    chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
-    ui_->chartLayout->addWidget(chartTab_);
     ui_->progressLayout->setContentsMargins(0, 0, 0, 0);
     progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
     ui_->progressLayout->addWidget(progressTab_);
@@ -167,7 +167,7 @@ void ShowRuns::readRunner() {
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
                 dataTab_->setOptionalColumns(*runner);
-                chartTab_->load(&*runner);
+                loadChart(&*runner);
                 chartLoaded = true;
                 monthPage_->applyRunner(*runner);
                 yearPage_->applyRunner(*runner);
@@ -176,7 +176,7 @@ void ShowRuns::readRunner() {
     } catch (const Error& e) {
         tellFailure(this, e);
     }
-    if (!chartLoaded) chartTab_->load(nullptr);
+    if (!chartLoaded) loadChart(nullptr);
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName + QStringLiteral(" (") +
                    logName + QLatin1Char(')'));
 }
@@ -251,7 +251,7 @@ void ShowRuns::focusCurrentPage() {
         return;
     }
     if (currentTab() == Chart) {
-        if (chartTab_->chart()->isVisible()) chartTab_->runsButton()->setFocus();
+        if (chartTab()->chart()->isVisible()) chartTab_->runsButton()->setFocus();
         return;
     }
     // The page's first control that takes the focus is its main one.
@@ -292,7 +292,25 @@ void ShowRuns::setruns() {
     dataTab_->setruns();
 }
 void ShowRuns::DisplayChart() {
-    chartTab_->DisplayChart();
+    chartTab()->DisplayChart();
+}
+
+ChartTab* ShowRuns::chartTab() {
+    if (!chartTab_) {
+        chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
+        ui_->chartLayout->addWidget(chartTab_);
+        chartTab_->load(chartRunner_ ? &*chartRunner_ : nullptr);
+    }
+    return chartTab_;
+}
+
+void ShowRuns::loadChart(const Runner* runner) {
+    chartRunner_.reset();
+    if (runner) chartRunner_ = *runner;
+    if (chartTab_)
+        chartTab_->load(runner);
+    else
+        ChartTab::loadSettings(state_, runner);
 }
 
 QWidget* ShowRuns::page(int tab) const {
@@ -320,8 +338,8 @@ QComboBox* ShowRuns::displayFilter() const {
     return ui_->cmbDisplay;
 }
 
-QComboBox* ShowRuns::chartOptions() const {
-    return chartTab_->chartOptions();
+QComboBox* ShowRuns::chartOptions() {
+    return chartTab()->chartOptions();
 }
 
 }  // namespace kestrun

@@ -6,12 +6,14 @@
 
 #include "logbook/Calendar.h"
 #include "logbook/Periods.h"
+#include "logbook/Rows.h"
 #include "ui/DesktopApi.h"
 
 #include <QDate>
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QComboBox;
@@ -67,10 +69,11 @@ class ShowRuns : public QMainWindow {
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
     DataTab* dataTab() const { return dataTab_; }
-    ChartTab* chartTab() const { return chartTab_; }
+    // The Chart page, built on its first use.
+    ChartTab* chartTab();
     ProgressTab* progressTab() const { return progressTab_; }
     QComboBox* displayFilter() const;
-    QComboBox* chartOptions() const;
+    QComboBox* chartOptions();
 
     // Enables the commands whose screens exist.
     void updateCommands();
@@ -92,6 +95,9 @@ class ShowRuns : public QMainWindow {
     void addEvent();
     void openAbout();
     void readRunner();
+    // The chart part of the load: the page's own when it is built, else the
+    // settings alone, the page loading itself when built.
+    void loadChart(const Runner* runner);
 
     AppState& state_;
     DesktopApi& desktop_;
@@ -101,6 +107,8 @@ class ShowRuns : public QMainWindow {
     ProgressTab* progressTab_ = nullptr;
     MonthPage* monthPage_ = nullptr;
     YearPage* yearPage_ = nullptr;
+    // The runner the chart page is loaded for when it is built.
+    std::optional<Runner> chartRunner_;
     calendar::TypeColors typeColors_;
     int previousTab_ = 0;
     QDate monthCalendarDate_;

@@ -75,6 +75,8 @@ void DataTab::setupGrid(ListId list) {
     models_[slot(list)] = model;
     captions_[slot(list)] = listInfo(list).designCaption;
     grid->setModel(model);
+    connect(model, &ListModel::readFailed, this,
+            [this](const QString& message) { showError(Error(message)); });
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
     QHeaderView* header = grid->horizontalHeader();
     header->setSectionsClickable(true);
@@ -147,7 +149,7 @@ void DataTab::updateCommands() {
 void DataTab::ListDel() {
     const ListId list = listIdForMode(app_.ListMode);
     const int row = currentRow(list);
-    const ListRows& rows = models_[slot(list)]->rows();
+    const ListModel& rows = *models_[slot(list)];
     if (row < 0 || row >= rows.rowCount()) return;
     if (list == ListId::Runs) {
         // The empty row at the end of the list carries no run.
@@ -251,13 +253,17 @@ void DataTab::setList(ListId list) {
     // The rows of the former query go first, so a reload never holds two
     // lists. A list out of sight is read when it is shown: the runner who
     // starts on a calendar does not wait for the whole runs list.
-    models_[slot(list)]->setRows({});
+    models_[slot(list)]->clear();
     if (isVisible() && shown_ == list)
         fill(list);
     else
         pending_[slot(list)] = true;
 
     if (list == ListId::Runs && !foreign && app_.SearchActive == 1) desktop_.lifetimeTotals();
+}
+
+ListModel::DatabaseSource DataTab::logbookSource() const {
+    return [this]() -> const Database* { return app_.LogDb ? &app_.LogDb->db() : nullptr; };
 }
 
 void DataTab::setCaption(ListId list, const QString& caption) {
@@ -268,11 +274,13 @@ void DataTab::setCaption(ListId list, const QString& caption) {
 void DataTab::fill(ListId list) {
     pending_[slot(list)] = false;
     ListModel* model = models_[slot(list)];
-    model->setRows({});
+    model->clear();
     if (app_.LogDb) {
         BusyDialog busy(this);
         try {
-            model->setRows(readList(app_.LogDb->db(), list, queries_[slot(list)], busy.progress()));
+            model->setRows(
+                ListPages::read(app_.LogDb->db(), list, queries_[slot(list)], busy.progress()),
+                logbookSource());
             if (list == ListId::Shoes) model->setShoeShares(progress::shoeShares(app_.LogDb->db()));
             filled_[slot(list)] = Filled{app_, queries_[slot(list)], captions_[slot(list)]};
         } catch (const QueryCancelled&) {
@@ -297,7 +305,8 @@ void DataTab::restoreFilled(ListId list) {
     // Read once more without a way out: it finished before, and the runner
     // must not be left with an empty list.
     try {
-        models_[slot(list)]->setRows(readList(app_.LogDb->db(), list, before->sql));
+        models_[slot(list)]->setRows(ListPages::read(app_.LogDb->db(), list, before->sql),
+                                     logbookSource());
     } catch (const Error& e) {
         showError(e);
     }
@@ -345,8 +354,7 @@ void DataTab::editList(ListId list) {
     if (!desktop_.hasScreen(editor)) return;
     const int row = currentRow(list);
     const ListModel* model = models_[slot(list)];
-    const QString id =
-        row >= 0 ? model->rows().text(row, listInfo(list).idColumn).trimmed() : QString();
+    const QString id = row >= 0 ? model->text(row, listInfo(list).idColumn).trimmed() : QString();
     // The list is read again only when the editor saved something.
     if (openEditor(list, id.isEmpty() ? std::nullopt : std::optional<qint64>(id.toLongLong())))
         setList(list);
@@ -366,7 +374,7 @@ bool DataTab::openEditor(ListId list, std::optional<qint64> id) {
 void DataTab::editruns() {
     if (!desktop_.hasScreen(Screen::RunEntry)) return;
     const int row = currentRow(ListId::Runs);
-    const ListRows& rows = models_[slot(ListId::Runs)]->rows();
+    const ListModel& rows = *models_[slot(ListId::Runs)];
     const bool hasRun = row >= 0 && row < rows.rowCount() && !rows.text(row, 1).isEmpty() &&
                         rows.text(row, 0) != QLatin1String("*");
     app_.ListPosition = std::max(row, 0);

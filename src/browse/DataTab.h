@@ -4,6 +4,7 @@
 // the header menu, the charts and the reports read it.
 #pragma once
 
+#include "browse/ListModel.h"
 #include "logbook/ListQuery.h"
 #include "ui/AppState.h"
 #include "ui/DesktopApi.h"
@@ -25,7 +26,6 @@ class DataTab;
 namespace kestrun {
 
 class Error;
-class ListModel;
 
 class DataTab : public QWidget {
     Q_OBJECT
@@ -94,6 +94,8 @@ class DataTab : public QWidget {
     void showError(const Error& error);
     void setCaption(ListId list, const QString& caption);
     void fill(ListId list);
+    // The logbook the lists read their rows from as they are shown.
+    ListModel::DatabaseSource logbookSource() const;
     void restoreFilled(ListId list);
     void selectFirstRow(ListId list);
 

@@ -1,5 +1,6 @@
 #include "browse/ListModel.h"
 
+#include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
 #include "logbook/ShoeLimits.h"
@@ -35,10 +36,18 @@ void ListModel::setColumns(std::vector<ListColumn> columns) {
         emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns_.size()) - 1);
 }
 
-void ListModel::setRows(ListRows rows) {
+void ListModel::setRows(ListPages pages, DatabaseSource source) {
     beginResetModel();
-    rows_ = std::move(rows);
+    pages_ = std::move(pages);
+    source_ = std::move(source);
+    readFrom_ = source_ ? source_() : nullptr;
+    readFromPath_ = readFrom_ ? readFrom_->path() : QString();
+    failed_ = false;
     endResetModel();
+}
+
+void ListModel::clear() {
+    setRows({}, {});
 }
 
 void ListModel::setUse24Hour(bool on) {
@@ -54,45 +63,77 @@ void ListModel::setShoeShares(std::map<qint64, double> shares) {
         emit dataChanged(index(0, added), index(rowCount() - 1, added));
 }
 
+ListPages::Row ListModel::rowAt(int row, int column) const {
+    if (row < 0 || row >= pages_.rowCount() || column < 0 || column >= pages_.columnCount() ||
+        failed_ || !source_)
+        return {};
+    // The ids belong to the file they were read from; another file opened
+    // since shows nothing until the list is read again.
+    const Database* db = source_();
+    if (!db || db != readFrom_ || db->path() != readFromPath_) return {};
+    try {
+        return pages_.row(*db, row);
+    } catch (const Error& e) {
+        failed_ = true;
+        // Not from inside a paint: the message box waits for the event loop.
+        auto* self = const_cast<ListModel*>(this);
+        QMetaObject::invokeMethod(
+            self, [self, message = e.message()] { emit self->readFailed(message); },
+            Qt::QueuedConnection);
+        return {};
+    }
+}
+
+qint64 ListModel::integer(int row, int column) const {
+    const ListPages::Row r = rowAt(row, column);
+    return r.page ? r.page->integer(r.row, column) : 0;
+}
+
+QString ListModel::text(int row, int column) const {
+    const ListPages::Row r = rowAt(row, column);
+    return r.page ? r.page->text(r.row, column) : QString();
+}
+
 QString ListModel::cellText(int row, int column) const {
     if (column >= 0 && column == addedColumn()) {
-        if (row < 0 || row >= rows_.rowCount()) return {};
-        const auto it =
-            shares_.find(rows_.text(row, listInfo(list_).idColumn).trimmed().toLongLong());
+        if (row < 0 || row >= rowCount()) return {};
+        const auto it = shares_.find(text(row, listInfo(list_).idColumn).trimmed().toLongLong());
         return it == shares_.end() ? QString() : progress::shareText(it->second);
     }
-    if (row < 0 || row >= rows_.rowCount() || column < 0 || column >= rows_.columnCount())
-        return {};
-    if (rows_.isNull(row, column)) return {};
+    const ListPages::Row r = rowAt(row, column);
+    if (!r.page) return {};
+    const ListRows& rows = *r.page;
+    row = r.row;
+    if (rows.isNull(row, column)) return {};
     switch (shapes_[column]) {
         case Shape::Number: {
-            if (rows_.type(row, column) == ListRows::Type::Text) return rows_.text(row, column);
+            if (rows.type(row, column) == ListRows::Type::Text) return rows.text(row, column);
             QLocale locale;
             locale.setNumberOptions(QLocale::OmitGroupSeparator);
-            return locale.toString(rows_.real(row, column), 'f', QLocale::FloatingPointShortest);
+            return locale.toString(rows.real(row, column), 'f', QLocale::FloatingPointShortest);
         }
         case Shape::Date: {
-            const QString stored = rows_.text(row, column);
+            const QString stored = rows.text(row, column);
             const QDate date = dateFromStored(stored);
             return date.isValid() ? values::shortDateText(date) : stored;
         }
         case Shape::TimeOfDay: {
-            const QString stored = rows_.text(row, column);
+            const QString stored = rows.text(row, column);
             const QTime time = QTime::fromString(stored, Qt::ISODate);
             return time.isValid() ? values::timeOfDayText(time, use24Hour_) : stored;
         }
         case Shape::MultiLine:
             // One line per row in the grid; the editors show the line breaks.
-            return fromStoredText(rows_.text(row, column))
+            return fromStoredText(rows.text(row, column))
                 .replace(QLatin1Char('\n'), QLatin1Char(' '));
         case Shape::Plain:
             break;
     }
-    return rows_.text(row, column);
+    return rows.text(row, column);
 }
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : rows_.rowCount();
+    return parent.isValid() ? 0 : pages_.rowCount();
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {

@@ -1,12 +1,14 @@
-// One Data tab list as a table model over the rows of its query. Rows are read
-// in one query; a cell is formatted only when the view asks for it, so only
-// the rows on screen cost anything beyond the read.
+// One Data tab list as a table model over the row ids of its query. The rows
+// are read a page at a time as the view asks for them, and a cell is
+// formatted only when it is shown, so only the rows on screen cost anything
+// beyond the ids.
 #pragma once
 
 #include "logbook/ListQuery.h"
 
 #include <QAbstractTableModel>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -23,8 +25,16 @@ class ListModel : public QAbstractTableModel {
     // Captions may change (the runs list's optional columns); the number of
     // columns never does.
     void setColumns(std::vector<ListColumn> columns);
-    void setRows(ListRows rows);
-    const ListRows& rows() const { return rows_; }
+    // The file the rows are read from as they are shown; null when none is
+    // open.
+    using DatabaseSource = std::function<const Database*()>;
+    // The list's ordered ids, their rows read from the database `source`
+    // gives (the one the ids were read from).
+    void setRows(ListPages pages, DatabaseSource source);
+    void clear();
+    // A row's stored values (empty or 0 outside the list).
+    qint64 integer(int row, int column) const;
+    QString text(int row, int column) const;
     // Time of day as "Short Time" (24-hour) instead of "Medium Time".
     void setUse24Hour(bool on);
     // The shoes list's "Used" column after the list's own columns: each
@@ -42,13 +52,24 @@ class ListModel : public QAbstractTableModel {
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
+  signals:
+    // Reading rows for the view failed; told once, after the painting.
+    void readFailed(const QString& message);
+
   private:
     enum class Shape { Plain, Number, Date, TimeOfDay, MultiLine };
+
+    // The row's cells, read if need be; no page when the row cannot be read.
+    ListPages::Row rowAt(int row, int column) const;
 
     ListId list_;
     std::vector<ListColumn> columns_;
     std::vector<Shape> shapes_;
-    ListRows rows_;
+    mutable ListPages pages_;
+    DatabaseSource source_;
+    const Database* readFrom_ = nullptr;
+    QString readFromPath_;
+    mutable bool failed_ = false;
     bool use24Hour_ = false;
     std::map<qint64, double> shares_;
 };

@@ -176,38 +176,58 @@ void ChartTab::updateCommands() {
     ui_->cmdCalc->setEnabled(desktop_.hasScreen(Screen::Calculator));
 }
 
+namespace {
+
+// The optional quantities a runner charts: each one's entry in
+// OptionalFieldNames and its name.
+std::vector<std::pair<int, QString>> chartedFields(const Runner& runner) {
+    std::vector<std::pair<int, QString>> fields;
+    if (runner.useWeight) {
+        fields.emplace_back(4, QStringLiteral("Weight"));
+    } else {
+        if (runner.use5) fields.emplace_back(4, runner.field5);
+        if (runner.use6) fields.emplace_back(9, runner.field6);
+    }
+    if (runner.use1) fields.emplace_back(5, runner.field1);
+    if (runner.use3) fields.emplace_back(7, runner.field3);
+    if (runner.use4) fields.emplace_back(8, runner.field4);
+    return fields;
+}
+
+}  // namespace
+
+void ChartTab::loadSettings(AppState& state, const Runner* runner) {
+    state.ChartPeriod = chart::Period::Months;
+    state.ChartDims = 2;
+    state.ChartStyle = chart::Style::Bar;
+    state.ChartField = QStringLiteral("Dist");
+    state.ChartSum.reset();
+    state.StatLinesStep = 0;
+    state.OptionalFieldNames = QStringList(11, QString());
+    if (!runner) return;
+    for (const auto& [entry, name] : chartedFields(*runner)) state.OptionalFieldNames[entry] = name;
+    if (runner->useText) state.OptionalFieldNames[10] = runner->optionalText;
+}
+
 void ChartTab::load(const Runner* runner) {
-    for (QPushButton* b : {ui_->Graph_Weight, ui_->Graph_Optional1, ui_->Graph_Optional3,
-                           ui_->Graph_Optional4, ui_->Graph_Optional5})
-        b->hide();
-    state_.ChartPeriod = chart::Period::Months;
-    state_.ChartDims = 2;
-    state_.ChartStyle = chart::Style::Bar;
-    state_.ChartField = QStringLiteral("Dist");
-    state_.ChartSum.reset();
-    state_.StatLinesStep = 0;
+    loadSettings(state_, runner);
+    const std::pair<int, QPushButton*> optional[] = {{4, ui_->Graph_Weight},
+                                                     {5, ui_->Graph_Optional1},
+                                                     {7, ui_->Graph_Optional3},
+                                                     {8, ui_->Graph_Optional4},
+                                                     {9, ui_->Graph_Optional5}};
+    for (const auto& item : optional) item.second->hide();
     chooseGroup({ui_->Graph_Mon, ui_->Graph_YR, ui_->Graph_WK}, ui_->Graph_Mon);
     chooseGroup({ui_->Graph_3, ui_->Graph_2}, ui_->Graph_2);
     chooseGroup({ui_->Graph_Bar, ui_->Graph_Line, ui_->Graph_Pies}, ui_->Graph_Bar);
     paint(ui_->Graph_Dist, true, true);
-
-    state_.OptionalFieldNames = QStringList(11, QString());
     if (runner) {
-        const auto show = [this](QPushButton* b, const QString& name, int entry) {
-            b->setText(name.left(10));
-            b->show();
-            state_.OptionalFieldNames[entry] = name;
-        };
-        if (runner->useWeight) {
-            show(ui_->Graph_Weight, QStringLiteral("Weight"), 4);
-        } else {
-            if (runner->use5) show(ui_->Graph_Weight, runner->field5, 4);
-            if (runner->use6) show(ui_->Graph_Optional5, runner->field6, 9);
-        }
-        if (runner->use1) show(ui_->Graph_Optional1, runner->field1, 5);
-        if (runner->use3) show(ui_->Graph_Optional3, runner->field3, 7);
-        if (runner->use4) show(ui_->Graph_Optional4, runner->field4, 8);
-        if (runner->useText) state_.OptionalFieldNames[10] = runner->optionalText;
+        for (const auto& [entry, name] : chartedFields(*runner))
+            for (const auto& [slot, button] : optional)
+                if (slot == entry) {
+                    button->setText(name.left(10));
+                    button->show();
+                }
     }
     const QSignalBlocker block(ui_->ChartOptions);
     ui_->ChartOptions->clear();

@@ -37,6 +37,10 @@ class ChartTab : public QWidget {
     // The chart part of the main window's load: defaults, the runner's
     // optional buttons and OptionalFieldNames, the activity list.
     void load(const Runner* runner);
+    // The settings part of the load, kept in the application state (the
+    // search reads OptionalFieldNames): the main window applies it alone
+    // while the chart page is not built yet.
+    static void loadSettings(AppState& state, const Runner* runner);
     // Recomputes the series and redraws. False when the runner cancelled a
     // long computation: the chart and its options are then those drawn before.
     bool DisplayChart();

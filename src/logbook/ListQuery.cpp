@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -206,6 +207,39 @@ void bindValue(const Database& db, sqlite3_stmt* st, int index, const QVariant& 
     if (rc != SQLITE_OK) db.fail(QStringLiteral("bind a value"), rc);
 }
 
+std::unique_ptr<sqlite3_stmt, StmtDeleter> prepareRaw(const Database& db, const QString& sql) {
+    if (!db.isOpen())
+        throw DbError(QStringLiteral("use the file"), db.path(), QStringLiteral("it is not open"));
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()),
+                                      &raw, nullptr);
+    std::unique_ptr<sqlite3_stmt, StmtDeleter> st(raw);
+    if (rc != SQLITE_OK) db.fail(QStringLiteral("prepare a query"), rc);
+    return st;
+}
+
+// The grid's fields mapped to the statement's columns once (names are
+// case-insensitive in the logbook); a field the table lacks reads as null.
+std::vector<int> columnSources(sqlite3_stmt* st, const QStringList& fields, int from = 0) {
+    const int statementColumns = sqlite3_column_count(st);
+    std::vector<int> source(fields.size(), -1);
+    for (int f = 0; f < fields.size(); ++f)
+        for (int c = from; c < statementColumns; ++c)
+            if (fields[f].compare(QString::fromUtf8(sqlite3_column_name(st, c)),
+                                  Qt::CaseInsensitive) == 0) {
+                source[f] = c;
+                break;
+            }
+    return source;
+}
+
+QStringList fieldsOf(ListId id) {
+    QStringList fields;
+    for (const ListColumn& c : listInfo(id).columns) fields << c.field;
+    return fields;
+}
+
 }  // namespace
 
 const ListInfo& listInfo(ListId id) {
@@ -369,66 +403,67 @@ QVariant ListRows::value(int row, int column) const {
     return {};
 }
 
-ListRows readListRows(const Database& db, const QString& sql, const QVariantList& params,
-                      const QStringList& fields) {
-    if (!db.isOpen())
-        throw DbError(QStringLiteral("use the file"), db.path(), QStringLiteral("it is not open"));
-    const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db.handle(), utf8.constData(), static_cast<int>(utf8.size()), &raw,
-                                nullptr);
-    std::unique_ptr<sqlite3_stmt, StmtDeleter> st(raw);
-    if (rc != SQLITE_OK) db.fail(QStringLiteral("prepare a query"), rc);
-    for (int i = 0; i < params.size(); ++i) bindValue(db, st.get(), i + 1, params[i]);
-
-    // Map the grid's fields to the statement's columns once (names are
-    // case-insensitive in the logbook); a field the table lacks reads as null.
-    const int statementColumns = sqlite3_column_count(st.get());
-    std::vector<int> source(fields.size(), -1);
-    for (int f = 0; f < fields.size(); ++f)
-        for (int c = 0; c < statementColumns; ++c)
-            if (fields[f].compare(QString::fromUtf8(sqlite3_column_name(st.get(), c)),
-                                  Qt::CaseInsensitive) == 0) {
-                source[f] = c;
+void ListRows::appendRow(const Database& db, sqlite3_stmt* st, const std::vector<int>& source) {
+    for (int f = 0; f < columns_; ++f) {
+        Cell cell;
+        const int c = source[f];
+        switch (c < 0 ? SQLITE_NULL : sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER:
+                cell.type = Type::Integer;
+                cell.i = sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.type = Type::Real;
+                cell.d = sqlite3_column_double(st, c);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
+                const int length = sqlite3_column_bytes(st, c);
+                if (texts_.size() + length > std::numeric_limits<std::uint32_t>::max())
+                    throw DbError(QStringLiteral("read the list"), db.path(),
+                                  QStringLiteral("the list is too large"));
+                cell.type = Type::Text;
+                cell.s.offset = static_cast<std::uint32_t>(texts_.size());
+                cell.s.length = static_cast<std::uint32_t>(length);
+                texts_.append(bytes, length);
                 break;
             }
+            default:
+                break;
+        }
+        cells_.push_back(cell);
+    }
+}
+
+void ListRows::appendRowOf(const ListRows& other, int row) {
+    for (int f = 0; f < columns_; ++f) {
+        Cell cell = other.cell(row, f);
+        // A page holds no more text than the read it is taken from.
+        if (cell.type == Type::Text) {
+            const qsizetype from = cell.s.offset;
+            cell.s.offset = static_cast<std::uint32_t>(texts_.size());
+            texts_.append(other.texts_.constData() + from, cell.s.length);
+        }
+        cells_.push_back(cell);
+    }
+}
+
+void ListRows::appendNullRow() {
+    cells_.resize(cells_.size() + static_cast<std::size_t>(columns_));
+}
+
+ListRows readListRows(const Database& db, const QString& sql, const QVariantList& params,
+                      const QStringList& fields) {
+    const auto st = prepareRaw(db, sql);
+    for (int i = 0; i < params.size(); ++i) bindValue(db, st.get(), i + 1, params[i]);
+    const std::vector<int> source = columnSources(st.get(), fields);
 
     ListRows rows;
     rows.columns_ = static_cast<int>(fields.size());
     if (rows.columns_ == 0) return rows;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        for (int f = 0; f < rows.columns_; ++f) {
-            ListRows::Cell cell;
-            const int c = source[f];
-            switch (c < 0 ? SQLITE_NULL : sqlite3_column_type(st.get(), c)) {
-                case SQLITE_INTEGER:
-                    cell.type = ListRows::Type::Integer;
-                    cell.i = sqlite3_column_int64(st.get(), c);
-                    break;
-                case SQLITE_FLOAT:
-                    cell.type = ListRows::Type::Real;
-                    cell.d = sqlite3_column_double(st.get(), c);
-                    break;
-                case SQLITE_TEXT:
-                case SQLITE_BLOB: {
-                    const auto* bytes =
-                        reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
-                    const int length = sqlite3_column_bytes(st.get(), c);
-                    if (rows.texts_.size() + length > std::numeric_limits<std::uint32_t>::max())
-                        throw DbError(QStringLiteral("read the list"), db.path(),
-                                      QStringLiteral("the list is too large"));
-                    cell.type = ListRows::Type::Text;
-                    cell.s.offset = static_cast<std::uint32_t>(rows.texts_.size());
-                    cell.s.length = static_cast<std::uint32_t>(length);
-                    rows.texts_.append(bytes, length);
-                    break;
-                }
-                default:
-                    break;
-            }
-            rows.cells_.push_back(cell);
-        }
-    }
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) rows.appendRow(db, st.get(), source);
     if (rc != SQLITE_DONE) db.fail(QStringLiteral("read the list"), rc);
     return rows;
 }
@@ -438,8 +473,7 @@ ListRows readList(const Database& db, ListId id, const QString& sqlText,
     // The kept text is only ever read by the condition translator, which
     // binds every value and admits only the table's own columns.
     const BoundSql query = translateSelect(sqlText);
-    QStringList fields;
-    for (const ListColumn& c : listInfo(id).columns) fields << c.field;
+    const QStringList fields = fieldsOf(id);
     return watched(db, progress, [&] { return readListRows(db, query.sql, query.params, fields); });
 }
 
@@ -450,6 +484,103 @@ ListRead queryList(const Database& db, ListId id, ListState& state, const QueryP
     read.rows = readList(db, id, read.text.sql, progress);
     state = std::move(next);
     return read;
+}
+
+// ---------------------------------------------------------------- ListPages
+
+ListPages ListPages::read(const Database& db, ListId id, const QString& sqlText,
+                          const QueryProgress& progress) {
+    const BoundSql query = translateSelect(sqlText);
+    // The translator always writes "SELECT * FROM table ...": the same
+    // condition and order, asked for the row ids only.
+    const QString star = QStringLiteral("SELECT * FROM ");
+    if (!query.sql.startsWith(star))
+        throw DbError(QStringLiteral("read the list"), db.path(),
+                      QStringLiteral("its query cannot be read"));
+    const QString table = query.sql.mid(star.size()).section(QLatin1Char(' '), 0, 0);
+    const QString idsSql = QStringLiteral("SELECT rowid FROM ") + query.sql.mid(star.size());
+
+    ListPages pages;
+    pages.table_ = table;
+    pages.fields_ = fieldsOf(id);
+    watched(db, progress, [&] {
+        const auto st = prepareRaw(db, idsSql);
+        for (int i = 0; i < query.params.size(); ++i)
+            bindValue(db, st.get(), i + 1, query.params[i]);
+        int rc;
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW)
+            pages.ids_.push_back(sqlite3_column_int64(st.get(), 0));
+        if (rc != SQLITE_DONE) db.fail(QStringLiteral("read the list"), rc);
+        return 0;
+    });
+    return pages;
+}
+
+ListPages::Row ListPages::row(const Database& db, int row) {
+    const int first = row / kPageRows * kPageRows;
+    ++clock_;
+    for (Page& page : pages_)
+        if (page.first == first) {
+            page.used = clock_;
+            return {&page.rows, row - first};
+        }
+
+    // One statement for the page's ids, so the page is one read of the file
+    // (a statement per row took a lock of the file per row). The rows come
+    // in the engine's order and are put in the list's.
+    const int last = std::min(rowCount(), first + kPageRows);
+    const int count = last - first;
+    QString sql =
+        QStringLiteral("SELECT rowid, * FROM ") + table_ + QStringLiteral(" WHERE rowid IN (?");
+    sql += QStringLiteral(",?").repeated(count - 1) + QLatin1Char(')');
+    const auto st = prepareRaw(db, sql);
+    for (int i = 0; i < count; ++i)
+        sqlite3_bind_int64(st.get(), i + 1, ids_[static_cast<std::size_t>(first + i)]);
+    // Column 0 is the row id, which the key field may share its name with.
+    const std::vector<int> source = columnSources(st.get(), fields_, 1);
+
+    std::vector<std::pair<qint64, int>> places;  // id, place in the page
+    places.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        places.emplace_back(ids_[static_cast<std::size_t>(first + i)], i);
+    std::sort(places.begin(), places.end());
+    ListRows read;
+    read.columns_ = columnCount();
+    std::vector<int> readAt(static_cast<std::size_t>(count), -1);
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        const qint64 id = sqlite3_column_int64(st.get(), 0);
+        const auto at = std::lower_bound(places.begin(), places.end(), std::make_pair(id, 0));
+        if (at == places.end() || at->first != id) continue;
+        readAt[static_cast<std::size_t>(at->second)] = read.rowCount();
+        read.appendRow(db, st.get(), source);
+    }
+    if (rc != SQLITE_DONE) db.fail(QStringLiteral("read the list"), rc);
+
+    Page page;
+    page.first = first;
+    page.used = clock_;
+    page.rows.columns_ = columnCount();
+    for (int i = 0; i < count; ++i) {
+        // A row deleted since the ids were read is an empty row.
+        if (readAt[static_cast<std::size_t>(i)] < 0)
+            page.rows.appendNullRow();
+        else
+            page.rows.appendRowOf(read, readAt[static_cast<std::size_t>(i)]);
+    }
+
+    // Kept pages never move, so a row handed out stays valid until the next
+    // page is read.
+    pages_.reserve(kKeptPages);
+    if (static_cast<int>(pages_.size()) >= kKeptPages) {
+        auto oldest =
+            std::min_element(pages_.begin(), pages_.end(),
+                             [](const Page& a, const Page& b) { return a.used < b.used; });
+        *oldest = std::move(page);
+        return {&oldest->rows, row - first};
+    }
+    pages_.push_back(std::move(page));
+    return {&pages_.back().rows, row - first};
 }
 
 }  // namespace kestrun

@@ -1,6 +1,7 @@
 // The six lists of the Data tab as data: their tables, default orders and
 // captions, their grid columns, the query texts kept in the list state, and
-// a fast reader of a list's rows.
+// a fast reader of a list's rows, and the rows of a list read a page at a
+// time as they are shown.
 //
 // The query texts (SearchWhere, SortOrder, the whole "SELECT * FROM [runs]  WHERE
 // ... order by ..." text) are kept exactly as the lists build them, because
@@ -19,6 +20,8 @@
 
 #include <cstdint>
 #include <vector>
+
+struct sqlite3_stmt;
 
 namespace kestrun {
 
@@ -129,6 +132,13 @@ class ListRows {
   private:
     friend ListRows readListRows(const Database&, const QString&, const QVariantList&,
                                  const QStringList&);
+    friend class ListPages;
+    // Appends the current row of a stepped statement: field f from its
+    // column source[f], null where that is -1.
+    void appendRow(const Database& db, sqlite3_stmt* st, const std::vector<int>& source);
+    void appendRowOf(const ListRows& other, int row);
+    void appendNullRow();
+
     struct Cell {
         Type type = Type::Null;
         union {
@@ -168,5 +178,48 @@ struct ListRead {
 };
 ListRead queryList(const Database& db, ListId id, ListState& state,
                    const QueryProgress& progress = {});
+
+// A list as the grid shows it: the row ids of its query in their order, read
+// in one pass (8 bytes a row), and the rows themselves read a page at a time
+// by id as they come on screen, the last few pages kept. Opening a list then
+// costs the ids and a screenful, however long the list is.
+class ListPages {
+  public:
+    static constexpr int kPageRows = 200;
+    static constexpr int kKeptPages = 8;
+
+    ListPages() = default;
+    // Reads the ordered ids for a list's kept query text, which goes through
+    // the condition translator as readList's does. Throws as readList.
+    static ListPages read(const Database& db, ListId id, const QString& sqlText,
+                          const QueryProgress& progress = {});
+
+    int rowCount() const { return static_cast<int>(ids_.size()); }
+    int columnCount() const { return static_cast<int>(fields_.size()); }
+    qint64 rowId(int row) const { return ids_[static_cast<std::size_t>(row)]; }
+
+    // A row's cells: the page that holds it and its place there.
+    struct Row {
+        const ListRows* page = nullptr;
+        int row = 0;
+    };
+    // Reads the row's page from `db` unless it is kept. A row deleted since
+    // the ids were read comes back all null. Throws DbError.
+    Row row(const Database& db, int row);
+    // Forgets the kept pages, so the rows are read again when next shown.
+    void dropPages() { pages_.clear(); }
+
+  private:
+    struct Page {
+        int first = 0;
+        ListRows rows;
+        quint64 used = 0;
+    };
+    QString table_;
+    QStringList fields_;
+    std::vector<qint64> ids_;
+    std::vector<Page> pages_;
+    quint64 clock_ = 0;
+};
 
 }  // namespace kestrun

@@ -60,7 +60,9 @@ TEST_F(AppFixture, CalculatorOpensFromTheMenuAndTheDataTabAsOneWindow) {
     EXPECT_EQ(calculatorWindows(*desk), open);
     EXPECT_EQ(desk->mdiArea()->activeSubWindow(), sub);
 
-    // The Chart tab's button brings the same window.
+    // The Chart tab's button brings the same window (the page is built when
+    // first shown).
+    desk->mainWindow()->selectTab(ShowRuns::Chart);
     auto* chartButton = desk->mainWindow()->findChild<QPushButton*>(QStringLiteral("cmdCalc"));
     ASSERT_NE(chartButton, nullptr);
     EXPECT_TRUE(chartButton->isEnabled());

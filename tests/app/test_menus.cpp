@@ -137,6 +137,7 @@ TEST_F(AppFixture, DropDownListsHoldTheirItems) {
         return out;
     };
     auto* display = desk->mainWindow()->findChild<QComboBox*>(QStringLiteral("cmbDisplay"));
+    desk->mainWindow()->selectTab(ShowRuns::Chart);  // the Chart page is built when first shown
     auto* chart = desk->mainWindow()->findChild<QComboBox*>(QStringLiteral("ChartOptions"));
     ASSERT_TRUE(display && chart);
     EXPECT_EQ(items(display),
@@ -149,6 +150,24 @@ TEST_F(AppFixture, DropDownListsHoldTheirItems) {
         EXPECT_NE(desk->mainWindow()->findChild<QWidget*>(QString::fromLatin1(name)), nullptr)
             << name;
     }
+}
+
+// Start-up builds no Chart page, yet the search finds the runner's optional
+// field names the chart's load keeps; the page is built, loaded, when it is
+// first shown.
+TEST_F(AppFixture, ChartPageIsBuiltWhenFirstShown) {
+    ASSERT_TRUE(start());
+    ShowRuns* main = desk->mainWindow();
+    EXPECT_EQ(main->findChild<QComboBox*>(QStringLiteral("ChartOptions")), nullptr);
+    EXPECT_EQ(state.OptionalFieldNames.size(), 11);
+    EXPECT_EQ(state.ChartPeriod, chart::Period::Months);
+    const QStringList names = state.OptionalFieldNames;
+    main->selectTab(ShowRuns::Chart);
+    auto* chart = main->findChild<QComboBox*>(QStringLiteral("ChartOptions"));
+    ASSERT_NE(chart, nullptr);
+    EXPECT_TRUE(main->page(ShowRuns::Chart)->isAncestorOf(chart));
+    EXPECT_EQ(chart->count(), 3);
+    EXPECT_EQ(state.OptionalFieldNames, names);
 }
 
 TEST_F(AppFixture, CommandsOfMissingScreensAreDisabledNotSilent) {

@@ -33,7 +33,7 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
         logbook().insertRun(makeRun(i, QDate(2020, 1, 1).addDays(i), QStringLiteral("Park"), 3));
     openTab().DisplayRuns();
     QTableView& view = grid(ListId::Runs);
-    const qint64 idOn57 = model(ListId::Runs).rows().integer(57, 0);
+    const qint64 idOn57 = model(ListId::Runs).integer(57, 0);
     const QString dateOn57 = cell(ListId::Runs, 57, 2);
 
     pressEnterOn(view, 57);
@@ -52,7 +52,7 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
     tab->DisplayRuns();
     ASSERT_TRUE(view.currentIndex().isValid());
     EXPECT_EQ(view.currentIndex().row(), 57);
-    EXPECT_EQ(model(ListId::Runs).rows().integer(view.currentIndex().row(), 0), idOn57);
+    EXPECT_EQ(model(ListId::Runs).integer(view.currentIndex().row(), 0), idOn57);
     EXPECT_TRUE(view.selectionModel()->isRowSelected(57, {}));
 
     // A header click forgets the position.
@@ -121,7 +121,7 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
             EXPECT_EQ(s.screen, screen);
             if (list == ListId::Runs) {
                 // Newest first: row 1 is the first run.
-                EXPECT_EQ(s.runId, model(list).rows().integer(1, 0));
+                EXPECT_EQ(s.runId, model(list).integer(1, 0));
                 EXPECT_EQ(s.date, QStringLiteral("4/1/2024"));
             } else {
                 EXPECT_EQ(s.mode, QStringLiteral("Edit"));

@@ -30,10 +30,47 @@ TEST(DataTabSample, EveryListOfTheSampleLogbookReads) {
         tab.displayList(list);
         EXPECT_EQ(tab.caption(), listInfo(list).searchCaption);
         EXPECT_EQ(tab.model(list)->rowCount(),
-                  tab.model(list)->rows().rowCount());  // every row read
+                  readList(app.LogDb->db(), list,
+                           QStringLiteral("SELECT * FROM ") + listInfo(list).table)
+                      .rowCount());  // every row listed
         if (!shots.isEmpty())
             tab.grab().save(QDir(shots).filePath(listInfo(list).grid + QStringLiteral(".png")));
+        // The last rows read as well as the first.
+        tab.grid(list)->scrollToBottom();
+        tab.grab();
+        QCoreApplication::processEvents();
     }
     EXPECT_TRUE(MessageBox::shown().empty());
+    MessageBox::setAutoAnswer(false);
+}
+
+// Rows that cannot be read as they come on screen (the file changed under
+// the list) leave the cells empty and are told once, not at every painting.
+TEST(DataTabSample, ARowsReadThatFailsIsToldOnce) {
+    MessageBox::setAutoAnswer(true);
+    MessageBox::clearShown();
+    ProgramFolder folder;
+    AppState app;
+    app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
+    FakeDesktop desktop;
+    DataTab tab(app, desktop);
+    tab.resize(1100, 600);
+    tab.show();
+    tab.displayList(ListId::Runs);
+    ASSERT_GT(tab.model(ListId::Runs)->rowCount(), 400);
+    EXPECT_FALSE(tab.model(ListId::Runs)->cellText(0, 1).isEmpty());
+    app.LogDb->db().exec(QStringLiteral("ALTER TABLE runs RENAME TO elsewhere"));
+
+    QTableView* grid = tab.grid(ListId::Runs);
+    grid->scrollToBottom();
+    tab.grab();
+    grid->scrollTo(tab.model(ListId::Runs)->index(300, 1));
+    tab.grab();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(tab.model(ListId::Runs)->cellText(420, 1).isEmpty());
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_TRUE(MessageBox::shown()[0].text.contains(QStringLiteral("elsewhere")) ||
+                MessageBox::shown()[0].text.contains(QStringLiteral("runs")))
+        << MessageBox::shown()[0].text.toStdString();
     MessageBox::setAutoAnswer(false);
 }

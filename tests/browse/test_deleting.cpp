@@ -135,7 +135,7 @@ TEST_F(Deleting, RunTakesItsLapsClearsItsDayAndOpensResetTotals) {
     logbook().replaceLaps(gone, {lap, lap});
     openTab().DisplayRuns();
     selectRow(ListId::Runs, 0);  // the newest first
-    ASSERT_EQ(model(ListId::Runs).rows().integer(0, 0), gone);
+    ASSERT_EQ(model(ListId::Runs).integer(0, 0), gone);
     clickDelete();
     EXPECT_FALSE(app.LogDb->run(gone).has_value());
     EXPECT_TRUE(app.LogDb->laps(gone).empty());

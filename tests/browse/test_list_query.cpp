@@ -3,6 +3,7 @@
 #include "logbook/Database.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -236,5 +237,67 @@ TEST(ListRows, ReadListRefusesTextsItCannotTranslate) {
               0);
     EXPECT_ANY_THROW(readList(log.db(), ListId::Runs,
                               QStringLiteral("SELECT * FROM [runs]  WHERE 1=1; DROP TABLE runs")));
+    EXPECT_ANY_THROW(
+        ListPages::read(log.db(), ListId::Runs,
+                        QStringLiteral("SELECT * FROM [runs]  WHERE 1=1; DROP TABLE runs")));
     EXPECT_TRUE(log.db().hasTable(QStringLiteral("runs")));
+}
+
+// Every list of the demonstration logbook (428 runs: three pages), in its
+// default order, sorted by each of its columns both ways and filtered: the
+// rows read page by page are the rows of the whole read, in the same order,
+// ties included, wherever the reading starts.
+TEST(ListPages, ReadsTheRowsOfTheWholeReadPageByPage) {
+    test::ProgramFolder folder;
+    Logbook log(folder.file(QStringLiteral("sample.mdb")), Database::Mode::ReadOnly);
+    for (ListId list : allLists()) {
+        const ListInfo& info = listInfo(list);
+        const QString from = QStringLiteral("SELECT * FROM ") + info.table + QStringLiteral("  ");
+        QStringList texts{from + QStringLiteral(" order by ") + info.sortOrder};
+        for (const ListColumn& c : info.columns)
+            for (const char* way : {"", " desc"})
+                texts << from + QStringLiteral(" order by [") + c.field + QStringLiteral("]") +
+                             QLatin1String(way);
+        const QString named = list == ListId::Runs
+                                  ? QStringLiteral("Course")
+                                  : info.columns[list == ListId::Events ? 3 : 0].field;
+        texts << from + QStringLiteral("WHERE [") + named +
+                     QStringLiteral("] Like '*a*' order by ") + info.sortOrder;
+        for (const QString& sql : texts) {
+            SCOPED_TRACE(sql.toStdString());
+            const ListRows whole = readList(log.db(), list, sql);
+            ListPages pages = ListPages::read(log.db(), list, sql);
+            ASSERT_EQ(pages.rowCount(), whole.rowCount());
+            ASSERT_EQ(pages.columnCount(), whole.columnCount());
+            // From the end backwards, so pages are read out of order and
+            // dropped from the few kept.
+            for (int r = pages.rowCount() - 1; r >= 0; --r) {
+                const ListPages::Row row = pages.row(log.db(), r);
+                ASSERT_NE(row.page, nullptr);
+                for (int c = 0; c < whole.columnCount(); ++c)
+                    ASSERT_EQ(row.page->value(row.row, c), whole.value(r, c))
+                        << "row " << r << " column " << c;
+            }
+        }
+    }
+}
+
+// A row deleted after the ids were read shows as an empty row, not another
+// run's; a file that can no longer be read says so.
+TEST(ListPages, RowsGoneSinceTheIdsWereReadAndUnreadableFiles) {
+    test::ProgramFolder folder;
+    Logbook log(folder.file(QStringLiteral("sample.mdb")));
+    const QString sql = QStringLiteral("SELECT * FROM [runs]   order by Date desc");
+    ListPages pages = ListPages::read(log.db(), ListId::Runs, sql);
+    ASSERT_GT(pages.rowCount(), ListPages::kPageRows);
+    const qint64 second = pages.rowId(1);
+    log.db().exec(QStringLiteral("DELETE FROM runs WHERE Run = %1").arg(second));
+
+    const ListPages::Row gone = pages.row(log.db(), 1);
+    for (int c = 0; c < pages.columnCount(); ++c) EXPECT_TRUE(gone.page->isNull(gone.row, c));
+    const ListPages::Row kept = pages.row(log.db(), 0);
+    EXPECT_EQ(kept.page->integer(kept.row, 0), pages.rowId(0));
+
+    log.db().exec(QStringLiteral("ALTER TABLE runs RENAME TO gone"));
+    EXPECT_THROW(pages.row(log.db(), ListPages::kPageRows), DbError);
 }
