@@ -100,5 +100,18 @@ QDate dateFromStored(const QString& text);
 // The same from the stored bytes, without making a text: for passes over
 // every run.
 QDate dateFromStored(std::string_view utf8);
+// A stored date as numbers, for passes that only group or compare dates:
+// QDate's Julian day and the year, month and day. Read from the bytes of
+// "yyyy-MM-dd" without a QDate; anything else as dateFromStored reads it.
+// Nothing when it is no date.
+struct StoredDay {
+    qint64 julianDay = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+std::optional<StoredDay> storedDay(std::string_view utf8);
+// QDate's Julian day of a real date of a year after 0, without a QDate.
+qint64 julianDayOf(int year, int month, int day);
 
 }  // namespace kestrun
