@@ -51,16 +51,11 @@ QString valueColumn(const QString& field) {
 }
 
 // A period as a number that is equal exactly when the period texts are:
-// the year, or the two-digit year with the month or week. From the day's
-// numbers, as chartPeriodKey counts weeks.
+// the year, or the two-digit year with the month or week.
 int periodNumber(const StoredDay& day, bool years, bool weeks, bool weekStartsMonday) {
     if (years) return day.year;
     if (!weeks) return day.year % 100 * 100 + day.month;
-    const qint64 first = julianDayOf(day.year, 1, 1);
-    const int firstDayOfWeek = int(first % 7) + 1;  // Monday 1 ... Sunday 7, as QDate
-    const int lead = weekStartsMonday ? firstDayOfWeek - 1 : firstDayOfWeek % 7;
-    const int dayOfYear = int(day.julianDay - first) + 1;
-    return day.year % 100 * 100 + (dayOfYear - 1 + lead) / 7 + 1;
+    return day.year % 100 * 100 + weekOfYear(day, weekStartsMonday);
 }
 
 // The pace axis of an average spans the single runs' paces rounded to one

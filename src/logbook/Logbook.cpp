@@ -181,6 +181,14 @@ qint64 julianDayOf(int year, int month, int day) {
     return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
 }
 
+int weekOfYear(const StoredDay& day, bool mondayFirst) {
+    const qint64 first = julianDayOf(day.year, 1, 1);
+    const int firstDayOfWeek = int(first % 7) + 1;  // Monday 1 ... Sunday 7, as QDate
+    // Days from the start of the week to 1 January.
+    const int lead = mondayFirst ? firstDayOfWeek - 1 : firstDayOfWeek % 7;
+    return (int(day.julianDay - first) + lead) / 7 + 1;
+}
+
 std::optional<StoredDay> storedDay(std::string_view utf8) {
     const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
     const auto number = [&](int from, int to) {

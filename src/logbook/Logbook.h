@@ -113,5 +113,8 @@ struct StoredDay {
 std::optional<StoredDay> storedDay(std::string_view utf8);
 // QDate's Julian day of a real date of a year after 0, without a QDate.
 qint64 julianDayOf(int year, int month, int day);
+// The week of the year a day is in: week 1 holds 1 January, weeks begin on
+// Sunday or Monday.
+int weekOfYear(const StoredDay& day, bool mondayFirst);
 
 }  // namespace kestrun

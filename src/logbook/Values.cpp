@@ -26,6 +26,12 @@ double finiteOrZero(double value) {
 }
 
 QString twoDigits(double value) {
+    // Whole numbers below 100, nearly every call, without the general mask.
+    if (value >= 0 && value < 100 && value == std::floor(value)) {
+        const int n = int(value);
+        const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return formatMask(value, QStringLiteral("00"));
 }
 

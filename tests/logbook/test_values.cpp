@@ -177,6 +177,18 @@ TEST(TimeTexts, PeriodClockTexts) {
     EXPECT_EQ(longClockText(-kInf), "0:00:00");
 }
 
+TEST(TimeTexts, ClockTextsOfEveryWholeSecondOfTwoHoursFollowTheirMasks) {
+    const QString two = QStringLiteral("00");
+    for (int t = 0; t < 7200; ++t) {
+        const int h = t / 3600, m = t / 60 % 60, s = t % 60;
+        const QString expected = h > 0 ? formatMask(h, QStringLiteral("0")) + u':' +
+                                             formatMask(m, two) + u':' + formatMask(s, two)
+                                       : formatMask(m, two) + u':' + formatMask(s, two);
+        ASSERT_EQ(clockText(t), expected) << t;
+        ASSERT_EQ(clockText(t + 0.25), expected) << t;
+    }
+}
+
 // ---------------------------------------------------------------- comparing
 
 TEST(Comparing, DigitsAndMinutesValues) {
