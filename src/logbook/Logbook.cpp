@@ -3,7 +3,10 @@
 #include "logbook/Catalogs.h"
 #include "logbook/Schema.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace kestrun {
 
@@ -589,6 +592,32 @@ void Logbook::writeLifetimeRow(const TotalsRow& t) {
     for (int i = 0; i < 14; ++i) st->bind(i + 1, *fields[i]);
     st->run();
     tx.commit();
+}
+
+namespace {
+
+// The file a path names now, as device and inode; {0, 0} when there is none.
+std::pair<quint64, quint64> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+}  // namespace
+
+void Logbook::attachRunners(const QString& path) {
+    const std::pair<quint64, quint64> file = fileIdentity(path);
+    if (!runnersPath_.isEmpty()) {
+        // The same file, not replaced since: nothing to do.
+        if (path == runnersPath_ && file == runnersFile_ && file.second != 0) return;
+        db_.exec(QStringLiteral("DETACH DATABASE kestrun_runners"));
+        runnersPath_.clear();
+    }
+    Statement st = db_.prepare(QStringLiteral("ATTACH DATABASE ? AS kestrun_runners"));
+    st.bind(1, path);
+    st.run();
+    runnersPath_ = path;
+    runnersFile_ = fileIdentity(path);
 }
 
 void Logbook::markLifetimeStale() {

@@ -5,6 +5,7 @@
 #include "logbook/Rows.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrun {
@@ -74,6 +75,14 @@ class Logbook {
     // Sets NoRuns to 0 so the next display recomputes.
     void markLifetimeStale();
 
+    // The runners file attached to this connection as `kestrun_runners`, so
+    // a save writes the runner's row in the logbook's transaction. It stays
+    // attached for later saves: attaching and detaching per save opened the
+    // file each time and made SQLite prepare every kept statement again. It
+    // is attached again when the path, or the file found there, changed.
+    // Outside a transaction only. Throws DbError.
+    void attachRunners(const QString& path);
+
     // Row readers for queries built elsewhere. readRun reads by position:
     // the statement must select runColumns() in that order (or SELECT *).
     static QString runColumns();
@@ -92,6 +101,9 @@ class Logbook {
     void bindCatalogItem(Statement& st, const CatalogItem& item) const;
 
     Database db_;
+    // The runners file attached, and which file it was (device and inode).
+    QString runnersPath_;
+    std::pair<quint64, quint64> runnersFile_{0, 0};
 };
 
 // Dates and times as stored: "YYYY-MM-DD" and "HH:MM:SS".
