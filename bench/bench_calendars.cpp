@@ -9,8 +9,8 @@
 #include "browse/YearCalendar.h"
 #include "logbook/Calendar.h"
 #include "logbook/Logbook.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -80,19 +80,6 @@ void readYearWithSqlite(const Database& db) {
                    "SELECT Date, Color FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0", 0);
 }
 
-class NoDesktop : public DesktopApi {
-  public:
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {}
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override {}
-    void showMainWindow(bool) override {}
-};
-
 }  // namespace
 
 static void BM_Month_SqliteRead(benchmark::State& state) {
@@ -126,7 +113,7 @@ static void BM_CalendarPages_Painted(benchmark::State& state) {
     AppState app;
     app.LogDb =
         std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
-    NoDesktop desktop;
+    test::FakeDesktop desktop;
     calendar::TypeColors colors;
     calendar::BuildTypeColors(*app.LogDb, colors);
     QWidget window;

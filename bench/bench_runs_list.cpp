@@ -9,8 +9,8 @@
 #include "browse/ListModel.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -63,19 +63,6 @@ void formatScreen(const ListModel& model) {
         for (int c = 0; c < model.columnCount(); ++c)
             benchmark::DoNotOptimize(model.data(model.index(r, c)));
 }
-
-class NoDesktop : public DesktopApi {
-  public:
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {}
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override {}
-    void showMainWindow(bool) override {}
-};
 
 }  // namespace
 
@@ -146,7 +133,7 @@ static void BM_RunsList_DataTab(benchmark::State& state) {
     AppState app;
     app.LogDb =
         std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
-    NoDesktop desktop;
+    test::FakeDesktop desktop;
     DataTab tab(app, desktop);
     tab.resize(1280, 800);
     tab.show();

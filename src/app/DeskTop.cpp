@@ -66,13 +66,15 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
     };
 
     openers_ = programScreens();
-    openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*) { openAbout(); };
-    openers_[Screen::HelpContents] = [](AppState&, DesktopApi&, QWidget*) { Help::contents(); };
+    openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*, ScreenCall&) {
+        showAboutBox();
+    };
+    openers_[Screen::HelpContents] = [](AppState&, DesktopApi&, QWidget*, ScreenCall&) {
+        Help::contents();
+    };
 
-    connect(ui_->DeskPreferences, &QAction::triggered, this, [this] {
-        state_.LogbookMode = QStringLiteral("Edit");
-        openScreen(Screen::Preferences);
-    });
+    connect(ui_->DeskPreferences, &QAction::triggered, this,
+            [this] { openPreferences(LogbookMode::Edit); });
     connect(ui_->DeskExit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
     connect(ui_->DeskAbout, &QAction::triggered, this, [this] {
         showMainWindow(false);
@@ -379,7 +381,7 @@ bool DeskTop::hasScreen(Screen screen) const {
 
 namespace {
 // The screens that change the current logbook (or its runner's settings).
-bool changesLogbook(Screen screen, const AppState& state) {
+bool changesLogbook(Screen screen, const ScreenCall& call) {
     switch (screen) {
         case Screen::RunEntry:
         case Screen::CourseEditor:
@@ -390,21 +392,63 @@ bool changesLogbook(Screen screen, const AppState& state) {
         case Screen::ResetTotals:
             return true;
         case Screen::Preferences:
-            return state.LogbookMode != QLatin1String("Add");
+            return !call.as<LogbookMode>() || *call.as<LogbookMode>() != LogbookMode::Add;
         default:
             return false;
     }
 }
 }  // namespace
 
-void DeskTop::openScreen(Screen screen) {
+void DeskTop::openScreen(Screen screen, ScreenCall& call) {
     const auto it = openers_.find(screen);
     if (it == openers_.end()) return;  // its command is disabled
-    if (changesLogbook(screen, state_) && writesRefused(state_, this)) return;
+    if (changesLogbook(screen, call) && writesRefused(state_, this)) return;
     // The preferences screen loads the main window anew when it is done.
     if (screen == Screen::Preferences) unloadMainWindow();
     const ScreenOpener opener = it->second;
-    opener(state_, *this, this);
+    opener(state_, *this, this, call);
+}
+
+void DeskTop::openRunEntry(const RunRequest& request) {
+    // The calendar of the current tab moves to the run's date afterwards.
+    ScreenCall call;
+    call.request = request;
+    call.closed = [this] { showCurrentCalendar(); };
+    openScreen(Screen::RunEntry, call);
+}
+
+std::optional<CatalogId> DeskTop::editCatalogItem(const CatalogRequest& request) {
+    ScreenCall call;
+    call.request = request;
+    openScreen(editorOf(request.kind), call);
+    if (!call.saved) return std::nullopt;
+    return CatalogId(*call.saved);
+}
+
+std::optional<EventId> DeskTop::editEvent(const EventRequest& request) {
+    ScreenCall call;
+    call.request = request;
+    openScreen(Screen::EventEditor, call);
+    if (!call.saved) return std::nullopt;
+    return EventId(*call.saved);
+}
+
+void DeskTop::resetTotals(int ListKind) {
+    ScreenCall call;
+    call.request = ResetRequest{ListKind};
+    openScreen(Screen::ResetTotals, call);
+}
+
+bool DeskTop::searchRuns() {
+    ScreenCall call;
+    openScreen(Screen::Search, call);
+    return call.changed;
+}
+
+void DeskTop::openPreferences(LogbookMode mode) {
+    ScreenCall call;
+    call.request = mode;
+    openScreen(Screen::Preferences, call);
 }
 
 void DeskTop::restoreFromSnapshot() {
@@ -415,7 +459,7 @@ void DeskTop::restoreFromSnapshot() {
     activate();
 }
 
-void DeskTop::openAbout() {
+void DeskTop::showAboutBox() {
     // One About box at a time: a second request brings the open one forward.
     if (about_) {
         about_->raise();

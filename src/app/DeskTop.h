@@ -55,9 +55,26 @@ class DeskTop : public QMainWindow, public DesktopApi {
     // The column header menu's handler of the Data tab lists.
     void setHeaderMenuHandler(std::function<void(const HeaderClick&)> handler);
 
+    // Opens a screen for its call (the typed calls below come here).
+    void openScreen(Screen screen, ScreenCall& call);
+    void openScreen(Screen screen) {
+        ScreenCall call;
+        openScreen(screen, call);
+    }
+
     // DesktopApi
     bool hasScreen(Screen screen) const override;
-    void openScreen(Screen screen) override;
+    void openRunEntry(const RunRequest& request) override;
+    std::optional<CatalogId> editCatalogItem(const CatalogRequest& request) override;
+    std::optional<EventId> editEvent(const EventRequest& request) override;
+    void resetTotals(int ListKind) override;
+    bool searchRuns() override;
+    void openPrintOptions() override { openScreen(Screen::PrintOptions); }
+    void openCalculator() override { openScreen(Screen::Calculator); }
+    void openLogbookList() override { openScreen(Screen::LogbookList); }
+    void openPreferences(LogbookMode mode) override;
+    void openAbout() override { openScreen(Screen::About); }
+    void openHelpContents() override { openScreen(Screen::HelpContents); }
     bool hasHeaderMenu() const override;
     void showHeaderMenu(const HeaderClick& click) override;
     void lifetimeTotals() override;
@@ -103,7 +120,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool useSampleLogbook();
     void loadMainWindow();
     void fitMainWindow();
-    void openAbout();
+    void showAboutBox();
     void closeSplash();
     void updateMenuBar();
     void periodModeChanged();

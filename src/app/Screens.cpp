@@ -31,7 +31,7 @@ namespace {
 
 // The run entry screen: the summary panel is hidden while it is open, and
 // the calendar of the current tab moves to the run's date when it closes.
-void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
+void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent, ScreenCall& call) {
     // The screen reads and writes the logbook from its first line on.
     if (!state.LogDb) {
         MessageBox::warning(parent, product::kName,
@@ -46,11 +46,12 @@ void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent) {
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->setWindowModality(Qt::ApplicationModal);
     scrollWhenTooBig(screen);
-    QObject::connect(screen, &QDialog::finished, screen, [panel, &desktop] {
+    QObject::connect(screen, &QDialog::finished, screen, [panel, closed = call.closed] {
         if (panel) panel->show();
-        if (auto* desk = dynamic_cast<DeskTop*>(&desktop)) desk->showCurrentCalendar();
+        if (closed) closed();
     });
-    screen->openRun();
+    const RunRequest* request = call.as<RunRequest>();
+    screen->openRun(request ? *request : RunRequest{});
 }
 
 // Shows a non-modal screen as a child window of the desktop at a fixed place
@@ -108,19 +109,22 @@ ScreenOpeners programScreens() {
     ScreenOpeners screens;
     // Each screen adds itself here as it is built.
     screens[Screen::RunEntry] = openRunEntry;
-    screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p) {
-        ResetTotals::open(s, d, p);
+    screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
+        const ResetRequest* request = call.as<ResetRequest>();
+        ResetTotals::open(request ? request->ListKind : s.ListKind, s, d, p);
     };
-    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p) {
+    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall&) {
         PrintOpt dialog(s, d, p);
         scrollWhenTooBig(&dialog);
         dialog.exec();
     };
-    screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p) { Run_Search::run(s, p); };
+    screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p, ScreenCall& call) {
+        call.changed = Run_Search::run(s, p);
+    };
 
     // One calculator at a time, not modal: opening it again brings it to the front.
     screens[Screen::Calculator] = [open = std::make_shared<QPointer<QWidget>>()](
-                                      AppState& state, DesktopApi&, QWidget* parent) {
+                                      AppState& state, DesktopApi&, QWidget* parent, ScreenCall&) {
         if (raiseChildWindow(*open)) return;
         // 2000 twips from the left, 3000 from the top.
         *open = showChildWindow(parent, new Calculator(state), QPoint(133, 200));
@@ -128,7 +132,8 @@ ScreenOpeners programScreens() {
 
     // Modal; picking a runner leaves StartupDone at 0, and the desktop then
     // sets itself up again as at start-up for the logbook picked.
-    screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent) {
+    screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent,
+                                      ScreenCall&) {
         auto* desk = qobject_cast<DeskTop*>(parent);
         const bool running = state.StartupDone == 1;
         if (running) desktop.showMainWindow(false);
@@ -151,9 +156,11 @@ ScreenOpeners programScreens() {
     // A child window of the desktop; at start-up, before the main window
     // exists, it is modal so the start-up waits for the new runner.
     screens[Screen::Preferences] = [open = std::make_shared<QPointer<QWidget>>()](
-                                       AppState& state, DesktopApi& desktop, QWidget* parent) {
+                                       AppState& state, DesktopApi& desktop, QWidget* parent,
+                                       ScreenCall& call) {
         if (raiseChildWindow(*open)) return;
-        auto* screen = new Preference(state, desktop);
+        const LogbookMode* mode = call.as<LogbookMode>();
+        auto* screen = new Preference(mode ? *mode : LogbookMode::Edit, state, desktop);
         scrollWhenTooBig(screen);
         if (state.StartupDone == 0) {
             screen->setParent(parent, Qt::Dialog);
@@ -171,16 +178,20 @@ ScreenOpeners programScreens() {
         {Screen::TypeEditor, CatalogKind::Type},
         {Screen::ShoeEditor, CatalogKind::Shoe}};
     for (const auto& [screen, kind] : editors) {
-        screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p) {
-            CatalogEditor dialog(kind, s, d, p);
+        screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
+            const CatalogRequest* request = call.as<CatalogRequest>();
+            CatalogEditor dialog(request ? *request : CatalogRequest{kind, {}, false}, s, d, p);
             scrollWhenTooBig(&dialog);
             dialog.exec();
+            if (const auto id = dialog.saved()) call.saved = id->value;
         };
     }
-    screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p) {
-        EventEditor dialog(s, d, p);
+    screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
+        const EventRequest* request = call.as<EventRequest>();
+        EventEditor dialog(request ? *request : EventRequest{}, s, d, p);
         scrollWhenTooBig(&dialog);
         dialog.exec();
+        if (const auto id = dialog.saved()) call.saved = id->value;
     };
     return screens;
 }

@@ -57,42 +57,32 @@ void ShowRuns::connectMenus() {
     connect(ui_->Exit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
     connect(ui_->mnImport, &QAction::triggered, this, [this] { desktop_.openImport({}); });
     connect(ui_->RestoreSnapshot, &QAction::triggered, this, &ShowRuns::restoreRequested);
-    connect(ui_->PickRunner, &QAction::triggered, this,
-            [this] { desktop_.openScreen(Screen::LogbookList); });
-    connect(ui_->AddLog, &QAction::triggered, this, [this] {
-        state_.LogbookMode = QStringLiteral("Add");
-        desktop_.openScreen(Screen::Preferences);
-    });
-    connect(ui_->Preferences, &QAction::triggered, this, [this] {
-        state_.LogbookMode = QStringLiteral("Edit");
-        desktop_.openScreen(Screen::Preferences);
-    });
+    connect(ui_->PickRunner, &QAction::triggered, this, [this] { desktop_.openLogbookList(); });
+    connect(ui_->AddLog, &QAction::triggered, this,
+            [this] { desktop_.openPreferences(LogbookMode::Add); });
+    connect(ui_->Preferences, &QAction::triggered, this,
+            [this] { desktop_.openPreferences(LogbookMode::Edit); });
     connect(ui_->Upgrade, &QAction::triggered, this,
             [this] { startUpgradeTool(state_.executableFolder(), state_.ProgramDir, this); });
-    connect(ui_->Print, &QAction::triggered, this,
-            [this] { desktop_.openScreen(Screen::PrintOptions); });
-    connect(ui_->mnCalc, &QAction::triggered, this,
-            [this] { desktop_.openScreen(Screen::Calculator); });
+    connect(ui_->Print, &QAction::triggered, this, [this] { desktop_.openPrintOptions(); });
+    connect(ui_->mnCalc, &QAction::triggered, this, [this] { desktop_.openCalculator(); });
     connect(ui_->AddRun, &QAction::triggered, this, &ShowRuns::addRun);
     connect(ui_->AddCourse, &QAction::triggered, this,
-            [this] { addCatalogItem(QStringLiteral("Courses"), Screen::CourseEditor); });
+            [this] { addCatalogItem(CatalogKind::Course); });
     connect(ui_->AddMilestone, &QAction::triggered, this,
-            [this] { addCatalogItem(QStringLiteral("Milestones"), Screen::MilestoneEditor); });
-    connect(ui_->AddType, &QAction::triggered, this,
-            [this] { addCatalogItem(QStringLiteral("Types"), Screen::TypeEditor); });
+            [this] { addCatalogItem(CatalogKind::Milestone); });
+    connect(ui_->AddType, &QAction::triggered, this, [this] { addCatalogItem(CatalogKind::Type); });
     connect(ui_->AddShoes, &QAction::triggered, this,
-            [this] { addCatalogItem(QStringLiteral("Shoes"), Screen::ShoeEditor); });
-    connect(ui_->AddEvent, &QAction::triggered, this,
-            [this] { addCatalogItem(QStringLiteral("Events"), Screen::EventEditor); });
+            [this] { addCatalogItem(CatalogKind::Shoe); });
+    connect(ui_->AddEvent, &QAction::triggered, this, &ShowRuns::addEvent);
     // The Reset Totals window closes and reopens the database handles itself.
     connect(ui_->ResetTotals, &QAction::triggered, this,
-            [this] { desktop_.openScreen(Screen::ResetTotals); });
+            [this] { desktop_.resetTotals(state_.ListKind); });
     connect(ui_->version, &QAction::triggered, this, &ShowRuns::openAbout);
     connect(ui_->About, &QAction::triggered, this, &ShowRuns::openAbout);
     connect(ui_->Homepage, &QAction::triggered, this,
             [] { SystemActions::current().openUrl(QUrl(product::kWebSite)); });
-    connect(ui_->How, &QAction::triggered, this,
-            [this] { desktop_.openScreen(Screen::HelpContents); });
+    connect(ui_->How, &QAction::triggered, this, [this] { desktop_.openHelpContents(); });
 }
 
 void ShowRuns::updateCommands() {
@@ -129,23 +119,25 @@ void ShowRuns::applyReadOnly() {
 
 void ShowRuns::addRun() {
     state_.ListMode = QStringLiteral("Runs");
-    state_.NewRunDate = values::shortDateText(Clock::today());
-    state_.EditEventId.clear();
-    state_.CurrentRunId = 0;
     desktop_.showMainWindow(false);
-    desktop_.openScreen(Screen::RunEntry);
+    desktop_.openRunEntry(RunRequest::newRun(Clock::today()));
 }
 
-void ShowRuns::addCatalogItem(const QString& listMode, Screen editor) {
-    state_.EditMode = QStringLiteral("Add");
-    state_.ListMode = listMode;
-    if (editor == Screen::EventEditor) state_.NewRunDate = values::shortDateText(Clock::today());
-    desktop_.openScreen(editor);
+// The Data tab turns to the catalog's list, and the editor allows every
+// figure as there.
+void ShowRuns::addCatalogItem(CatalogKind kind) {
+    state_.ListMode = catalogTable(kind);
+    desktop_.editCatalogItem(CatalogRequest{kind, std::nullopt, true});
+}
+
+void ShowRuns::addEvent() {
+    state_.ListMode = QStringLiteral("Events");
+    desktop_.editEvent(EventRequest{std::nullopt, Clock::today(), false});
 }
 
 void ShowRuns::openAbout() {
     desktop_.showMainWindow(false);
-    desktop_.openScreen(Screen::About);
+    desktop_.openAbout();
 }
 
 void ShowRuns::load() {

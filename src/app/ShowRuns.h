@@ -88,7 +88,8 @@ class ShowRuns : public QMainWindow {
     void connectMenus();
     void applyReadOnly();
     void addRun();
-    void addCatalogItem(const QString& listMode, Screen editor);
+    void addCatalogItem(CatalogKind kind);
+    void addEvent();
     void openAbout();
     void readRunner();
 

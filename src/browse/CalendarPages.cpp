@@ -44,20 +44,19 @@ bool screenReady(DesktopApi& desktop, Screen screen, QWidget* parent) {
     return false;
 }
 
-bool openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 runId) {
+bool openRunEntry(DesktopApi& desktop, QWidget* parent, const RunRequest& request) {
     if (!screenReady(desktop, Screen::RunEntry, parent)) return false;
-    state.CurrentRunId = runId;
     desktop.showMainWindow(false);
-    desktop.openScreen(Screen::RunEntry);
+    desktop.openRunEntry(request);
     return true;
 }
 
-// Not modal: the editor stays beside the calendars.
-bool openEventEditor(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 eventId) {
+bool openEventEditor(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 eventId,
+                     const QDate& date) {
     if (!screenReady(desktop, Screen::EventEditor, parent)) return false;
-    state.EditEventId = QString::number(eventId);
+    // The Data tab turns to the events list, as from the menu.
     state.ListMode = QStringLiteral("Events");
-    desktop.openScreen(Screen::EventEditor);
+    desktop.editEvent(EventRequest{EventId(eventId), date, false});
     return true;
 }
 
@@ -113,8 +112,7 @@ MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeC
     connect(btAddEvent_, &QPushButton::clicked, this, &MonthPage::addEvent);
     connect(btPrtCal_, &QPushButton::clicked, this, &MonthPage::print);
     connect(btPdfCal_, &QPushButton::clicked, this, &MonthPage::savePdf);
-    connect(bt1Calc_, &QPushButton::clicked, this,
-            [this] { desktop_.openScreen(Screen::Calculator); });
+    connect(bt1Calc_, &QPushButton::clicked, this, [this] { desktop_.openCalculator(); });
     connect(display_, &QComboBox::currentIndexChanged, this, [this] {
         // Filling the list at load is no change of the filter.
         if (drawn_ && display_->currentIndex() >= 0) SetMon(calendar_->selectedDate());
@@ -188,23 +186,21 @@ void MonthPage::monthChanged(int year, int month) {
 void MonthPage::openDay(int day) {
     if (day == 0) return;
     const QDate date(calendar_->year(), calendar_->month(), day);
-    state_.EditMode.clear();
-    state_.EditEventId.clear();
-    state_.NewRunDate = values::shortDateText(date);
     // An empty day opens a new run without reading the logbook.
     if (calendar_->day(day).hasText()) {
         const auto item = lookUpDay(state_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
-            if (openRunEntry(state_, desktop_, calendar_, item->id)) emit dayOpened(date);
+            if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
+                emit dayOpened(date);
             return;
         }
         if (item->kind == calendar::DayItem::Event) {
-            if (openEventEditor(state_, desktop_, calendar_, item->id)) emit dayOpened(date);
+            if (openEventEditor(state_, desktop_, calendar_, item->id, date)) emit dayOpened(date);
             return;
         }
     }
-    openRunEntry(state_, desktop_, calendar_, 0);
+    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
 }
 
 // A day without a second line (no run with a distance, no event line) is
@@ -217,17 +213,13 @@ void MonthPage::delrecordmon() {
 }
 
 void MonthPage::newRun(const QDate& date) {
-    state_.NewRunDate = values::shortDateText(date);
-    state_.EditEventId.clear();
-    openRunEntry(state_, desktop_, calendar_, 0);
+    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
 }
 
 void MonthPage::addEvent() {
-    state_.EditMode = QStringLiteral("Add");
     state_.ListMode = QStringLiteral("Events");
     // The event editor starts on the date of the request, as the run entry does.
-    state_.NewRunDate = values::shortDateText(calendar_->selectedDate());
-    desktop_.openScreen(Screen::EventEditor);
+    desktop_.editEvent(EventRequest{std::nullopt, calendar_->selectedDate(), false});
 }
 
 namespace {
@@ -315,23 +307,21 @@ bool YearPage::SetYr(int year) {
 
 void YearPage::openDay(const QDate& date) {
     if (!date.isValid()) return;
-    state_.EditMode.clear();
-    state_.EditEventId.clear();
-    state_.NewRunDate = values::shortDateText(date);
     // An unpainted day opens a new run without reading the logbook.
     if (!calendar_->dayStyle(date).isEmpty()) {
         const auto item = lookUpDay(state_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
-            if (openRunEntry(state_, desktop_, calendar_, item->id)) clearDay(date);
+            if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
+                clearDay(date);
             return;
         }
         if (item->kind == calendar::DayItem::Event) {
-            if (openEventEditor(state_, desktop_, calendar_, item->id)) clearDay(date);
+            if (openEventEditor(state_, desktop_, calendar_, item->id, date)) clearDay(date);
             return;
         }
     }
-    openRunEntry(state_, desktop_, calendar_, 0);
+    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
 }
 
 void YearPage::delrecordyr(const QDate& date) {

@@ -101,12 +101,15 @@ void DataTab::wireToolbar() {
     connect(ui_->ListDel, &QPushButton::clicked, this, [this] {
         if (deleteAction_) deleteAction_();
     });
-    connect(ui_->ReDoTotals, &QPushButton::clicked, this,
-            [this] { openScreenIfPresent(Screen::ResetTotals); });
-    connect(ui_->Print_List, &QPushButton::clicked, this,
-            [this] { openScreenIfPresent(Screen::PrintOptions); });
-    connect(ui_->btCalc, &QPushButton::clicked, this,
-            [this] { openScreenIfPresent(Screen::Calculator); });
+    connect(ui_->ReDoTotals, &QPushButton::clicked, this, [this] {
+        if (desktop_.hasScreen(Screen::ResetTotals)) desktop_.resetTotals(app_.ListKind);
+    });
+    connect(ui_->Print_List, &QPushButton::clicked, this, [this] {
+        if (desktop_.hasScreen(Screen::PrintOptions)) desktop_.openPrintOptions();
+    });
+    connect(ui_->btCalc, &QPushButton::clicked, this, [this] {
+        if (desktop_.hasScreen(Screen::Calculator)) desktop_.openCalculator();
+    });
     connect(ui_->All, &QPushButton::clicked, this, [this] {
         cleartots();
         const ListId list = listIdForMode(app_.ListMode);
@@ -159,10 +162,6 @@ void DataTab::ListDel() {
 void DataTab::setDeleteAction(std::function<void()> action) {
     deleteAction_ = std::move(action);
     updateCommands();
-}
-
-void DataTab::openScreenIfPresent(Screen screen) {
-    if (desktop_.hasScreen(screen)) desktop_.openScreen(screen);
 }
 
 QTableView* DataTab::grid(ListId list) const {
@@ -346,28 +345,20 @@ void DataTab::editList(ListId list) {
     const ListModel* model = models_[slot(list)];
     const QString id =
         row >= 0 ? model->rows().text(row, listInfo(list).idColumn).trimmed() : QString();
-    switch (list) {
-        case ListId::Courses:
-            app_.EditCourseId = id;
-            break;
-        case ListId::Milestones:
-            app_.EditMilestoneId = id;
-            break;
-        case ListId::Types:
-            app_.EditTypeId = id;
-            break;
-        case ListId::Shoes:
-            app_.EditShoeId = id;
-            break;
-        case ListId::Events:
-            app_.EditEventId = id;
-            break;
-        case ListId::Runs:
-            break;
+    // The list is read again only when the editor saved something.
+    if (openEditor(list, id.isEmpty() ? std::nullopt : std::optional<qint64>(id.toLongLong())))
+        setList(list);
+}
+
+bool DataTab::openEditor(ListId list, std::optional<qint64> id) {
+    if (list == ListId::Events) {
+        EventRequest request{std::nullopt, Clock::today(), false};
+        if (id) request.EditEventId = EventId(*id);
+        return desktop_.editEvent(request).has_value();
     }
-    app_.EditMode = id.isEmpty() ? QStringLiteral("Add") : QStringLiteral("Edit");
-    desktop_.openScreen(editor);
-    setList(list);
+    CatalogRequest request{*catalogOfTable(listInfo(list).mode), std::nullopt, true};
+    if (id) request.EditId = CatalogId(*id);
+    return desktop_.editCatalogItem(request).has_value();
 }
 
 void DataTab::editruns() {
@@ -381,15 +372,11 @@ void DataTab::editruns() {
     QDate runDate;
     if (hasRun) {
         runDate = dateFromStored(rows.text(row, 2));
-        app_.CurrentRunId = rows.integer(row, 0);
-        app_.NewRunDate = values::shortDateText(runDate);
+        desktop_.openRunEntry(RunRequest::existing(RunId(rows.integer(row, 0)), runDate));
     } else {
         // No run on this row: a new run dated today.
-        app_.NewRunDate = values::shortDateText(Clock::today());
-        app_.CurrentRunId = 0;
-        app_.EditEventId.clear();
+        desktop_.openRunEntry(RunRequest::newRun(Clock::today()));
     }
-    desktop_.openScreen(Screen::RunEntry);
     // As from the calendars: the run may have moved to another day, which
     // the next painting of the year colours afresh.
     if (runDate.isValid()) desktop_.clearYearDay(runDate);
@@ -400,18 +387,12 @@ void DataTab::onNew() {
     const ListId list = listIdForMode(app_.ListMode);
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
-        app_.NewRunDate = values::shortDateText(Clock::today());
-        app_.EditEventId.clear();
         desktop_.showMainWindow(false);
-        app_.CurrentRunId = 0;
-        desktop_.openScreen(Screen::RunEntry);
+        desktop_.openRunEntry(RunRequest::newRun(Clock::today()));
         return;
     }
-    app_.EditMode = QStringLiteral("Add");
     // A new event starts on today's date.
-    if (list == ListId::Events) app_.NewRunDate = values::shortDateText(Clock::today());
-    desktop_.openScreen(editorFor(list));
-    setList(list);
+    if (openEditor(list, std::nullopt)) setList(list);
 }
 
 // ---------------------------------------------------------------- grid events
@@ -423,9 +404,9 @@ void DataTab::onHeaderClicked(ListId list, int position) {
         // A default order is dropped as soon as the runner starts to sort or
         // filter; user orders start with " [".
         if (app_.SortOrder.mid(1, 1) != QLatin1String("[")) app_.SortOrder.clear();
-        app_.FilterColumn = columns[position].caption;
-        desktop_.showHeaderMenu(
-            HeaderClick{position, columns[position].field, headerKindCode(list, position)});
+        desktop_.showHeaderMenu(HeaderClick{position, columns[position].field,
+                                            headerKindCode(list, position),
+                                            columns[position].caption});
     }
     app_.ListPosition = 0;
     setList(list);

@@ -87,7 +87,9 @@ class DataTab : public QWidget {
     void showOnly(ListId list);
     void onHeaderClicked(ListId list, int position);
     void onNew();
-    void openScreenIfPresent(Screen screen);
+    // The editor of a catalog or event list on the row's id, or adding one;
+    // true when it saved.
+    bool openEditor(ListId list, std::optional<qint64> id);
     void updateCommands();
     void showError(const Error& error);
     void setCaption(ListId list, const QString& caption);

@@ -31,7 +31,7 @@ void textColour(QWidget* w, const QColor& colour) {
 // The views after a run is gone: its day on the year calendar, the lifetime
 // figures, the runs list; then Reset Totals rebuilds the statistics that
 // still count the run.
-void afterDeletion(DesktopApi& desktop, const QDate& date, bool run,
+void afterDeletion(DesktopApi& desktop, const QDate& date, bool run, int listKind,
                    const std::function<void()>& redraw = {}) {
     desktop.clearYearDay(date);
     desktop.showMainWindow(false);
@@ -39,7 +39,7 @@ void afterDeletion(DesktopApi& desktop, const QDate& date, bool run,
     desktop.setruns();
     desktop.showMainWindow(true);
     if (redraw) redraw();
-    if (run && desktop.hasScreen(Screen::ResetTotals)) desktop.openScreen(Screen::ResetTotals);
+    if (run && desktop.hasScreen(Screen::ResetTotals)) desktop.resetTotals(listKind);
 }
 
 }  // namespace
@@ -140,7 +140,7 @@ bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64
         tellFailure(parent, e);
         return false;
     }
-    afterDeletion(desktop, date, true);
+    afterDeletion(desktop, date, true, state.ListKind);
     return true;
 }
 
@@ -155,7 +155,7 @@ DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* par
         return {};
     }
     if (done.kind != DayDeletion::None)
-        afterDeletion(desktop, date, done.kind == DayDeletion::Run, redraw);
+        afterDeletion(desktop, date, done.kind == DayDeletion::Run, state.ListKind, redraw);
     return done;
 }
 

@@ -24,8 +24,12 @@ const Telling kNotReset{QStringLiteral("The totals were not reset; the logbook i
 
 }  // namespace
 
-ResetTotals::ResetTotals(AppState& state, DesktopApi& desktop, QWidget* parent)
-    : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::Reset>()) {
+ResetTotals::ResetTotals(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      listKind_(ListKind),
+      desktop_(desktop),
+      ui_(std::make_unique<Ui::Reset>()) {
     ui_->setupUi(this);
     QFont small = ui_->Label2->font();
     small.setPixelSize(6);
@@ -36,8 +40,8 @@ ResetTotals::ResetTotals(AppState& state, DesktopApi& desktop, QWidget* parent)
 
 ResetTotals::~ResetTotals() = default;
 
-void ResetTotals::open(AppState& state, DesktopApi& desktop, QWidget* parent) {
-    ResetTotals window(state, desktop, parent);
+void ResetTotals::open(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent) {
+    ResetTotals window(ListKind, state, desktop, parent);
     window.exec();
 }
 
@@ -49,8 +53,7 @@ void ResetTotals::showEvent(QShowEvent* event) {
 void ResetTotals::activate() {
     ui_->Option1->setChecked(true);
     QRadioButton* const options[] = {ui_->Option2, ui_->Option3, ui_->Option4, ui_->Option5};
-    if (state_.ListKind >= 2 && state_.ListKind <= 5)
-        options[state_.ListKind - 2]->setChecked(true);
+    if (listKind_ >= 2 && listKind_ <= 5) options[listKind_ - 2]->setChecked(true);
     ui_->Label2->hide();
     ui_->Label3->hide();
     ui_->Label1->show();

@@ -20,11 +20,12 @@ class DesktopApi;
 class ResetTotals : public QDialog {
     Q_OBJECT
   public:
-    ResetTotals(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    // The choice of `ListKind` (2-5) is preselected.
+    ResetTotals(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~ResetTotals() override;
 
-    // Shows the window modally with the choice of `ListKind` preselected.
-    static void open(AppState& state, DesktopApi& desktop, QWidget* parent);
+    // Shows the window modally.
+    static void open(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent);
 
     ResetChoice choice() const;
     // The progress bar's length after `done` of `total` runs.
@@ -39,6 +40,7 @@ class ResetTotals : public QDialog {
     void showProgress(int done, int total);
 
     AppState& state_;
+    int listKind_ = 1;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::Reset> ui_;
     int shownBar_ = 0;

@@ -137,9 +137,13 @@ void CatalogEditor::setMapChooser(MapChooser chooser) {
     mapChooser() = std::move(chooser);
 }
 
-CatalogEditor::CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
+CatalogEditor::CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
                              QWidget* parent)
-    : QDialog(parent), spec_(editorSpec(kind)), state_(state), desktop_(desktop) {
+    : QDialog(parent),
+      spec_(editorSpec(request.kind)),
+      state_(state),
+      desktop_(desktop),
+      request_(request) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     build();
@@ -149,20 +153,6 @@ CatalogEditor::CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desk
 }
 
 CatalogEditor::~CatalogEditor() = default;
-
-QString& CatalogEditor::editId() const {
-    switch (spec_.kind) {
-        case CatalogKind::Course:
-            return state_.EditCourseId;
-        case CatalogKind::Milestone:
-            return state_.EditMilestoneId;
-        case CatalogKind::Type:
-            return state_.EditTypeId;
-        case CatalogKind::Shoe:
-        default:
-            return state_.EditShoeId;
-    }
-}
 
 template <typename Form>
 void CatalogEditor::takeCommon(const Form& f) {
@@ -275,9 +265,8 @@ void CatalogEditor::placeFrame(QWidget* frame) {
 }
 
 void CatalogEditor::load() {
-    fromList_ = state_.ListMode == QLatin1String(spec_.listMode);
-    adding_ = state_.EditMode == QLatin1String("Add") ||
-              (spec_.kind == CatalogKind::Shoe && state_.EditShoeId.trimmed().isEmpty());
+    fromList_ = request_.fromList;
+    adding_ = !request_.EditId;
     if (fromList_) {
         name_->setEnabled(true);
         for (size_t i = 0; i < stats_.size(); ++i) {
@@ -300,8 +289,7 @@ void CatalogEditor::load() {
     setWindowTitle(QLatin1String(spec_.editCaption));
     std::optional<CatalogItem> item;
     try {
-        if (state_.LogDb)
-            item = state_.LogDb->catalogItem(spec_.kind, editId().trimmed().toLongLong());
+        if (state_.LogDb) item = state_.LogDb->catalogItem(spec_.kind, request_.EditId->value);
     } catch (const Error& e) {
         tellFailure(this, e);
     }
@@ -418,7 +406,7 @@ void CatalogEditor::save() {
     try {
         const CatalogItem item = catalogItemToSave(spec_.kind, adding_, loaded_, boxes);
         const qint64 id = saveCatalogItem(*state_.LogDb, item, adding_, nameAtLoad_);
-        editId() = QString::number(id);
+        saved_ = CatalogId(id);
     } catch (const Error& e) {
         // The boxes stay as typed.
         tellFailure(this, e, {QStringLiteral("Nothing was written.")});

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 #include <QString>
@@ -53,7 +54,7 @@ const EditorSpec& editorSpec(CatalogKind kind);
 class CatalogEditor : public QDialog {
     Q_OBJECT
   public:
-    CatalogEditor(CatalogKind kind, AppState& state, DesktopApi& desktop,
+    CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
                   QWidget* parent = nullptr);
     ~CatalogEditor() override;
 
@@ -63,6 +64,8 @@ class CatalogEditor : public QDialog {
 
     bool openedFromList() const { return fromList_; }
     bool adding() const { return adding_; }
+    // The id of the item saved; none until a save.
+    std::optional<CatalogId> saved() const { return saved_; }
 
   private:
     // Sets up the kind's form and takes the controls the editor works with.
@@ -73,7 +76,6 @@ class CatalogEditor : public QDialog {
     void connectTypePictures(const Ui::Info_Types& form);
     void load();
     void save();
-    QString& editId() const;
 
     // Courses
     void pickMap();
@@ -87,6 +89,8 @@ class CatalogEditor : public QDialog {
     const EditorSpec& spec_;
     AppState& state_;
     DesktopApi& desktop_;
+    CatalogRequest request_;
+    std::optional<CatalogId> saved_;
     bool fromList_ = false;
     bool adding_ = false;
     CatalogItem loaded_;

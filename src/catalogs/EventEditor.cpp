@@ -48,8 +48,13 @@ const QColor kReplaceButton(255, 192, 192);  // calendar and special events
 
 }  // namespace
 
-EventEditor::EventEditor(AppState& state, DesktopApi& desktop, QWidget* parent)
-    : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::Info_Events>()) {
+EventEditor::EventEditor(const EventRequest& request, AppState& state, DesktopApi& desktop,
+                         QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      desktop_(desktop),
+      request_(request),
+      ui_(std::make_unique<Ui::Info_Events>()) {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     build();
@@ -83,8 +88,8 @@ void EventEditor::build() {
 }
 
 void EventEditor::load() {
-    fromRunEntry_ = state_.ListMode == QLatin1String("Runs");
-    adding_ = state_.EditMode == QLatin1String("Add");
+    fromRunEntry_ = request_.fromRunEntry;
+    adding_ = !request_.EditEventId;
     // A new run needs the run entry screen; without it the command is off.
     ui_->cmdRun->setEnabled(desktop_.hasScreen(Screen::RunEntry));
     if (!ui_->cmdRun->isEnabled())
@@ -96,7 +101,7 @@ void EventEditor::load() {
         ui_->SpecialEvent->setEnabled(true);
         paint(ui_->SpecialEvent, Qt::white);
         // Every opener hands over the date it starts from.
-        const QDate asked = values::parseShortDate(state_.NewRunDate);
+        const QDate asked = request_.NewRunDate;
         ui_->Date->setDate(asked.isValid() ? asked : Clock::today());
         options_[0]->setChecked(true);
         chooseKind(0);
@@ -105,7 +110,7 @@ void EventEditor::load() {
     setWindowTitle(QStringLiteral("Edit an existing EVENT"));
     std::optional<SpecialEvent> event;
     try {
-        if (state_.LogDb) event = state_.LogDb->event(state_.EditEventId.trimmed().toLongLong());
+        if (state_.LogDb) event = state_.LogDb->event(request_.EditEventId->value);
     } catch (const Error& e) {
         tellFailure(this, e);
     }
@@ -172,7 +177,7 @@ bool EventEditor::write(bool noneWhenEmpty) {
         tellFailure(this, e, {QStringLiteral("Nothing was written.")});
         return false;
     }
-    state_.EditEventId = QString::number(id_);
+    saved_ = EventId(id_);
     return true;
 }
 
@@ -182,11 +187,10 @@ void EventEditor::save() {
 
 void EventEditor::convert() {
     if (!write(false)) return;
-    state_.NewRunDate = values::shortDateText(ui_->Date->date());
-    state_.CurrentRunId = 0;
+    const QDate date = ui_->Date->date();
     accept();
     desktop_.showMainWindow(false);
-    desktop_.openScreen(Screen::RunEntry);
+    desktop_.openRunEntry(RunRequest::fromEvent(EventId(id_), date));
 }
 
 }  // namespace kestrun

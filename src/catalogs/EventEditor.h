@@ -4,6 +4,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 
@@ -30,11 +31,14 @@ class DesktopApi;
 class EventEditor : public QDialog {
     Q_OBJECT
   public:
-    EventEditor(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    EventEditor(const EventRequest& request, AppState& state, DesktopApi& desktop,
+                QWidget* parent = nullptr);
     ~EventEditor() override;
 
     // Index of the kind chosen (0 calendar .. 3 goal), -1 for none.
     int kind() const { return kind_; }
+    // The id of the event saved; none until a save.
+    std::optional<EventId> saved() const { return saved_; }
 
   private:
     void build();
@@ -47,6 +51,8 @@ class EventEditor : public QDialog {
 
     AppState& state_;
     DesktopApi& desktop_;
+    EventRequest request_;
+    std::optional<EventId> saved_;
     bool adding_ = false;
     bool fromRunEntry_ = false;
     qint64 id_ = 0;

@@ -131,8 +131,8 @@ void ChartTab::connectButtons() {
 
     connect(ui_->Graph_Search, &QPushButton::clicked, this, [this] {
         if (!desktop_.hasScreen(Screen::Search)) return;
-        desktop_.openScreen(Screen::Search);
-        DisplayChart();
+        // A cancelled search leaves the chart as it is.
+        if (desktop_.searchRuns()) DisplayChart();
     });
     connect(ui_->Graph_All, &QPushButton::clicked, this, [this] {
         const int active = state_.SearchActive;
@@ -151,7 +151,7 @@ void ChartTab::connectButtons() {
         desktop_.lifetimeTotals();
     });
     connect(ui_->cmdCalc, &QPushButton::clicked, this, [this] {
-        if (desktop_.hasScreen(Screen::Calculator)) desktop_.openScreen(Screen::Calculator);
+        if (desktop_.hasScreen(Screen::Calculator)) desktop_.openCalculator();
     });
     const pdf::PaintPages paint = [this](QPrinter* printer) { return chart_->print(printer); };
     connect(ui_->Print_Graph, &QPushButton::clicked, this, [this, paint] {

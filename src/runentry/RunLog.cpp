@@ -67,25 +67,26 @@ bool RunLog::guarded(const std::function<void()>& call) {
 
 // ------------------------------------------------------------------ opening
 
-void RunLog::openRun() {
+void RunLog::openRun(const RunRequest& request) {
+    request_ = request;
     loading_ = true;
     loadScreen();
     loading_ = false;
     // A run that cannot be read is not shown as an empty form a save would
     // write over it.
-    if (state_.CurrentRunId != 0 && !editrun(state_.CurrentRunId)) {
+    if (request_.CurrentRunId && !editrun(request_.CurrentRunId.value)) {
         reject();
         return;
     }
     // Only a stored run can be deleted.
-    ui_->cmdDelete->setEnabled(state_.CurrentRunId != 0);
+    ui_->cmdDelete->setEnabled(bool(request_.CurrentRunId));
     show();
 }
 
 void RunLog::loadScreen() {
     Form& f = *ui_;
     setWindowTitle(QStringLiteral("Logbook: ") + state_.RunnerName);
-    QDate date = values::parseShortDate(state_.NewRunDate);
+    QDate date = request_.NewRunDate;
     if (!date.isValid()) date = Clock::today();
     f.RunDate->setDate(date);
     runDate_ = date;
@@ -102,7 +103,7 @@ void RunLog::loadScreen() {
     }
     applyRunnerFlags();
 
-    if (state_.CurrentRunId == 0) {
+    if (!request_.CurrentRunId) {
         setlaps(0);
         f.Weight->setText(runner_.currentWeight);
         f.txtTemp->setText(runner_.lastTemp);
@@ -119,8 +120,8 @@ void RunLog::loadScreen() {
             pick(kind);
         }
         paint(f.cmdEvent, kEventPlain, QPalette::Button);
-        if (!state_.EditEventId.isEmpty()) {
-            fillFromEvent(state_.EditEventId.toLongLong());
+        if (request_.EditEventId) {
+            fillFromEvent(request_.EditEventId->value);
         } else {
             lookForEvent(date);
         }
@@ -193,7 +194,7 @@ void RunLog::lookForEvent(const QDate& date) {
     std::vector<SpecialEvent> events;
     if (!guarded([&] { events = state_.LogDb->eventsOnDate(date); })) return;
     if (events.empty()) return;
-    state_.EditEventId = QString::number(events.front().id);
+    request_.EditEventId = EventId(events.front().id);
     paint(ui_->cmdEvent, kEventFound, QPalette::Button);
 }
 
@@ -225,7 +226,7 @@ bool RunLog::editrun(qint64 id) {
                             QStringLiteral("The run is no longer in the logbook."));
         return false;
     }
-    state_.CurrentRunId = id;
+    request_.CurrentRunId = RunId(id);
     showRun(*found, stored);
     return true;
 }
@@ -368,14 +369,11 @@ void RunLog::connectHandlers() {
 
     f.cmdEvent->setEnabled(desktop_.hasScreen(Screen::EventEditor));
     connect(f.cmdEvent, &QPushButton::clicked, this, [this] {
-        state_.EditMode = state_.EditEventId.isEmpty() ? QStringLiteral("Add") : QString();
         // A new event is proposed on the date the run has now.
-        state_.NewRunDate = values::shortDateText(ui_->RunDate->date());
-        desktop_.openScreen(Screen::EventEditor);
+        desktop_.editEvent(EventRequest{request_.EditEventId, ui_->RunDate->date(), true});
     });
     f.Command1->setEnabled(desktop_.hasScreen(Screen::Calculator));
-    connect(f.Command1, &QPushButton::clicked, this,
-            [this] { desktop_.openScreen(Screen::Calculator); });
+    connect(f.Command1, &QPushButton::clicked, this, [this] { desktop_.openCalculator(); });
 
     // A check that fails keeps the screen open with everything typed.
     connect(f.cmdSave, &QPushButton::clicked, this, [this] {
@@ -419,8 +417,8 @@ RunOnScreen RunLog::collectRun() const {
     const Form& f = *ui_;
     RunOnScreen out;
     Run& r = out.run;
-    r.run = state_.CurrentRunId;
-    r.runNo = state_.CurrentRunId == 0 ? nextRunNo_ : loadedRunNo_;
+    r.run = request_.CurrentRunId.value;
+    r.runNo = !request_.CurrentRunId ? nextRunNo_ : loadedRunNo_;
     r.date = f.RunDate->date();
     const QTime time = values::parseTimeOfDay(f.txtTime->text());
     r.time = time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")) : QString();
@@ -506,7 +504,7 @@ bool RunLog::saveRun() {
         MessageBox::warning(this, product::kName, saveCheckMessage());
         return false;
     }
-    state_.CurrentRunId = result.run;
+    request_.CurrentRunId = RunId(result.run);
     loadedRunNo_ = result.runNo;
     tellSaveNotes(notes, save.run.disttot);
     // Saved again from here, the items count as the run's own.
@@ -514,9 +512,8 @@ bool RunLog::saveRun() {
         const QString name = pickerText(CatalogKind(k));
         loadedNames_[size_t(k)] = name.isEmpty() ? QStringLiteral(" ") : name;
     }
-    state_.ListKind = result.resetChoice;
     if (result.resetChoice != 0 && desktop_.hasScreen(Screen::ResetTotals)) {
-        desktop_.openScreen(Screen::ResetTotals);
+        desktop_.resetTotals(result.resetChoice);
     } else {
         desktop_.lifetimeTotals();
     }
@@ -530,13 +527,13 @@ void RunLog::tellSaveNotes(const progress::SaveNotesBefore& before, double dista
         lines = progress::notesAfterSave(
             state_.LogDb->db(),
             state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, before,
-            state_.CurrentRunId, distance);
+            request_.CurrentRunId.value, distance);
     });
     if (!lines.isEmpty()) MessageBox::information(this, product::kName, lines.join(u'\n'));
 }
 
 void RunLog::deleteShownRun() {
-    const qint64 id = state_.CurrentRunId;
+    const qint64 id = request_.CurrentRunId.value;
     if (id == 0) return;  // the button is disabled for a new run
     try {
         deleteRun(*state_.LogDb, id);
@@ -549,7 +546,7 @@ void RunLog::deleteShownRun() {
     accept();
     // The statistics are brought up to date by Reset Totals only.
     if (desktop_.hasScreen(Screen::ResetTotals)) {
-        desktop_.openScreen(Screen::ResetTotals);
+        desktop_.resetTotals(state_.ListKind);
     } else {
         desktop_.lifetimeTotals();
     }
@@ -557,7 +554,7 @@ void RunLog::deleteShownRun() {
 
 void RunLog::moveBy(int step) {
     if (!saveRun()) return;  // the run stays on screen with everything typed
-    const qint64 id = state_.CurrentRunId + step;
+    const qint64 id = request_.CurrentRunId.value + step;
     std::optional<Run> next;
     std::vector<Lap> stored;
     if (!guarded([&] {
@@ -570,7 +567,7 @@ void RunLog::moveBy(int step) {
         return;
     }
     clearScreen();
-    state_.CurrentRunId = id;
+    request_.CurrentRunId = RunId(id);
     showRun(*next, stored);
 }
 
@@ -586,7 +583,7 @@ void RunLog::clearScreen() {
         e->clear();
     f.MsDist->setPalette(QPalette());
     f.txtComments->clear();
-    state_.EditEventId.clear();
+    request_.EditEventId.reset();
 }
 
 void RunLog::closeEvent(QCloseEvent* event) {
@@ -605,9 +602,9 @@ void RunLog::unload() {
     dropFocusHandlers(this);
     hide();
     laps_.clear();
-    state_.CurrentRunId = 0;
+    request_.CurrentRunId = RunId();
     // The next new run starts without this run's event.
-    state_.EditEventId.clear();
+    request_.EditEventId.reset();
     // The lists and the calendars come back at the run's date.
     state_.MonthDate = runDate_;
     state_.YearDate = runDate_;

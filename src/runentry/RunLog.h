@@ -8,6 +8,7 @@
 #include "logbook/Pickers.h"
 #include "logbook/Rows.h"
 #include "logbook/SaveNotes.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 
@@ -47,9 +48,11 @@ class RunLog : public QDialog {
     RunLog(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~RunLog() override;
 
-    // Opens the screen for the request in the application state: a new run
-    // (CurrentRunId 0, NewRunDate, EditEventId) or an existing run.
-    void openRun();
+    // Opens the screen for the request: a new run on NewRunDate (from
+    // EditEventId when given) or the stored run CurrentRunId.
+    void openRun(const RunRequest& request);
+    // The run shown (none for a new run) and the event of a new run.
+    const RunRequest& request() const { return request_; }
     // Loads a stored run into the screen. False when it could not be read
     // (the failure was told); the screen is then unchanged.
     bool editrun(qint64 id);
@@ -131,6 +134,7 @@ class RunLog : public QDialog {
 
     AppState& state_;
     DesktopApi& desktop_;
+    RunRequest request_;
     std::unique_ptr<Form> ui_;
     LapSheet laps_;
     std::array<PickerList, 4> lists_;

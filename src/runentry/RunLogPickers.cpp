@@ -114,20 +114,6 @@ bool focusInOwnList(const QComboBox* combo) {
             inList(combo, QApplication::focusWidget()));
 }
 
-Screen editorOf(CatalogKind kind) {
-    switch (kind) {
-        case CatalogKind::Course:
-            return Screen::CourseEditor;
-        case CatalogKind::Milestone:
-            return Screen::MilestoneEditor;
-        case CatalogKind::Type:
-            return Screen::TypeEditor;
-        case CatalogKind::Shoe:
-            return Screen::ShoeEditor;
-    }
-    return Screen::CourseEditor;
-}
-
 }  // namespace
 
 CatalogPicker* RunLog::combo(CatalogKind kind) const {
@@ -265,7 +251,7 @@ void RunLog::pick(CatalogKind kind) {
     }
     if (kind == CatalogKind::Type && list.chosen >= 0) proposeShoe(list.chosenId());
     if (kind == CatalogKind::Course && !ui_->lapGrid->RunDist[0]->text().isEmpty() &&
-        state_.CurrentRunId != 0)
+        request_.CurrentRunId)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
     showItem(kind, true);
@@ -416,27 +402,10 @@ void RunLog::openEditor(CatalogKind kind) {
     PickerList& list = lists_[size_t(kind)];
     const Screen editor = editorOf(kind);
     if (!desktop_.hasScreen(editor)) return;
-    if (!pickerText(kind).isEmpty()) {
-        state_.EditMode.clear();
-        const QString id = QString::number(list.chosenId());
-        switch (kind) {
-            case CatalogKind::Course:
-                state_.EditCourseId = id;
-                break;
-            case CatalogKind::Milestone:
-                state_.EditMilestoneId = id;
-                break;
-            case CatalogKind::Type:
-                state_.EditTypeId = id;
-                break;
-            case CatalogKind::Shoe:
-                state_.EditShoeId = id;
-                break;
-        }
-    } else {
-        state_.EditMode = QStringLiteral("Add");
-    }
-    desktop_.openScreen(editor);
+    CatalogRequest request{kind, std::nullopt, false};
+    if (!pickerText(kind).isEmpty()) request.EditId = CatalogId(list.chosenId());
+    // Nothing saved: the list on screen is still the logbook's.
+    if (!desktop_.editCatalogItem(request)) return;
     const int chosen = list.chosen;
     fillList(kind);
     lists_[size_t(kind)].chosen = chosen;

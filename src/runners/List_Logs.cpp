@@ -120,18 +120,17 @@ bool List_Logs::pick() {
     return true;
 }
 
-void List_Logs::openPreferences(const QString& mode) {
-    state_.LogbookMode = mode;
+void List_Logs::openPreferences(LogbookMode mode) {
     accept();
-    desktop_.openScreen(Screen::Preferences);
+    desktop_.openPreferences(mode);
 }
 
 void List_Logs::newLogbook() {
-    openPreferences(QStringLiteral("Add"));
+    openPreferences(LogbookMode::Add);
 }
 
 void List_Logs::preferences() {
-    openPreferences(QStringLiteral("Edit"));
+    openPreferences(LogbookMode::Edit);
 }
 
 void List_Logs::deleteLogbook() {

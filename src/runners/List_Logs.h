@@ -7,6 +7,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 
@@ -49,7 +50,7 @@ class List_Logs : public QDialog {
 
   private:
     std::optional<Runner> selected() const;
-    void openPreferences(const QString& mode);
+    void openPreferences(LogbookMode mode);
 
     AppState& state_;
     DesktopApi& desktop_;

@@ -34,8 +34,12 @@ QString shortDateFormat() {
 
 }  // namespace
 
-Preference::Preference(AppState& state, DesktopApi& desktop, QWidget* parent)
-    : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::Preference>()) {
+Preference::Preference(LogbookMode mode, AppState& state, DesktopApi& desktop, QWidget* parent)
+    : QDialog(parent),
+      state_(state),
+      desktop_(desktop),
+      mode_(mode),
+      ui_(std::make_unique<Ui::Preference>()) {
     ui_->setupUi(this);
     limitTypingOfAll(this);
     EnterAsTab::install(this);
@@ -90,7 +94,7 @@ void Preference::connectLinks() {
 // ---------------------------------------------------------------- opening
 
 void Preference::load() {
-    adding_ = state_.LogbookMode == QLatin1String("Add");
+    adding_ = mode_ == LogbookMode::Add;
     // The month calendar shows the current runner's font and offsets.
     std::optional<Runner> current;
     try {

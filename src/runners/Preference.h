@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logbook/Rows.h"
+#include "ui/DesktopApi.h"
 
 #include <QDialog>
 #include <QFont>
@@ -25,7 +26,7 @@ class DesktopApi;
 class Preference : public QDialog {
     Q_OBJECT
   public:
-    Preference(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    Preference(LogbookMode mode, AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~Preference() override;
 
     // Fills the controls for LogbookMode: the defaults of a new runner, or
@@ -60,6 +61,7 @@ class Preference : public QDialog {
 
     AppState& state_;
     DesktopApi& desktop_;
+    LogbookMode mode_;
     std::unique_ptr<Ui::Preference> ui_;
     std::function<bool(QFont&)> chooseFont_;
     bool adding_ = false;

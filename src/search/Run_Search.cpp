@@ -62,9 +62,9 @@ Run_Search::~Run_Search() {
     qApp->removeEventFilter(this);
 }
 
-void Run_Search::run(AppState& app, QWidget* parent) {
+bool Run_Search::run(AppState& app, QWidget* parent) {
     Run_Search dialog(app, parent);
-    dialog.exec();
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void Run_Search::showEvent(QShowEvent* event) {

@@ -24,7 +24,7 @@ class Run_Search : public QDialog {
 
     // Shows the dialog modally. Afterwards the state holds the new search,
     // SearchActive 0 after "Clear Last Search", or nothing changed.
-    static void run(AppState& app, QWidget* parent);
+    static bool run(AppState& app, QWidget* parent);
 
   protected:
     void showEvent(QShowEvent* event) override;

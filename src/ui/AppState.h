@@ -1,6 +1,6 @@
-// The application state: one object shared by every screen. Screens hand
-// requests to each other only through it (and through DesktopApi), never by
-// reaching into each other's widgets.
+// The application state shared by the screens: the open files and runner,
+// the list state, the calendar position and the chart options. Requests from
+// one screen to another go through the typed calls of DesktopApi.
 #pragma once
 
 #include "logbook/ListQuery.h"
@@ -59,10 +59,6 @@ struct AppState : ListState, RunSearch {
     QDate MonthDate;
     QDate YearDate;
 
-    // Run entry requests.
-    QString NewRunDate;
-    qint64 CurrentRunId = 0;
-
     // Lists.
     QString ListMode;  // "Runs", "Courses", "Milestones", "Types", "Shoes", "Events"
     int ListKind = 1;
@@ -74,15 +70,6 @@ struct AppState : ListState, RunSearch {
     // PickedValue is a ready condition of several items, not one name.
     bool PickedIsCondition = false;
     QString PickedOperator;
-
-    // Editors.
-    QString EditMode;     // "Add" or "Edit"
-    QString LogbookMode;  // "Add" or "Edit"
-    QString EditCourseId;
-    QString EditMilestoneId;
-    QString EditTypeId;
-    QString EditShoeId;
-    QString EditEventId;
 
     // Summary panel.
     QString SummaryMode = QStringLiteral("Total");

@@ -1,35 +1,82 @@
-// What a screen may ask of the desktop: open another screen (its request is
-// already in AppState), or refresh a view after a change. Tests give screens
-// a small recording implementation instead of the real desktop.
+// What a screen may ask of the desktop: open another screen for a typed
+// request (modal editors return what they saved), or refresh a view after a
+// change. Tests give screens a fake desktop instead of the real one.
 #pragma once
+
+#include "logbook/Ids.h"
+#include "logbook/Rows.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace kestrun {
 
 enum class Screen {
-    RunEntry,         // CurrentRunId / NewRunDate / EditEventId
-    CourseEditor,     // EditMode / EditCourseId
-    MilestoneEditor,  // EditMode / EditMilestoneId
-    TypeEditor,       // EditMode / EditTypeId
-    ShoeEditor,       // EditMode / EditShoeId
-    EventEditor,      // EditMode / EditEventId
-    ResetTotals,      // ListKind
+    RunEntry,
+    CourseEditor,
+    MilestoneEditor,
+    TypeEditor,
+    ShoeEditor,
+    EventEditor,
+    ResetTotals,
     PrintOptions,
     Calculator,
     Search,
     LogbookList,
-    Preferences,  // LogbookMode
+    Preferences,
     About,
     HelpContents,
 };
+
+// The run entry screen opens on a new run of a day, on a stored run, or on a
+// new run filled from a special event.
+struct RunRequest {
+    RunId CurrentRunId;                  // the run shown; none for a new run
+    QDate NewRunDate;                    // the day of a new run
+    std::optional<EventId> EditEventId;  // the event a new run is made from
+
+    static RunRequest newRun(const QDate& date) { return {RunId(), date, std::nullopt}; }
+    static RunRequest existing(RunId run, const QDate& date = {}) {
+        return {run, date, std::nullopt};
+    }
+    static RunRequest fromEvent(EventId event, const QDate& date) { return {RunId(), date, event}; }
+    friend bool operator==(const RunRequest&, const RunRequest&) = default;
+};
+
+// A catalog item to edit, or none to add one.
+struct CatalogRequest {
+    CatalogKind kind = CatalogKind::Course;
+    std::optional<CatalogId> EditId;  // EditCourseId, EditMilestoneId, EditTypeId, EditShoeId
+    bool fromList = false;            // from its Data tab list: every figure may be edited
+
+    QString EditMode() const { return EditId ? QStringLiteral("Edit") : QStringLiteral("Add"); }
+    friend bool operator==(const CatalogRequest&, const CatalogRequest&) = default;
+};
+
+// A special event to edit, or none to add one on NewRunDate.
+struct EventRequest {
+    std::optional<EventId> EditEventId;
+    QDate NewRunDate;
+    bool fromRunEntry = false;  // asked by the run entry screen: no run is made from it
+
+    QString EditMode() const {
+        return EditEventId ? QStringLiteral("Edit") : QStringLiteral("Add");
+    }
+    friend bool operator==(const EventRequest&, const EventRequest&) = default;
+};
+
+// The preferences screen edits the current runner, or makes a new runner
+// with a new logbook.
+enum class LogbookMode { Edit, Add };
 
 struct HeaderClick {
     int position = 0;  // column position in its grid
     QString field;     // field name of the column
     int kind = 8;      // 3 whole number, 5 number, 7 date, 8 text
+    QString caption;   // the column's caption (FilterColumn)
 };
 
 class DesktopApi {
@@ -39,12 +86,24 @@ class DesktopApi {
     // False while the screen is not part of the program yet; commands that
     // would open it are disabled rather than silently doing nothing.
     virtual bool hasScreen(Screen screen) const = 0;
-    // Opens the screen for the request in AppState. Modal screens return
-    // after they close; the run entry screen hides the main window.
-    virtual void openScreen(Screen screen) = 0;
 
-    // The column header menu of the Data tab lists; true when a sort or
-    // filter was chosen.
+    // The run entry screen; it hides the main window while it is open.
+    virtual void openRunEntry(const RunRequest& request) = 0;
+    // Modal editors: the id of the row saved, none when nothing was saved.
+    virtual std::optional<CatalogId> editCatalogItem(const CatalogRequest& request) = 0;
+    virtual std::optional<EventId> editEvent(const EventRequest& request) = 0;
+    // Reset Totals with the list of `ListKind` (2-5) preselected.
+    virtual void resetTotals(int ListKind) = 0;
+    // The search dialog over the list state; true when it changed the search.
+    virtual bool searchRuns() = 0;
+    virtual void openPrintOptions() = 0;
+    virtual void openCalculator() = 0;
+    virtual void openLogbookList() = 0;
+    virtual void openPreferences(LogbookMode mode) = 0;
+    virtual void openAbout() = 0;
+    virtual void openHelpContents() = 0;
+
+    // The column header menu of the Data tab lists.
     virtual bool hasHeaderMenu() const = 0;
     virtual void showHeaderMenu(const HeaderClick& click) = 0;
 
@@ -63,8 +122,22 @@ class DesktopApi {
 
     // Opens the import window with the watch files (adding them to its list
     // when it is open already); with none, the runner picks them first.
-    // Desktops of tests that never import leave it out.
     virtual void openImport(const QStringList& /*files*/) {}
 };
+
+// The editor screen of a catalog.
+inline Screen editorOf(CatalogKind kind) {
+    switch (kind) {
+        case CatalogKind::Course:
+            return Screen::CourseEditor;
+        case CatalogKind::Milestone:
+            return Screen::MilestoneEditor;
+        case CatalogKind::Type:
+            return Screen::TypeEditor;
+        case CatalogKind::Shoe:
+        default:
+            return Screen::ShoeEditor;
+    }
+}
 
 }  // namespace kestrun

@@ -1,11 +1,14 @@
 #include "ui/MessageBox.h"
 
+#include <algorithm>
+
 namespace kestrun {
 
 namespace {
 struct TestSeam {
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<MessageBox::Shown> shown;
+    size_t lookedAt = 0;  // shown boxes a test has read
     bool autoAnswer = false;
 };
 TestSeam& seam() {
@@ -20,7 +23,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
                                              QMessageBox::StandardButton defaultButton) {
     TestSeam& s = seam();
     if (!s.answers.empty() || s.autoAnswer) {
-        s.shown.push_back({icon, title, text});
+        s.shown.push_back({icon, title, text, !s.answers.empty()});
         if (!s.answers.empty()) {
             const auto answer = s.answers.front();
             s.answers.pop_front();
@@ -33,7 +36,7 @@ QMessageBox::StandardButton MessageBox::show(QWidget* parent, QMessageBox::Icon 
     // Messages quote file names and stored texts: never read them as markup.
     box.setTextFormat(Qt::PlainText);
     if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
-    s.shown.push_back({icon, title, text});
+    s.shown.push_back({icon, title, text, false});
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -63,11 +66,21 @@ void MessageBox::setAutoAnswer(bool on) {
 }
 
 const std::deque<MessageBox::Shown>& MessageBox::shown() {
+    seam().lookedAt = seam().shown.size();
     return seam().shown;
 }
 
 void MessageBox::clearShown() {
     seam().shown.clear();
+    seam().lookedAt = 0;
+}
+
+std::deque<MessageBox::Shown> MessageBox::notLookedAt() {
+    const TestSeam& s = seam();
+    std::deque<Shown> unexpected;
+    for (size_t i = std::min(s.lookedAt, s.shown.size()); i < s.shown.size(); ++i)
+        if (!s.shown[i].answered) unexpected.push_back(s.shown[i]);
+    return unexpected;
 }
 
 }  // namespace kestrun

@@ -28,9 +28,14 @@ class MessageBox {
         QMessageBox::Icon icon;
         QString title;
         QString text;
+        bool answered = false;  // by an answer the test set beforehand
     };
+    // Reading the boxes shown counts as having looked at them.
     static const std::deque<Shown>& shown();
     static void clearShown();
+    // The boxes shown since the test last looked that no answer set
+    // beforehand was meant for: none expected them.
+    static std::deque<Shown> notLookedAt();
 };
 
 }  // namespace kestrun

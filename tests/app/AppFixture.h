@@ -5,6 +5,7 @@
 #include "app/DeskTop.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
+#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -89,6 +90,7 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
@@ -114,6 +116,11 @@ class AppFixture : public ::testing::Test {
                                 folder.file(QStringLiteral("empty.mdb"))));
         editRunner(1, [](Runner& r) { r.logName = QStringLiteral("empty.mdb"); });
         setDefaults(QStringLiteral("empty.mdb"), 1);
+    }
+    static bool anyMessageContains(const QString& part) {
+        for (const auto& m : MessageBox::shown())
+            if (m.text.contains(part)) return true;
+        return false;
     }
     QString lastMessage() const {
         return MessageBox::shown().empty() ? QString() : MessageBox::shown().back().text;

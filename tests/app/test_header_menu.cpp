@@ -6,6 +6,7 @@
 #include "browse/ListModel.h"
 #include "logbook/ListFilter.h"
 #include "search/HeaderMenu.h"
+#include "support/FakeDesktop.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -20,32 +21,21 @@ using namespace kestrun::test;
 namespace {
 
 // The desktop as the Data tab sees it, with the real header menu.
-class MenuDesktop : public DesktopApi {
+class MenuDesktop : public FakeDesktop {
   public:
-    explicit MenuDesktop(AppState& app) : app_(app) {
+    explicit MenuDesktop(AppState& app) {
         const char* entries[] = {"Sort Ascending", "Sort Descending", "Filter for..."};
         menu.setObjectName(QStringLiteral("ListPopUp"));
         for (int i = 0; i < 3; ++i)
             menu.addAction(QString::fromLatin1(entries[i]))
                 ->setObjectName(QStringLiteral("ListPop_") + QString::number(i));
+        onlyScreens({});
+        onHeaderMenu = [this, &app](const HeaderClick& click) {
+            runHeaderMenu(app, menu, nullptr, click);
+        };
     }
-    bool hasScreen(Screen) const override { return false; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return true; }
-    void showHeaderMenu(const HeaderClick& click) override {
-        runHeaderMenu(app_, menu, nullptr, click);
-    }
-    void lifetimeTotals() override { ++lifetime; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override {}
-    void showMainWindow(bool) override {}
 
     QMenu menu;
-    int lifetime = 0;
-
-  private:
-    AppState& app_;
 };
 
 class HeaderMenuTest : public SearchUiTest {

@@ -33,12 +33,6 @@ QAction* action(QWidget* w, const char* name) {
     return a;
 }
 
-bool anyMessageContains(const QString& part) {
-    for (const auto& m : MessageBox::shown())
-        if (m.text.contains(part)) return true;
-    return false;
-}
-
 // Another Kestrun holding the logbook, until killed.
 struct OtherWindow {
     explicit OtherWindow(const QString& logbook) {
@@ -211,6 +205,7 @@ TEST_F(AppFixture, RestoreFromSnapshotPutsTheChosenOneBack) {
     MessageBox::clearShown();
     action(desk->mainWindow(), "RestoreSnapshot")->trigger();
     EXPECT_EQ(shown, (QStringList{QString::number(before - 3), QString::number(before)}));
+    EXPECT_TRUE(anyMessageContains(QStringLiteral("by its snapshot of")));
     EXPECT_EQ(runsOf(logbook), before);
     EXPECT_EQ(state.LogDb->runCount(), static_cast<int>(before));
     ASSERT_NE(desk->mainWindow(), nullptr);

@@ -171,6 +171,21 @@ TEST_F(AppFixture, CommandsOfMissingScreensAreDisabledNotSilent) {
     for (const char* always : {"Exit", "Upgrade", "Homepage", "About", "How", "version"}) {
         EXPECT_TRUE(action(desk->mainWindow(), always)->isEnabled()) << always;
     }
+
+    // Each screen of the program taken out in turn: its commands go off, the
+    // others stay on.
+    const ScreenOpeners program = programScreens();
+    for (const auto& [removed, opener] : program) {
+        desk->setScreenOpener(removed, {});
+        ASSERT_FALSE(desk->hasScreen(removed));
+        for (const auto& [name, screen] : commands) {
+            EXPECT_EQ(action(desk->mainWindow(), name)->isEnabled(), screen != removed)
+                << name << " without screen " << static_cast<int>(removed);
+        }
+        EXPECT_EQ(action(desk.get(), "DeskPreferences")->isEnabled(),
+                  removed != Screen::Preferences);
+        desk->setScreenOpener(removed, opener);
+    }
 }
 
 TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen) {
@@ -178,16 +193,17 @@ TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen
     ASSERT_TRUE(start());
     int opened = 0;
     bool mainVisibleWhenOpened = true;
-    desk->setScreenOpener(Screen::RunEntry, [&](AppState& s, DesktopApi&, QWidget*) {
-        ++opened;
-        mainVisibleWhenOpened = desk->mainSubWindow()->isVisible();
-        EXPECT_EQ(s.CurrentRunId, 0);
-        EXPECT_EQ(s.ListMode, QStringLiteral("Runs"));
-        EXPECT_TRUE(s.EditEventId.isEmpty());
-        EXPECT_EQ(s.NewRunDate, QStringLiteral("7/4/2024"));
-    });
-    state.CurrentRunId = 17;
-    state.EditEventId = QStringLiteral("3");
+    desk->setScreenOpener(
+        Screen::RunEntry, [&](AppState& s, DesktopApi&, QWidget*, ScreenCall& call) {
+            ++opened;
+            mainVisibleWhenOpened = desk->mainSubWindow()->isVisible();
+            const RunRequest* r = call.as<RunRequest>();
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->CurrentRunId.value, 0);
+            EXPECT_EQ(s.ListMode, QStringLiteral("Runs"));
+            EXPECT_TRUE(!r->EditEventId);
+            EXPECT_EQ(values::shortDateText(r->NewRunDate), QStringLiteral("7/4/2024"));
+        });
     QAction* addRun = action(desk->mainWindow(), "AddRun");
     ASSERT_TRUE(addRun->isEnabled());
     addRun->trigger();
@@ -206,11 +222,14 @@ TEST_F(AppFixture, CatalogCommandsAskTheEditorToAdd) {
     };
     for (const auto& [name, screen, list] : commands) {
         Screen openedScreen = Screen::About;
-        desk->setScreenOpener(screen, [&openedScreen, screen](AppState& s, DesktopApi&, QWidget*) {
-            openedScreen = screen;
-            EXPECT_EQ(s.EditMode, QStringLiteral("Add"));
-        });
-        state.EditMode = QStringLiteral("Edit");
+        desk->setScreenOpener(
+            screen, [&openedScreen, screen](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
+                openedScreen = screen;
+                const QString EditMode = call.as<EventRequest>()
+                                             ? call.as<EventRequest>()->EditMode()
+                                             : call.as<CatalogRequest>()->EditMode();
+                EXPECT_EQ(EditMode, QStringLiteral("Add"));
+            });
         action(desk->mainWindow(), name)->trigger();
         EXPECT_TRUE(openedScreen == screen) << name;
         EXPECT_EQ(state.ListMode, QString::fromLatin1(list)) << name;
@@ -220,10 +239,11 @@ TEST_F(AppFixture, CatalogCommandsAskTheEditorToAdd) {
 TEST_F(AppFixture, PreferencesUnloadTheMainWindowWhichLoadsAgainWhenShown) {
     ASSERT_TRUE(start());
     bool mainGone = false;
-    desk->setScreenOpener(Screen::Preferences, [&](AppState& s, DesktopApi&, QWidget*) {
-        mainGone = desk->mainWindow() == nullptr;
-        EXPECT_EQ(s.LogbookMode, QStringLiteral("Add"));
-    });
+    desk->setScreenOpener(Screen::Preferences,
+                          [&](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
+                              mainGone = desk->mainWindow() == nullptr;
+                              EXPECT_EQ(*call.as<LogbookMode>(), LogbookMode::Add);
+                          });
     action(desk->mainWindow(), "AddLog")->trigger();
     EXPECT_TRUE(mainGone);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -231,9 +251,10 @@ TEST_F(AppFixture, PreferencesUnloadTheMainWindowWhichLoadsAgainWhenShown) {
     ASSERT_NE(desk->mainWindow(), nullptr);
     EXPECT_TRUE(desk->mainWindow()->windowTitle().startsWith(QStringLiteral("Logbook: ")));
 
-    desk->setScreenOpener(Screen::Preferences, [&](AppState& s, DesktopApi&, QWidget*) {
-        EXPECT_EQ(s.LogbookMode, QStringLiteral("Edit"));
-    });
+    desk->setScreenOpener(Screen::Preferences,
+                          [&](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
+                              EXPECT_EQ(*call.as<LogbookMode>(), LogbookMode::Edit);
+                          });
     action(desk.get(), "DeskPreferences")->trigger();
     EXPECT_EQ(desk->mainWindow(), nullptr);
 }

@@ -68,8 +68,8 @@ TEST_F(AppFixture, EnterOnTheRunsListOpensThatRunAndNewOpensANewOne) {
     EXPECT_EQ(screen->findChild<QComboBox*>(QStringLiteral("Where"))->currentText(),
               stored->course);
     screen->reject();
+    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(state.CurrentRunId, 0);
 
     QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("New")), Qt::LeftButton);
     screen = openEntryScreen(*desk);

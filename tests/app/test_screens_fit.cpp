@@ -231,7 +231,6 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
         return [this, screen] { desk->openScreen(screen); };
     };
     checkModal(QStringLiteral("RunLog"), open(Screen::RunEntry));
-    state.EditMode = QStringLiteral("Add");
     checkModal(QStringLiteral("Course"), open(Screen::CourseEditor));
     checkModal(QStringLiteral("Milestone"), open(Screen::MilestoneEditor));
     checkModal(QStringLiteral("Type"), open(Screen::TypeEditor));
@@ -256,7 +255,6 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
     // The windows inside the desktop.
     desk->openScreen(Screen::Calculator);
     expectFits(desk.get(), QStringLiteral("Calculator"));
-    state.LogbookMode = QStringLiteral("Edit");
     desk->openScreen(Screen::Preferences);
     expectFits(desk.get(), QStringLiteral("Preference"));
 

@@ -396,6 +396,7 @@ TEST_F(AppFixture, TheSampleFallbackTakesTheSampleLogbooksRunner) {
     setDefaults("gone.mdb", 1);
     MessageBox::setNextAnswer(QMessageBox::Yes);
     ASSERT_TRUE(start());
+    EXPECT_TRUE(anyMessageContains(QStringLiteral("\"gone.mdb\" could not be opened")));
     EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
     EXPECT_EQ(state.CurrentRunnerId, 2);
     EXPECT_EQ(state.StartTab, 2);
@@ -425,6 +426,7 @@ TEST_F(AppFixture, WithoutASampleRunnerTheSampleIsShownAlone) {
         }
         MessageBox::setNextAnswer(QMessageBox::Yes);
         ASSERT_TRUE(start());
+        MessageBox::shown();  // why the sample is shown: the damaged file or the missing logbook
         EXPECT_EQ(state.CurrentLogFile, kSampleLogbook);
         EXPECT_EQ(state.CurrentRunnerId, kNoRunner);
         EXPECT_EQ(desk->mainWindow()->windowTitle(), "Logbook: Sample (sample.mdb)");

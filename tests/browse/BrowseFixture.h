@@ -1,11 +1,13 @@
 // A small logbook made in the test, the application state over it, and a
-// desktop that records what the Data tab asks of it.
+// fake desktop that records what the Data tab asks of it.
 #pragma once
 
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
-#include "support/RecordingDesktop.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
+#include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -17,7 +19,6 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace kestrun::test {
@@ -33,6 +34,7 @@ class BrowseTest : public ::testing::Test {
     }
     void TearDown() override {
         tab.reset();
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
     }
     // Opens the tab on the logbook as it now is.
@@ -53,7 +55,7 @@ class BrowseTest : public ::testing::Test {
     QString path;
     std::unique_ptr<Logbook> log;
     AppState app;
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<DataTab> tab;
 };
 

@@ -4,6 +4,7 @@
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
+#include "support/AnsweredBoxes.h"
 #include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
@@ -27,7 +28,7 @@
 #include <set>
 
 using namespace kestrun;
-using kestrun::test::RecordingDesktop;
+using kestrun::test::FakeDesktop;
 
 namespace {
 
@@ -68,7 +69,10 @@ class CalendarPagesTest : public ::testing::Test {
         window.resize(900, 1100);
         window.show();
     }
-    void TearDown() override { MessageBox::setAutoAnswer(false); }
+    void TearDown() override {
+        kestrun::test::AnsweredBoxes::check();
+        MessageBox::setAutoAnswer(false);
+    }
 
     qint64 addType(const QString& name, const QString& display) {
         CatalogItem item = CatalogItem::blank(CatalogKind::Type, name);
@@ -122,7 +126,7 @@ class CalendarPagesTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path;
     AppState state;
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     calendar::TypeColors colors;
     QWidget window;
     QComboBox* display = nullptr;
@@ -175,8 +179,9 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     doubleClickDay(3);
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(state.CurrentRunId, run);
-    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 3, 3)));
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              values::shortDateText(QDate(2001, 3, 3)));
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
     // Opening the run clears its day on the year calendar.
     EXPECT_EQ(yearCalendar()->dayStyle(QDate(2001, 3, 3)), QString());
@@ -190,23 +195,23 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     desktop.missing.clear();
     doubleClickDay(17);
     EXPECT_EQ(desktop.opened.back(), Screen::EventEditor);
-    EXPECT_EQ(state.EditEventId, QString::number(event));
+    EXPECT_EQ(desktop.eventRequests.back().EditEventId, EventId(event));
     EXPECT_EQ(state.ListMode, QStringLiteral("Events"));
     QTest::keyClick(monthCalendar(), Qt::Key_Right);
     QTest::keyClick(monthCalendar(), Qt::Key_Right);
     QTest::keyClick(monthCalendar(), Qt::Key_Right);
     QTest::keyClick(monthCalendar(), Qt::Key_Return);
-    EXPECT_EQ(state.EditEventId, QString::number(yearly));
+    EXPECT_EQ(desktop.eventRequests.back().EditEventId, EventId(yearly));
 
     // An empty day starts a new run there without reading the logbook: a
     // run added after the drawing is not found.
     addRun(QDate(2001, 3, 25), 3, 30, 0);
-    state.CurrentRunId = 99;
     doubleClickDay(25);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(state.CurrentRunId, 0);
-    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 3, 25)));
-    EXPECT_TRUE(state.EditMode.isEmpty());
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              values::shortDateText(QDate(2001, 3, 25)));
+    EXPECT_TRUE(!desktop.runRequests.back().EditEventId);
 }
 
 TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
@@ -243,12 +248,12 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     EXPECT_FALSE(calc->isEnabled());
     EXPECT_TRUE(newRun->isEnabled());
     monthCalendar()->setSelectedDay(20);
-    state.EditEventId = QStringLiteral("9");  // a race opened before
     QTest::mouseClick(newRun, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(state.CurrentRunId, 0);
-    EXPECT_TRUE(state.EditEventId.isEmpty()) << "a new run is not made from that race";
-    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2001, 4, 20)));
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_TRUE(!desktop.runRequests.back().EditEventId) << "a new run is not made from that race";
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              values::shortDateText(QDate(2001, 4, 20)));
 }
 
 TEST_F(CalendarPagesTest, ACancelledFillKeepsTheMonthOrYearDrawnBefore) {
@@ -368,12 +373,13 @@ TEST_F(CalendarPagesTest, YearCalendarPaintsOpensAndReadsItsDays) {
     addRun(QDate(2003, 5, 6), 3, 30, 0);
     doubleClickDate(QDate(2003, 5, 6));
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(state.CurrentRunId, 0);
-    EXPECT_EQ(state.NewRunDate, values::shortDateText(QDate(2003, 5, 6)));
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              values::shortDateText(QDate(2003, 5, 6)));
     EXPECT_TRUE(yearCalendar()->selectedDate() == QDate(2003, 5, 6));
 
     doubleClickDate(QDate(2003, 5, 5));
-    EXPECT_EQ(state.CurrentRunId, run);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
     EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 5, 5)), QString());
     EXPECT_EQ(desktop.mainWindow.back(), false);
     // Styles stay until cleared: painting again brings back the run's day.

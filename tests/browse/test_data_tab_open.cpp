@@ -3,6 +3,7 @@
 #include "BrowseFixture.h"
 
 #include "logbook/Clock.h"
+#include "logbook/Values.h"
 
 #include <QLocale>
 #include <QPushButton>
@@ -37,8 +38,8 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
 
     pressEnterOn(view, 57);
     ASSERT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
-    EXPECT_EQ(app.CurrentRunId, idOn57);
-    EXPECT_EQ(app.NewRunDate, dateOn57);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, idOn57);
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate), dateOn57);
     EXPECT_EQ(app.ListPosition, 57);
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
     // The run may move to another day: its old day is not left painted on
@@ -70,27 +71,16 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
     };
     std::vector<Seen> seen;
     desktop.onOpen = [&](Screen s) {
-        QString id;
-        switch (s) {
-            case Screen::CourseEditor:
-                id = app.EditCourseId;
-                break;
-            case Screen::MilestoneEditor:
-                id = app.EditMilestoneId;
-                break;
-            case Screen::TypeEditor:
-                id = app.EditTypeId;
-                break;
-            case Screen::ShoeEditor:
-                id = app.EditShoeId;
-                break;
-            case Screen::EventEditor:
-                id = app.EditEventId;
-                break;
-            default:
-                break;
+        if (s == Screen::RunEntry) {
+            const RunRequest& r = desktop.runRequests.back();
+            seen.push_back({s, {}, {}, r.CurrentRunId.value, values::shortDateText(r.NewRunDate)});
+        } else if (s == Screen::EventEditor) {
+            const EventRequest& r = desktop.eventRequests.back();
+            seen.push_back({s, r.EditMode(), QString::number(r.EditEventId->value), 0, {}});
+        } else {
+            const CatalogRequest& r = desktop.catalogRequests.back();
+            seen.push_back({s, r.EditMode(), QString::number(r.EditId->value), 0, {}});
         }
-        seen.push_back({s, app.EditMode, id, app.CurrentRunId, app.NewRunDate});
     };
     logbook().insertRun(makeRun(1, QDate(2024, 4, 1), QStringLiteral("Park"), 3));
     logbook().insertRun(makeRun(2, QDate(2024, 4, 2), QStringLiteral("Park"), 3));
@@ -148,24 +138,23 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
 TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     Clock::setNow(QDateTime(QDate(2024, 6, 9), QTime(8, 0)));
     openTab().DisplayRuns();
-    app.CurrentRunId = 99;
     // An empty list: the run entry screen opens a new run dated today.
     QTest::keyClick(&grid(ListId::Runs), Qt::Key_Enter);
-    EXPECT_EQ(app.CurrentRunId, 0);
-    EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              QStringLiteral("6/9/2024"));
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
     EXPECT_TRUE(desktop.clearedDays.empty());
 
     // Below the last row of a catalog list: the editor adds an item.
     logbook().insertCatalogItem(CatalogItem::blank(CatalogKind::Shoe, QStringLiteral("Old")));
     QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Shoes")), Qt::LeftButton);
-    app.EditShoeId = QStringLiteral("7");
     QTableView& shoes = grid(ListId::Shoes);
     QTest::mouseDClick(shoes.viewport(), Qt::LeftButton, {},
                        QPoint(20, shoes.viewport()->height() - 5));
     EXPECT_EQ(desktop.opened.back(), Screen::ShoeEditor);
-    EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
-    EXPECT_TRUE(app.EditShoeId.isEmpty());
+    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
+    EXPECT_TRUE(!desktop.catalogRequests.back().EditId);
     Clock::setNow({});
 }
 
@@ -173,23 +162,23 @@ TEST_F(BrowseTest, NewAddsToTheListShown) {
     Clock::setNow(QDateTime(QDate(2024, 6, 9), QTime(8, 0)));
     openTab().DisplayRuns();
     auto* newButton = tab->findChild<QPushButton*>(QStringLiteral("New"));
-    app.EditEventId = QStringLiteral("4");  // an event edited before
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(app.CurrentRunId, 0);
-    EXPECT_TRUE(app.EditEventId.isEmpty()) << "a new run is not made from that event";
-    EXPECT_EQ(app.NewRunDate, QStringLiteral("6/9/2024"));
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_TRUE(!desktop.runRequests.back().EditEventId) << "a new run is not made from that event";
+    EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
+              QStringLiteral("6/9/2024"));
 
     // The editor adds a type while it is open; the list shows it afterwards.
     desktop.onOpen = [&](Screen s) {
         if (s == Screen::TypeEditor)
-            app.LogDb->insertCatalogItem(
+            desktop.editorSaves = app.LogDb->insertCatalogItem(
                 CatalogItem::blank(CatalogKind::Type, QStringLiteral("Hills")));
     };
     QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Types")), Qt::LeftButton);
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::TypeEditor);
-    EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
+    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
     ASSERT_EQ(model(ListId::Types).rowCount(), 1);
     EXPECT_EQ(cell(ListId::Types, 0, 0), QStringLiteral("Hills"));
     Clock::setNow({});
@@ -211,10 +200,10 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     // dropped before the menu merges its choice.
     desktop.headerMenu = true;
     QString orderSeenByMenu = QStringLiteral("unset");
-    desktop.onHeaderMenu = [&](const HeaderClick&) {
+    desktop.onHeaderMenu = [&](const HeaderClick& click) {
         orderSeenByMenu = app.SortOrder;
         app.SortOrder = QStringLiteral(" [Course] desc");
-        app.SortColumns = app.FilterColumn;
+        app.SortColumns = click.caption;
     };
     header->sectionClicked(6);
     ASSERT_EQ(desktop.headerClicks.size(), 1u);
@@ -222,7 +211,7 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     EXPECT_EQ(desktop.headerClicks[0].field, QStringLiteral("Course"));
     EXPECT_EQ(desktop.headerClicks[0].kind, -1);
     EXPECT_TRUE(orderSeenByMenu.isEmpty());
-    EXPECT_EQ(app.FilterColumn, QStringLiteral("Course"));
+    EXPECT_EQ(desktop.headerClicks.back().caption, QStringLiteral("Course"));
     EXPECT_EQ(tab->caption(), QStringLiteral("All Runs sort by Course"));
 
     // A user order stays for the next click; a dismissed menu changes nothing.
@@ -238,7 +227,7 @@ TEST_F(BrowseTest, HeaderClickHandsTheColumnToTheMenu) {
     grid(ListId::Milestones).horizontalHeader()->sectionClicked(0);
     EXPECT_EQ(desktop.headerClicks.back().field, QStringLiteral("Milestones"));
     EXPECT_EQ(desktop.headerClicks.back().kind, 8);
-    EXPECT_EQ(app.FilterColumn, QStringLiteral("Milestones"));
+    EXPECT_EQ(desktop.headerClicks.back().caption, QStringLiteral("Milestones"));
 }
 
 TEST_F(BrowseTest, ANameWithAnApostropheDoesNoHarm) {
@@ -257,7 +246,8 @@ TEST_F(BrowseTest, ANameWithAnApostropheDoesNoHarm) {
     ASSERT_EQ(model(ListId::Courses).rowCount(), 1);
     EXPECT_EQ(cell(ListId::Courses, 0, 0), QStringLiteral("Joe's Loop"));
     pressEnterOn(grid(ListId::Courses), 0);
-    EXPECT_EQ(app.EditCourseId, QString::number(course));
+    EXPECT_EQ(QString::number(desktop.catalogRequests.back().EditId->value),
+              QString::number(course));
     EXPECT_TRUE(MessageBox::shown().empty());
     EXPECT_TRUE(app.LogDb->db().hasTable(QStringLiteral("runs")));
 }
@@ -275,7 +265,7 @@ TEST_F(BrowseTest, DatabaseErrorsAreShownAndSurvived) {
     EXPECT_EQ(tab->caption(), QStringLiteral("All Shoes"));
     // The other lists still work, and opening a row of the empty list adds.
     pressEnterOn(grid(ListId::Shoes), 0);
-    EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
+    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
     QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Runs")), Qt::LeftButton);
     EXPECT_EQ(model(ListId::Runs).rowCount(), 1);
 

@@ -17,7 +17,7 @@ TEST(DataTabSample, EveryListOfTheSampleLogbookReads) {
     ProgramFolder folder;
     AppState app;
     app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     DataTab tab(app, desktop);
     tab.resize(1280, 640);
     RunnersFile runners(folder.file(QStringLiteral("preferences.mdb")));

@@ -17,11 +17,6 @@ namespace {
 
 class ResetWindowTest : public BrowseTest {
   protected:
-    struct Desktop : test::RecordingDesktop {
-        int refreshed = 0;
-        void refreshList() override { ++refreshed; }
-    };
-
     void SetUp() override {
         BrowseTest::SetUp();
         app.ProgramDir = dir.path();
@@ -46,8 +41,7 @@ class ResetWindowTest : public BrowseTest {
     }
 
     ResetTotals& openWindow(int listKind) {
-        app.ListKind = listKind;
-        window = std::make_unique<ResetTotals>(app, resetDesktop);
+        window = std::make_unique<ResetTotals>(listKind, app, resetDesktop);
         window->show();
         return *window;
     }
@@ -57,7 +51,7 @@ class ResetWindowTest : public BrowseTest {
     }
     int courseRuns() { return app.LogDb->catalogItem(CatalogKind::Course, courseId)->noRuns; }
 
-    Desktop resetDesktop;
+    FakeDesktop resetDesktop;
     std::unique_ptr<ResetTotals> window;
     qint64 courseId = 0, shoeId = 0;
     std::vector<qint64> ids;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "logbook/Logbook.h"
-#include "support/RecordingDesktop.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
+#include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -18,12 +20,6 @@
 
 namespace kestrun::test {
 
-class EditorDesktop : public RecordingDesktop {
-  public:
-    int typeColours = 0;
-    void BuildTypeColors() override { ++typeColours; }
-};
-
 class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -33,7 +29,10 @@ class EditorTest : public ::testing::Test {
         Logbook::create(path);
         app.LogDb = std::make_unique<Logbook>(path);
     }
-    void TearDown() override { MessageBox::setAutoAnswer(false); }
+    void TearDown() override {
+        AnsweredBoxes::check();
+        MessageBox::setAutoAnswer(false);
+    }
     Logbook& log() { return *app.LogDb; }
 
     qint64 addItem(CatalogKind kind, const QString& name) {
@@ -55,7 +54,7 @@ class EditorTest : public ::testing::Test {
     QTemporaryDir dir;
     QString path;
     AppState app;
-    EditorDesktop desktop;
+    FakeDesktop desktop;
 };
 
 }  // namespace kestrun::test

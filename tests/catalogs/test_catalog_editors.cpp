@@ -29,11 +29,10 @@ class CatalogEditors : public EditorTest {
   protected:
     std::unique_ptr<CatalogEditor> open(CatalogKind kind, const QString& listMode,
                                         const QString& mode, qint64 id = 0) {
-        app.ListMode = listMode;
-        app.EditMode = mode;
-        const QString idText = id ? QString::number(id) : QString();
-        app.EditCourseId = app.EditMilestoneId = app.EditTypeId = app.EditShoeId = idText;
-        auto editor = std::make_unique<CatalogEditor>(kind, app, desktop);
+        // From the catalog's own list every figure may be corrected.
+        CatalogRequest request{kind, std::nullopt, listMode == catalogTable(kind)};
+        if (mode != QLatin1String("Add")) request.EditId = CatalogId(id);
+        auto editor = std::make_unique<CatalogEditor>(request, app, desktop);
         editor->show();
         return editor;
     }
@@ -120,7 +119,7 @@ TEST_F(CatalogEditors, CourseRenameDefaultAndDescriptionFromTheDataTab) {
     QTest::keyClicks(route, QStringLiteral("home"));
     click(editor.get(), "cmdSave");
     EXPECT_EQ(editor->result(), QDialog::Accepted);
-    EXPECT_EQ(app.EditCourseId, QString::number(park));
+    EXPECT_EQ(QString::number(editor->saved()->value), QString::number(park));
 
     EXPECT_EQ(log().run(onPark)->course, QStringLiteral("Park's Loop"));
     EXPECT_EQ(log().run(onHill)->course, QStringLiteral("Hill"));
@@ -153,7 +152,7 @@ TEST_F(CatalogEditors, AddingWithoutANameWritesNothingAndCancelKeepsAll) {
     const auto items = log().catalogItems(CatalogKind::Milestone);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].secs, QStringLiteral("00"));
-    EXPECT_EQ(app.EditMilestoneId, QString::number(items[0].id));
+    EXPECT_EQ(QString::number(editor->saved()->value), QString::number(items[0].id));
 }
 
 TEST_F(CatalogEditors, TypeColourAndPicture) {
@@ -172,7 +171,7 @@ TEST_F(CatalogEditors, TypeColourAndPicture) {
     EXPECT_EQ(colour->palette().color(QPalette::Base), QColor(192, 255, 255));
     click(editor.get(), "cmdSave");
     EXPECT_EQ(log().catalogItem(CatalogKind::Type, easy)->display, QStringLiteral("Blue/0"));
-    EXPECT_EQ(desktop.typeColours, 1);
+    EXPECT_EQ(desktop.typeColourBuilds, 1);
 
     editor = open(CatalogKind::Type, QStringLiteral("Types"), QStringLiteral("Edit"), longRun);
     image = child<QLabel>(editor.get(), QStringLiteral("Image1"));
@@ -202,22 +201,19 @@ TEST_F(CatalogEditors, TypeColourAndPicture) {
     editor = open(CatalogKind::Type, QStringLiteral("Types"), QStringLiteral("Add"));
     QTest::keyClicks(box(editor.get(), "Types"), QStringLiteral("Tempo"));
     click(editor.get(), "cmdSave");
-    const qint64 tempo = app.EditTypeId.toLongLong();
+    const qint64 tempo = editor->saved()->value;
     EXPECT_EQ(log().catalogItem(CatalogKind::Type, tempo)->display, QStringLiteral("Yellow"));
-    EXPECT_EQ(desktop.typeColours, 4);
+    EXPECT_EQ(desktop.typeColourBuilds, 4);
 }
 
 TEST_F(CatalogEditors, ShoeDateAndEmptyIdMeansAdd) {
-    app.EditShoeId.clear();
-    app.ListMode = QStringLiteral("Shoes");
-    app.EditMode = QStringLiteral("Edit");
-    CatalogEditor editor(CatalogKind::Shoe, app, desktop);
+    CatalogEditor editor(CatalogRequest{CatalogKind::Shoe, std::nullopt, true}, app, desktop);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("Add a new pair of SHOES"));
     QTest::keyClicks(editor.findChild<QLineEdit*>(QStringLiteral("Shoes")),
                      QStringLiteral("Racers"));
     editor.findChild<QDateEdit*>(QStringLiteral("Date"))->setDate(QDate(2004, 2, 29));
     QTest::mouseClick(editor.findChild<QPushButton*>(QStringLiteral("cmdSave")), Qt::LeftButton);
-    const auto shoe = log().catalogItem(CatalogKind::Shoe, app.EditShoeId.toLongLong());
+    const auto shoe = log().catalogItem(CatalogKind::Shoe, editor.saved()->value);
     ASSERT_TRUE(shoe.has_value());
     EXPECT_EQ(shoe->date, QDate(2004, 2, 29));
     EXPECT_EQ(shoe->distance, QStringLiteral("0"));

@@ -26,9 +26,8 @@ void expectNamed(QWidget* form, const QString& formName, const std::vector<Named
 }
 
 TEST_F(EditorTest, EveryControlIsFoundByItsNameOnce) {
-    app.EditMode = QStringLiteral("Add");
     {
-        EventEditor editor(app, desktop);
+        EventEditor editor(EventRequest{}, app, desktop);
         expectNamed(&editor, QStringLiteral("Info_Events"),
                     {{"QLineEdit", {"SpecialEvent", "Line1", "Line2", "Line3"}},
                      {"QGroupBox", {"frmColors"}},
@@ -82,7 +81,7 @@ TEST_F(EditorTest, EveryControlIsFoundByItsNameOnce) {
                {"QPlainTextEdit", {"Remarks"}}})},
     };
     for (const auto& e : editors) {
-        CatalogEditor editor(e.kind, app, desktop);
+        CatalogEditor editor(CatalogRequest{e.kind, {}, false}, app, desktop);
         expectNamed(&editor, QLatin1String(e.form), e.table);
     }
 }

@@ -33,11 +33,12 @@ class EventEditors : public EditorTest {
         e.remarks = QStringLiteral("Flat \n fast");
         return saveEvent(log(), e);
     }
+    // Opened from the list of `listMode` ("Runs": from the run entry screen)
+    // to add an event on newRunDate or edit the event `id`.
     std::unique_ptr<EventEditor> open(const QString& listMode, const QString& mode, qint64 id = 0) {
-        app.ListMode = listMode;
-        app.EditMode = mode;
-        app.EditEventId = id ? QString::number(id) : QString();
-        auto editor = std::make_unique<EventEditor>(app, desktop);
+        EventRequest request{std::nullopt, newRunDate, listMode == QLatin1String("Runs")};
+        if (mode != QLatin1String("Add")) request.EditEventId = EventId(id);
+        auto editor = std::make_unique<EventEditor>(request, app, desktop);
         editor->show();
         return editor;
     }
@@ -45,10 +46,11 @@ class EventEditors : public EditorTest {
         auto* label = w->findChild<QLabel*>(QString::fromLatin1(name));
         return label ? label->text() : QStringLiteral("<missing>");
     }
+    QDate newRunDate;
 };
 
 TEST_F(EventEditors, AddedFromRunEntryProposesItsDateAndNoConvert) {
-    app.NewRunDate = values::shortDateText(QDate(2005, 7, 14));
+    newRunDate = QDate(2005, 7, 14);
     auto editor = open(QStringLiteral("Runs"), QStringLiteral("Add"));
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Add a new EVENT"));
     EXPECT_EQ(child<QDateEdit>(editor.get(), QStringLiteral("Date"))->date(), QDate(2005, 7, 14));
@@ -88,14 +90,14 @@ TEST_F(EventEditors, KindsShowTheirColoursLabelsAndConvertButton) {
 }
 
 TEST_F(EventEditors, SavedMonthRepeatAndNone) {
-    app.NewRunDate = values::shortDateText(QDate(2006, 1, 1));
+    newRunDate = QDate(2006, 1, 1);
     auto editor = open(QStringLiteral("Events"), QStringLiteral("Add"));
     QTest::keyClicks(child<QLineEdit>(editor.get(), QStringLiteral("SpecialEvent")),
                      QStringLiteral("Mum's birthday"));
     child<QDateEdit>(editor.get(), QStringLiteral("Date"))->setDate(QDate(2006, 3, 7));
     child<QCheckBox>(editor.get(), QStringLiteral("Repeat"))->setChecked(true);
     QTest::mouseClick(child<QPushButton>(editor.get(), QStringLiteral("cmdSave")), Qt::LeftButton);
-    const qint64 id = app.EditEventId.toLongLong();
+    const qint64 id = editor->saved()->value;
     const auto saved = log().event(id);
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->specialEvent, QStringLiteral("Mum's birthday"));
@@ -116,12 +118,13 @@ TEST_F(EventEditors, SavedMonthRepeatAndNone) {
 
 TEST_F(EventEditors, ConvertingAGoalOpensANewRunOnItsDate) {
     const qint64 goal = addEvent(QDate(2006, 5, 20), 4, QStringLiteral("Sub 45"));
-    app.CurrentRunId = 17;
     auto editor = open(QStringLiteral("Events"), QStringLiteral("Edit"), goal);
     std::vector<QString> seen;
     desktop.onOpen = [&](Screen s) {
         if (s == Screen::RunEntry)
-            seen = {app.NewRunDate, app.EditEventId, QString::number(app.CurrentRunId)};
+            seen = {values::shortDateText(desktop.runRequests.back().NewRunDate),
+                    QString::number(desktop.runRequests.back().EditEventId->value),
+                    QString::number(desktop.runRequests.back().CurrentRunId.value)};
     };
     QTest::mouseClick(child<QPushButton>(editor.get(), QStringLiteral("cmdRun")), Qt::LeftButton);
     EXPECT_FALSE(editor->isVisible());

@@ -1,10 +1,11 @@
 // The Chart tab driven through its buttons on a copy of the sample logbook.
 #include "charts/ChartTab.h"
 #include "charts/ChartWidget.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 
@@ -26,22 +27,6 @@
 namespace kestrun::test {
 namespace {
 
-class ChartDesktop : public DesktopApi {
-  public:
-    std::vector<Screen> opened;
-    int years = 0;
-    int lifetime = 0;
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen s) override { opened.push_back(s); }
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++lifetime; }
-    void SetMon() override {}
-    void SetYr() override { ++years; }
-    void setruns() override {}
-    void showMainWindow(bool) override {}
-};
-
 class ChartTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,6 +46,7 @@ class ChartTabTest : public ::testing::Test {
     }
     void TearDown() override {
         tab.reset();
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
     }
     template <class W = QPushButton>
@@ -74,7 +60,7 @@ class ChartTabTest : public ::testing::Test {
 
     ProgramFolder folder;
     AppState app;
-    ChartDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<ChartTab> tab;
 };
 
@@ -136,7 +122,7 @@ TEST_F(ChartTabTest, ACancelledChartKeepsTheChartAndItsOptions) {
         EXPECT_EQ(app.YearDate, QDate(2025, 6, 1));
         EXPECT_EQ(app.SearchActive, 1);
         EXPECT_FALSE(app.SearchWhere.isEmpty());
-        EXPECT_EQ(desktop.years, 0);
+        EXPECT_EQ(desktop.year, 0);
         EXPECT_EQ(desktop.lifetime, 0);
         EXPECT_TRUE(MessageBox::shown().empty());
     }
@@ -209,12 +195,12 @@ TEST_F(ChartTabTest, RangeNeverRunsBackwardsAndYearsStep) {
     EXPECT_EQ(end->date(), QDate(2024, 7, 1));
 
     find<QLineEdit>("SetYear")->setText(QStringLiteral("1999"));
-    const int calendars = desktop.years;
+    const int calendars = desktop.year;
     click("YrUp");
     EXPECT_EQ(find<QLineEdit>("SetYear")->text(), QStringLiteral("2000"));
     EXPECT_EQ(start->date(), QDate(2000, 1, 1));
     EXPECT_EQ(end->date(), QDate(2000, 12, 31));
-    EXPECT_GT(desktop.years, calendars);
+    EXPECT_GT(desktop.year, calendars);
     EXPECT_EQ(tab->chart()->caption(),
               QStringLiteral("no data to display (change search or date)"));
     click("YrDn");

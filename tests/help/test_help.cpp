@@ -1,10 +1,11 @@
-#include "ui/MessageBox.h"
 #include "help/Aboutzpx.h"
 #include "help/Help.h"
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
 #include "help/Splash.h"
+#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
+#include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ class HelpTest : public ::testing::Test {
     }
     void TearDown() override {
         Help::tearDown();
+        kestrun::test::AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
     }
     static QString pageName(const QUrl& url) { return QFileInfo(url.path()).fileName(); }

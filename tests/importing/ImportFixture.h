@@ -8,8 +8,9 @@
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
 #include "logbook/SaveRun.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <archive.h>
@@ -31,20 +32,6 @@
 
 namespace kestrun::test {
 
-class CountingDesktop : public DesktopApi {
-  public:
-    bool hasScreen(Screen) const override { return false; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++lifetime; }
-    void SetMon() override { ++month; }
-    void SetYr() override { ++year; }
-    void setruns() override { ++runs; }
-    void showMainWindow(bool) override {}
-    int lifetime = 0, month = 0, year = 0, runs = 0;
-};
-
 inline QString fixture(const QString& name) {
     return QStringLiteral(KESTRUN_WATCH_FIXTURES "/") + name;
 }
@@ -54,6 +41,7 @@ class ImportFixture : public ::testing::Test {
     void SetUp() override {
         MessageBox::setAutoAnswer(true);
         MessageBox::clearShown();
+        desktop.onlyScreens({});
         Clock::setNow(QDateTime(QDate(2024, 7, 4), QTime(6, 30)));
         logPath = dir.filePath(QStringLiteral("log.mdb"));
         {
@@ -83,6 +71,7 @@ class ImportFixture : public ::testing::Test {
         window.reset();
         app.LogDb.reset();
         ImportRuns::setFileChooser({});
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
@@ -188,7 +177,7 @@ class ImportFixture : public ::testing::Test {
     qint64 runnerId = 0;
     qint64 courseId = 0;
     AppState app;
-    CountingDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<ImportRuns> window;
 };
 

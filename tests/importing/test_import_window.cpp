@@ -240,6 +240,7 @@ TEST_F(ImportFixture, TypedRunOfTheSameDayMakesADuplicateThatMayBeTicked) {
     // Ticked by the runner, it is imported all the same.
     list()->item(0, ImportRuns::ColImport)->setCheckState(Qt::Checked);
     clickImport();
+    EXPECT_EQ(lastMessage(), QStringLiteral("1 run imported."));
     EXPECT_EQ(book().runCount(), 2);
     EXPECT_EQ(book().run(importRecords(book().db()).front().run)->runNo, 2);
 }
@@ -288,6 +289,7 @@ TEST_F(ImportFixture, NamesGoToAllSelectedRowsWithCompletion) {
     EXPECT_EQ(cell(1, ImportRuns::ColCourse), QStringLiteral("Track 2.4K"));
     EXPECT_EQ(cell(0, ImportRuns::ColCourse), QStringLiteral("Track 2.4K"));  // its own proposal
     clickImport();
+    EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported."));
     Logbook log = book();
     EXPECT_EQ(log.catalogItem(CatalogKind::Course, courseId)->noRuns, 3);
     EXPECT_EQ(log.catalogItems(CatalogKind::Course).size(), 2u);  // nothing new made

@@ -4,8 +4,8 @@
 
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "support/FakeDesktop.h"
 #include "support/ProgramFolder.h"
-#include "ui/DesktopApi.h"
 
 #include <QProcess>
 #include <QString>
@@ -13,23 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace kestrun::test {
-
-// The desktop behind the report screens: counts what a report asks it to
-// refresh and opens nothing.
-class ReportDesktop : public DesktopApi {
-  public:
-    int requeries = 0;
-    int panelRefreshes = 0;
-    bool hasScreen(Screen) const override { return true; }
-    void openScreen(Screen) override {}
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override { ++panelRefreshes; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override { ++requeries; }
-    void showMainWindow(bool) override {}
-};
 
 inline Run reportRun(int runNo, QDate date, const QString& course, double dist, int mins,
                      int secs) {

@@ -5,6 +5,8 @@
 
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
@@ -32,7 +34,10 @@ class PrintReports : public ReportTest {
         app.ListMode = QStringLiteral("Runs");
         app.SortCaption = QStringLiteral("Date (d)");
     }
-    void TearDown() override { MessageBox::setAutoAnswer(false); }
+    void TearDown() override {
+        AnsweredBoxes::check();
+        MessageBox::setAutoAnswer(false);
+    }
 
     // Chooses the report on the screen, prints it to a PDF and reads it.
     QString print(const QString& option) {
@@ -50,7 +55,7 @@ class PrintReports : public ReportTest {
     }
 
     AppState app;
-    ReportDesktop desktop;
+    FakeDesktop desktop;
 };
 
 TEST_F(PrintReports, ScreenOffersTheSixReportsAndPreselectsTheList) {
@@ -140,8 +145,8 @@ TEST_F(PrintReports, CatalogReportPrintsAllAndClearsTheRunsFilter) {
     EXPECT_EQ(app.SearchActive, 0);
     EXPECT_EQ(app.ListPosition, 0);
     EXPECT_TRUE(app.HeaderMenuFlags.isEmpty());  // "Filter for..." is offered again
-    EXPECT_EQ(desktop.requeries, 1);
-    EXPECT_EQ(desktop.panelRefreshes, 1);
+    EXPECT_EQ(desktop.runs, 1);
+    EXPECT_EQ(desktop.lifetime, 1);
 }
 
 TEST_F(PrintReports, AMilestoneNeverRunPrintsNoBestOrWorst) {

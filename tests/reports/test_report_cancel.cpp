@@ -10,6 +10,7 @@
 #include "reports/ReportEngine.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportPrinter.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
@@ -105,7 +106,7 @@ TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
     app.ProgramDir = folder.path();
     app.CurrentLogFile = QStringLiteral("log.mdb");
     app.ListMode = QStringLiteral("Runs");
-    ReportDesktop desktop;
+    FakeDesktop desktop;
     PrintOpt screen(app, desktop);
     screen.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
     bool checked = false;
@@ -184,7 +185,7 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     app.SortCaption = QStringLiteral("Date (d)");
     app.HeaderMenuFlags = QStringList{"000", "001"};
     const ListState before = app;
-    ReportDesktop desktop;
+    FakeDesktop desktop;
 
     const QString pdf = folder.file(QStringLiteral("report.pdf"));
     {
@@ -208,8 +209,8 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
         EXPECT_EQ(app.SearchActive, before.SearchActive);
         EXPECT_EQ(app.SortCaption, before.SortCaption);
         EXPECT_EQ(app.HeaderMenuFlags, before.HeaderMenuFlags);
-        EXPECT_EQ(desktop.requeries, 0);
-        EXPECT_EQ(desktop.panelRefreshes, 0);
+        EXPECT_EQ(desktop.runs, 0);
+        EXPECT_EQ(desktop.lifetime, 0);
         QFile after(pdf);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), QByteArray("an earlier report"));

@@ -123,7 +123,7 @@ class ReportOutput : public ReportTest {
     }
 
     AppState app;
-    ReportDesktop desktop;
+    FakeDesktop desktop;
 };
 
 // One test a template, named after it.

@@ -7,8 +7,9 @@
 #include "logbook/Runners.h"
 #include "logbook/Values.h"
 #include "runentry/RunLog.h"
+#include "support/AnsweredBoxes.h"
+#include "support/FakeDesktop.h"
 #include "ui/AppState.h"
-#include "ui/DesktopApi.h"
 #include "ui/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -24,45 +25,17 @@
 
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace kestrun::test {
-
-class RecordingDesktop : public DesktopApi {
-  public:
-    std::set<Screen> present;  // screens that exist
-    std::vector<Screen> opened;
-    std::vector<bool> mainWindow;
-    int listRefreshes = 0;
-    int lifetime = 0;
-    int typeColourBuilds = 0;
-    std::function<void(Screen)> onOpen;
-    std::function<void()> onLifetime;  // right after a save
-
-    bool hasScreen(Screen s) const override { return present.count(s) > 0; }
-    void openScreen(Screen s) override {
-        opened.push_back(s);
-        if (onOpen) onOpen(s);
-    }
-    bool hasHeaderMenu() const override { return false; }
-    void showHeaderMenu(const HeaderClick&) override {}
-    void lifetimeTotals() override {
-        ++lifetime;
-        if (onLifetime) onLifetime();
-    }
-    void BuildTypeColors() override { ++typeColourBuilds; }
-    void SetMon() override {}
-    void SetYr() override {}
-    void setruns() override { ++listRefreshes; }
-    void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
-};
 
 class RunEntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         MessageBox::setAutoAnswer(true);
         MessageBox::clearShown();
+        // No other screen is there unless the test adds it.
+        desktop.onlyScreens({});
         Clock::setNow(QDateTime(QDate(2024, 7, 4), QTime(6, 30)));
         logPath = dir.filePath(QStringLiteral("log.mdb"));
         log = std::make_unique<Logbook>(Logbook::create(logPath));
@@ -80,6 +53,7 @@ class RunEntryTest : public ::testing::Test {
     }
     void TearDown() override {
         screen.reset();
+        AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
@@ -99,6 +73,9 @@ class RunEntryTest : public ::testing::Test {
 
     // Opens the screen for a new run on the date, or for the run id.
     RunLog& open(qint64 runId = 0, QDate date = QDate(2024, 7, 4)) {
+        return open(runId ? RunRequest::existing(RunId(runId), date) : RunRequest::newRun(date));
+    }
+    RunLog& open(const RunRequest& request) {
         RunnersFile runners(runnersPath);
         if (runner.id == 0) {
             runner.id = runners.insertRunner(runner);
@@ -109,11 +86,9 @@ class RunEntryTest : public ::testing::Test {
         app.RunnersDb = std::make_unique<RunnersFile>(runnersPath);
         app.CurrentRunnerId = runner.id;
         app.RunnerName = runner.runner;
-        app.CurrentRunId = runId;
-        app.NewRunDate = values::shortDateText(date);
         screen = std::make_unique<RunLog>(app, desktop);
         screen->resize(980, 700);
-        screen->openRun();
+        screen->openRun(request);
         QApplication::setActiveWindow(screen.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
         return *screen;
@@ -189,7 +164,7 @@ class RunEntryTest : public ::testing::Test {
     std::unique_ptr<Logbook> log;
     Runner runner;
     AppState app;
-    RecordingDesktop desktop;
+    FakeDesktop desktop;
     std::unique_ptr<RunLog> screen;
 };
 

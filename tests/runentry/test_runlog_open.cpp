@@ -167,11 +167,11 @@ TEST_F(Opening, EventOfTheDayTurnsTheEventButtonRed) {
     open(0, QDate(2024, 7, 3));
     EXPECT_EQ(w(QStringLiteral("cmdEvent"))->palette().color(QPalette::Button),
               QColor(255, 224, 192));
-    EXPECT_TRUE(app.EditEventId.isEmpty());
+    EXPECT_FALSE(screen->request().EditEventId);
     screen.reset();
     open(0, QDate(2024, 7, 4));
     EXPECT_EQ(w(QStringLiteral("cmdEvent"))->palette().color(QPalette::Button), QColor(255, 0, 0));
-    EXPECT_EQ(app.EditEventId, QString::number(id));
+    EXPECT_EQ(screen->request().EditEventId, EventId(id));
     EXPECT_EQ(text("cmdEvent"), QStringLiteral("?"));
 }
 
@@ -186,8 +186,7 @@ TEST_F(Opening, ARaceTurnedIntoARunBringsItsTargets) {
     race.line2 = QStringLiteral("7:30");
     race.line3 = QStringLiteral("1:38:00");
     race.remarks = QStringLiteral("Start at the bridge");
-    app.EditEventId = QString::number(log->insertEvent(race));
-    open(0, QDate(2024, 9, 15));
+    open(RunRequest::fromEvent(EventId(log->insertEvent(race)), QDate(2024, 9, 15)));
     EXPECT_EQ(text("txtComments"), QStringLiteral("Start at the bridge\nCity Half: 13.1 miles\n"
                                                   "Target pace: 7:30\nTarget time: 1:38:00"));
     EXPECT_EQ(w(QStringLiteral("cmdEvent"))->palette().color(QPalette::Button), QColor(255, 0, 0));
@@ -293,7 +292,7 @@ TEST_F(Opening, CommandsWithoutTheirScreensAreDisabled) {
         EXPECT_FALSE(w(QString::fromLatin1(name))->isEnabled()) << name;
     EXPECT_TRUE(w(QStringLiteral("Exit"))->isEnabled());
     screen.reset();
-    desktop.present = {Screen::Calculator, Screen::CourseEditor, Screen::EventEditor};
+    desktop.onlyScreens({Screen::Calculator, Screen::CourseEditor, Screen::EventEditor});
     open();
     EXPECT_TRUE(w(QStringLiteral("Command1"))->isEnabled());
     EXPECT_TRUE(w(QStringLiteral("cmdRoute"))->isEnabled());
@@ -302,7 +301,8 @@ TEST_F(Opening, CommandsWithoutTheirScreensAreDisabled) {
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdRoute")), Qt::LeftButton);
     EXPECT_EQ(desktop.opened, (std::vector<Screen>{Screen::Calculator, Screen::CourseEditor}));
-    EXPECT_EQ(app.EditMode, QStringLiteral("Add")) << "no course chosen: the editor adds one";
+    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"))
+        << "no course chosen: the editor adds one";
 }
 
 TEST_F(Opening, CancelGoesBackToTheListAtTheRunsDate) {
@@ -310,10 +310,10 @@ TEST_F(Opening, CancelGoesBackToTheListAtTheRunsDate) {
     open(id);
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Exit")), Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(app.CurrentRunId, 0);
+    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
     EXPECT_EQ(app.MonthDate, QDate(2024, 6, 30));
     EXPECT_EQ(app.YearDate, QDate(2024, 6, 30));
-    EXPECT_EQ(desktop.listRefreshes, 1);
+    EXPECT_EQ(desktop.runs, 1);
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     EXPECT_EQ(log->runCount(), 1) << "cancel writes nothing";
 }
@@ -423,22 +423,23 @@ TEST_F(Opening, ClosingForgetsTheDaysEventAndTheEventButtonProposesTheDateShown)
     race.display = QStringLiteral("Race");
     race.color = 3;
     log->insertEvent(race);
-    desktop.present = {Screen::EventEditor};
+    desktop.onlyScreens({Screen::EventEditor});
     QString proposed;
     desktop.onOpen = [&](Screen s) {
-        if (s == Screen::EventEditor) proposed = app.NewRunDate;
+        if (s == Screen::EventEditor)
+            proposed = values::shortDateText(desktop.eventRequests.back().NewRunDate);
     };
     open(0, QDate(2024, 7, 4));
-    ASSERT_FALSE(app.EditEventId.isEmpty());
+    ASSERT_FALSE(!screen->request().EditEventId);
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Exit")), Qt::LeftButton);
-    EXPECT_TRUE(app.EditEventId.isEmpty()) << "the next new run starts without the race";
+    EXPECT_TRUE(!screen->request().EditEventId) << "the next new run starts without the race";
 
     // A day without an event: "?" adds one on the date the run has now.
     screen.reset();
     open(0, QDate(2024, 7, 5));
     w<QDateEdit>(QStringLiteral("RunDate"))->setDate(QDate(2024, 12, 20));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdEvent")), Qt::LeftButton);
-    EXPECT_EQ(app.EditMode, QStringLiteral("Add"));
+    EXPECT_EQ(desktop.eventRequests.back().EditMode(), QStringLiteral("Add"));
     EXPECT_EQ(proposed, values::shortDateText(QDate(2024, 12, 20)));
 }
 

@@ -5,6 +5,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/SearchFixture.h"
 #include "search/ModalDriver.h"
+#include "support/AnsweredBoxes.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -44,7 +45,10 @@ class SearchUiTest : public ::testing::Test {
             CatalogItem::blank(CatalogKind::Milestone, QStringLiteral("Bridge")));
         app.LogDb = std::make_unique<Logbook>(book.path());
     }
-    void TearDown() override { MessageBox::setAutoAnswer(false); }
+    void TearDown() override {
+        AnsweredBoxes::check();
+        MessageBox::setAutoAnswer(false);
+    }
 
     QStringList shownTexts() const {
         QStringList texts;

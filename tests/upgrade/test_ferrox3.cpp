@@ -2,6 +2,7 @@
 // data served through the reader interface.
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
 #include "ui/AppState.h"
@@ -80,6 +81,7 @@ class Ferrox3Test : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
+        kestrun::test::AnsweredBoxes::check();
         MessageBox::setAutoAnswer(false);
         UpgradeStart::setFileChooser({});
     }

@@ -1,0 +1,120 @@
+// The desktop as a screen sees it, for tests of one screen on its own: it
+// records every request and refresh, and answers the modal editors as the
+// test says. Every screen is there unless the test removes it.
+#pragma once
+
+#include "ui/DesktopApi.h"
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace kestrun::test {
+
+class FakeDesktop : public DesktopApi {
+  public:
+    // Screens the program lacks; their commands must be disabled or say so.
+    std::set<Screen> missing;
+    // Leaves only these screens in the program.
+    void onlyScreens(std::initializer_list<Screen> present) {
+        missing.clear();
+        for (int s = 0; s <= static_cast<int>(Screen::HelpContents); ++s)
+            missing.insert(static_cast<Screen>(s));
+        for (Screen s : present) missing.erase(s);
+    }
+
+    // Every screen opened, in order, with its typed request.
+    std::vector<Screen> opened;
+    std::vector<RunRequest> runRequests;
+    std::vector<CatalogRequest> catalogRequests;
+    std::vector<EventRequest> eventRequests;
+    std::vector<int> resetKinds;
+    std::vector<LogbookMode> preferenceModes;
+    // Called as a screen is opened, before the editors answer.
+    std::function<void(Screen)> onOpen;
+    // What the modal editors answer: the id saved, none when cancelled.
+    std::optional<qint64> editorSaves;
+    // What the search dialog answers: true when it changed the search.
+    bool searchChanges = false;
+
+    // The header menu is there when the test handles it.
+    std::function<void(const HeaderClick&)> onHeaderMenu;
+    bool headerMenu = false;
+    std::vector<HeaderClick> headerClicks;
+
+    // Refreshes.
+    int lifetime = 0;
+    std::function<void()> onLifetime;  // right after the figures were asked for
+    int month = 0;
+    int year = 0;
+    int runs = 0;
+    int refreshed = 0;  // the current list re-queried
+    int typeColourBuilds = 0;
+    std::vector<bool> mainWindow;
+    std::vector<QDate> clearedDays;
+    std::vector<QStringList> imports;
+
+    bool hasScreen(Screen s) const override { return !missing.count(s); }
+    void openRunEntry(const RunRequest& request) override {
+        runRequests.push_back(request);
+        open(Screen::RunEntry);
+    }
+    std::optional<CatalogId> editCatalogItem(const CatalogRequest& request) override {
+        catalogRequests.push_back(request);
+        open(editorOf(request.kind));
+        if (!editorSaves) return std::nullopt;
+        return CatalogId(*editorSaves);
+    }
+    std::optional<EventId> editEvent(const EventRequest& request) override {
+        eventRequests.push_back(request);
+        open(Screen::EventEditor);
+        if (!editorSaves) return std::nullopt;
+        return EventId(*editorSaves);
+    }
+    void resetTotals(int ListKind) override {
+        resetKinds.push_back(ListKind);
+        open(Screen::ResetTotals);
+    }
+    bool searchRuns() override {
+        open(Screen::Search);
+        return searchChanges;
+    }
+    void openPrintOptions() override { open(Screen::PrintOptions); }
+    void openCalculator() override { open(Screen::Calculator); }
+    void openLogbookList() override { open(Screen::LogbookList); }
+    void openPreferences(LogbookMode mode) override {
+        preferenceModes.push_back(mode);
+        open(Screen::Preferences);
+    }
+    void openAbout() override { open(Screen::About); }
+    void openHelpContents() override { open(Screen::HelpContents); }
+
+    bool hasHeaderMenu() const override { return headerMenu || onHeaderMenu; }
+    void showHeaderMenu(const HeaderClick& click) override {
+        headerClicks.push_back(click);
+        if (onHeaderMenu) onHeaderMenu(click);
+    }
+
+    void lifetimeTotals() override {
+        ++lifetime;
+        if (onLifetime) onLifetime();
+    }
+    void SetMon() override { ++month; }
+    void SetYr() override { ++year; }
+    void setruns() override { ++runs; }
+    void refreshList() override { ++refreshed; }
+    void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
+    void BuildTypeColors() override { ++typeColourBuilds; }
+    void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
+    void openImport(const QStringList& files) override { imports.push_back(files); }
+
+  private:
+    void open(Screen s) {
+        opened.push_back(s);
+        if (onOpen) onOpen(s);
+    }
+};
+
+}  // namespace kestrun::test
