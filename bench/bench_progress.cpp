@@ -8,6 +8,7 @@
 #include "logbook/ProgressStore.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
+#include "logbook/ShoeLimits.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +87,45 @@ void BM_Progress_FillRecords(benchmark::State& state) {
     QFile::remove(path);
 }
 
+// A private copy where every pair of shoes has a distance limit.
+QString limitedCopy(int runs) {
+    const QString path = QStringLiteral("/tmp/kestrun-bench-shoes-%1-s7.mdb").arg(runs);
+    if (!QFile::exists(path)) {
+        QFile::copy(bench::largeLogbook(runs), path);
+        Logbook book(path);
+        progress::ensureTables(book.db());
+        for (const CatalogItem& shoe : book.catalogItems(CatalogKind::Shoe))
+            progress::writeShoeLimit(book.db(), {shoe.id, 800, false});
+    }
+    return path;
+}
+
+// The Data tab's "Used" column with every pair limited.
+void BM_Progress_ShoeShares(benchmark::State& state) {
+    Logbook book(limitedCopy(int(state.range(0))));
+    for (auto _ : state) {
+        const auto shares = progress::shoeShares(book.db());
+        benchmark::DoNotOptimize(shares.size());
+    }
+}
+
+// Its floor: each run's pair and distance, summed.
+void BM_Progress_SqliteReadShoeDistances(benchmark::State& state) {
+    const QByteArray path = limitedCopy(int(state.range(0))).toUtf8();
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT ShoeId, disttot FROM runs", -1, &st, nullptr);
+        std::map<qint64, double> sums;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            sums[sqlite3_column_int64(st, 0)] += sqlite3_column_double(st, 1);
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sums.size());
+    }
+    sqlite3_close(db);
+}
+
 void BM_Progress_FastestStretchFourHours(benchmark::State& state) {
     std::vector<records::TrackSample> track;
     double m = 0;
@@ -111,6 +151,10 @@ BENCHMARK(BM_Progress_FillRecords)
     ->Apply(bench::atEverySize)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
+BENCHMARK(BM_Progress_ShoeShares)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Progress_SqliteReadShoeDistances)
+    ->Apply(bench::atEverySize)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Progress_FastestStretchFourHours)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

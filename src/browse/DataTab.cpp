@@ -5,6 +5,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 #include "ui/BusyDialog.h"
 #include "ui/Failures.h"
@@ -272,6 +273,7 @@ void DataTab::fill(ListId list) {
         BusyDialog busy(this);
         try {
             model->setRows(readList(app_.LogDb->db(), list, queries_[slot(list)], busy.progress()));
+            if (list == ListId::Shoes) model->setShoeShares(progress::shoeShares(app_.LogDb->db()));
             filled_[slot(list)] = Filled{app_, queries_[slot(list)], captions_[slot(list)]};
         } catch (const QueryCancelled&) {
             busy.hide();

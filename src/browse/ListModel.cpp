@@ -2,6 +2,7 @@
 
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
 
 #include <QLocale>
@@ -46,7 +47,20 @@ void ListModel::setUse24Hour(bool on) {
     if (rowCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }
 
+void ListModel::setShoeShares(std::map<qint64, double> shares) {
+    shares_ = std::move(shares);
+    const int added = addedColumn();
+    if (added >= 0 && rowCount() > 0)
+        emit dataChanged(index(0, added), index(rowCount() - 1, added));
+}
+
 QString ListModel::cellText(int row, int column) const {
+    if (column >= 0 && column == addedColumn()) {
+        if (row < 0 || row >= rows_.rowCount()) return {};
+        const auto it =
+            shares_.find(rows_.text(row, listInfo(list_).idColumn).trimmed().toLongLong());
+        return it == shares_.end() ? QString() : progress::shareText(it->second);
+    }
     if (row < 0 || row >= rows_.rowCount() || column < 0 || column >= rows_.columnCount())
         return {};
     if (rows_.isNull(row, column)) return {};
@@ -82,7 +96,7 @@ int ListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size()) + (addedColumn() >= 0 ? 1 : 0);
 }
 
 namespace {
@@ -107,6 +121,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return cellText(index.row(), index.column());
         case Qt::TextAlignmentRole:
+            if (index.column() == addedColumn())
+                return QVariant::fromValue(alignmentOf(ColumnAlign::Right));
             return QVariant::fromValue(alignmentOf(columns_[index.column()].align));
         default:
             return {};
@@ -114,6 +130,11 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && section == addedColumn()) {
+        if (role == Qt::DisplayRole) return QStringLiteral("Used");
+        if (role == Qt::ToolTipRole)
+            return QStringLiteral("Share of the distance limit set on the Progress tab");
+    }
     if (orientation != Qt::Horizontal || section < 0 ||
         section >= static_cast<int>(columns_.size()))
         return QAbstractTableModel::headerData(section, orientation, role);

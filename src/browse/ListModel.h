@@ -7,6 +7,7 @@
 
 #include <QAbstractTableModel>
 
+#include <map>
 #include <vector>
 
 namespace kestrun {
@@ -26,6 +27,11 @@ class ListModel : public QAbstractTableModel {
     const ListRows& rows() const { return rows_; }
     // Time of day as "Short Time" (24-hour) instead of "Medium Time".
     void setUse24Hour(bool on);
+    // The shoes list's "Used" column after the list's own columns: each
+    // pair's share of its distance limit, by shoe id. It is not a field of
+    // the table, so the header menu, the query and the reports never see it.
+    void setShoeShares(std::map<qint64, double> shares);
+    int addedColumn() const { return list_ == ListId::Shoes ? int(columns_.size()) : -1; }
 
     // The text a cell shows.
     QString cellText(int row, int column) const;
@@ -44,6 +50,7 @@ class ListModel : public QAbstractTableModel {
     std::vector<Shape> shapes_;
     ListRows rows_;
     bool use24Hour_ = false;
+    std::map<qint64, double> shares_;
 };
 
 }  // namespace kestrun

@@ -24,7 +24,7 @@ const Telling kNotReset{QStringLiteral("The totals were not reset; the logbook i
 
 }  // namespace
 
-ResetTotals::ResetTotals(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent)
+ResetTotals::ResetTotals(int ListKind, Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent),
       state_(state),
       listKind_(ListKind),
@@ -40,7 +40,7 @@ ResetTotals::ResetTotals(int ListKind, AppState& state, DesktopApi& desktop, QWi
 
 ResetTotals::~ResetTotals() = default;
 
-void ResetTotals::open(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent) {
+void ResetTotals::open(int ListKind, Session& state, DesktopApi& desktop, QWidget* parent) {
     ResetTotals window(ListKind, state, desktop, parent);
     window.exec();
 }

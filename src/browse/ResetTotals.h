@@ -14,18 +14,18 @@ class Reset;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class ResetTotals : public QDialog {
     Q_OBJECT
   public:
     // The choice of `ListKind` (2-5) is preselected.
-    ResetTotals(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ResetTotals(int ListKind, Session& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~ResetTotals() override;
 
     // Shows the window modally.
-    static void open(int ListKind, AppState& state, DesktopApi& desktop, QWidget* parent);
+    static void open(int ListKind, Session& state, DesktopApi& desktop, QWidget* parent);
 
     ResetChoice choice() const;
     // The progress bar's length after `done` of `total` runs.
@@ -39,7 +39,7 @@ class ResetTotals : public QDialog {
     void proceed();
     void showProgress(int done, int total);
 
-    AppState& state_;
+    Session& state_;
     int listKind_ = 1;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::Reset> ui_;

@@ -32,7 +32,7 @@ const QColor kOtherUnitColour(0xFF, 0xE0, 0xC0);
 
 }  // namespace
 
-Calculator::Calculator(AppState& state, QWidget* parent)
+Calculator::Calculator(Session& state, QWidget* parent)
     : QWidget(parent), state_(state), ui_(std::make_unique<Ui::Calculator>()) {
     ui_->setupUi(this);
     limitTypingOfAll(this);

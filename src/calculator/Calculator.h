@@ -19,12 +19,12 @@ class Calculator;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 
 class Calculator : public QWidget {
     Q_OBJECT
   public:
-    explicit Calculator(AppState& state, QWidget* parent = nullptr);
+    explicit Calculator(Session& state, QWidget* parent = nullptr);
     ~Calculator() override;
 
     // The activation: the pace formula, the runner's unit, the focus in the
@@ -52,7 +52,7 @@ class Calculator : public QWidget {
     void showTexts(const calculator::Boxes& boxes);
     QLineEdit* edit(calculator::Box box) const;
 
-    AppState& state_;
+    Session& state_;
     std::unique_ptr<Ui::Calculator> ui_;
     std::array<QLineEdit*, 9> edits_{};
 };

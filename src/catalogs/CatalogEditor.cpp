@@ -137,7 +137,7 @@ void CatalogEditor::setMapChooser(MapChooser chooser) {
     mapChooser() = std::move(chooser);
 }
 
-CatalogEditor::CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
+CatalogEditor::CatalogEditor(const CatalogRequest& request, Session& state, DesktopApi& desktop,
                              QWidget* parent)
     : QDialog(parent),
       spec_(editorSpec(request.kind)),

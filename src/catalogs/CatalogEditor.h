@@ -33,7 +33,7 @@ class Info_Shoes;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 // What differs between the four editors beyond their forms.
@@ -54,7 +54,7 @@ const EditorSpec& editorSpec(CatalogKind kind);
 class CatalogEditor : public QDialog {
     Q_OBJECT
   public:
-    CatalogEditor(const CatalogRequest& request, AppState& state, DesktopApi& desktop,
+    CatalogEditor(const CatalogRequest& request, Session& state, DesktopApi& desktop,
                   QWidget* parent = nullptr);
     ~CatalogEditor() override;
 
@@ -87,7 +87,7 @@ class CatalogEditor : public QDialog {
     void placeFrame(QWidget* frame);
 
     const EditorSpec& spec_;
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     CatalogRequest request_;
     std::optional<CatalogId> saved_;

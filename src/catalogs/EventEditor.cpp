@@ -48,7 +48,7 @@ const QColor kReplaceButton(255, 192, 192);  // calendar and special events
 
 }  // namespace
 
-EventEditor::EventEditor(const EventRequest& request, AppState& state, DesktopApi& desktop,
+EventEditor::EventEditor(const EventRequest& request, Session& state, DesktopApi& desktop,
                          QWidget* parent)
     : QDialog(parent),
       state_(state),

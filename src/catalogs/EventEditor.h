@@ -25,13 +25,13 @@ class Info_Events;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class EventEditor : public QDialog {
     Q_OBJECT
   public:
-    EventEditor(const EventRequest& request, AppState& state, DesktopApi& desktop,
+    EventEditor(const EventRequest& request, Session& state, DesktopApi& desktop,
                 QWidget* parent = nullptr);
     ~EventEditor() override;
 
@@ -49,7 +49,7 @@ class EventEditor : public QDialog {
     void save();
     void convert();
 
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     EventRequest request_;
     std::optional<EventId> saved_;

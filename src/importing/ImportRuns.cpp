@@ -100,7 +100,7 @@ struct ImportRuns::Reading {
     QThread* thread = nullptr;
 };
 
-ImportRuns::ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
+ImportRuns::ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::ImportRuns>()) {
     ui_->setupUi(this);
     QTableWidget* list = ui_->ImportList;
@@ -421,8 +421,10 @@ void ImportRuns::importTicked() {
         told << progress::importNotes(
             state_.LogDb->db(),
             state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, outcome.runs);
-    } catch (const DbError&) {
-        // The runs are saved; only the news of a record is lost.
+    } catch (const DbError& e) {
+        // The runs are saved; only the news of records and worn shoes is missing.
+        told << QStringLiteral("New records and worn shoes could not be looked for: %1")
+                    .arg(e.message());
     }
     MessageBox::information(this, product::kName, told.join(u'\n'));
     accept();

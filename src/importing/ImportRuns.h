@@ -21,7 +21,7 @@ class ImportRuns;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class ImportRuns : public QDialog {
@@ -43,7 +43,7 @@ class ImportRuns : public QDialog {
         ColumnCount
     };
 
-    ImportRuns(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~ImportRuns() override;
 
     // Reads the files (watch files, .gz, .zip) and lists their runs below
@@ -80,7 +80,7 @@ class ImportRuns : public QDialog {
     void importTicked();
     void stopReading();
 
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::ImportRuns> ui_;
     importing::ImportSettings settings_;

@@ -2,6 +2,7 @@
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
+#include "logbook/Progress.h"
 #include "logbook/ProgressStore.h"
 #include "logbook/Quantities.h"
 #include "logbook/WatchFile.h"
@@ -63,7 +64,8 @@ double lapSeconds(const Statement& st, int first) {
 
 // Run facts of the runs with keys in [from, to], read in three passes in key order.
 std::vector<std::pair<qint64, records::RunFacts>> readFacts(const Database& db, double perUnit,
-                                                            qint64 from, qint64 to) {
+                                                            qint64 from, qint64 to,
+                                                            WorkWatch* work) {
     std::vector<std::pair<qint64, records::RunFacts>> out;
     Statement runs = db.prepare(QStringLiteral(
         "SELECT Run, disttot, hrstot, mintot, sectot FROM runs WHERE Run BETWEEN ? AND ? "
@@ -100,6 +102,8 @@ std::vector<std::pair<qint64, records::RunFacts>> readFacts(const Database& db, 
         imp.bind(1, from).bind(2, to);
         while (imp.step()) {
             records::RunFacts* f = find(imp.integer(0));
+            // Decoding a kept file is our own work between the engine's steps.
+            if (work) work->step();
             if (f && f->track.empty())
                 f->track = trackOfFile(imp.text(1), int(imp.integer(2)), imp.blob(3));
         }
@@ -120,11 +124,14 @@ void writeBests(const Database& db, qint64 run, const std::vector<records::Best>
     }
 }
 
-void fill(const Database& db, const State& state, qint64 from, qint64 to) {
+void fill(const Database& db, const State& state, qint64 from, qint64 to,
+          WorkWatch* work = nullptr) {
     const auto targets = targetMeters(state.targets);
     const double perUnit = metersPerUnit(values::Unit(state.unit));
-    for (const auto& [run, facts] : readFacts(db, perUnit, from, to))
+    for (const auto& [run, facts] : readFacts(db, perUnit, from, to, work)) {
+        if (work) work->step();
         writeBests(db, run, records::runBests(facts, targets));
+    }
 }
 
 int unitNumber(values::Unit unit) {
@@ -163,8 +170,9 @@ bool recordsReady(const Database& db, values::Unit unit) {
            state->lastRun >= highestRun(db);
 }
 
-void prepareRecords(const Database& db, values::Unit unit) {
+void prepareRecords(const Database& db, values::Unit unit, const QueryProgress& progress) {
     if (recordsReady(db, unit)) return;
+    // The watch ends before the transaction, so its rollback is never stopped.
     Transaction tx(db);
     State fresh{unitNumber(unit), targetsKey(recordTargets(db, unit)), 0};
     const auto state = readState(db);
@@ -174,7 +182,8 @@ void prepareRecords(const Database& db, values::Unit unit) {
         db.exec(QStringLiteral("DELETE FROM RecordBests"));
     }
     const qint64 last = highestRun(db);
-    fill(db, fresh, fresh.lastRun + 1, last);
+    WorkWatch work(progress);
+    watched(db, progress, [&] { fill(db, fresh, fresh.lastRun + 1, last, &work); });
     fresh.lastRun = std::max(fresh.lastRun, last);
     writeState(db, fresh);
     tx.commit();
@@ -280,7 +289,8 @@ std::map<double, double> keptBests(const Database& db, qint64 run) {
 }
 
 QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
-                           const std::map<double, double>& before) {
+                           const std::map<double, double>& before,
+                           const std::set<qint64>& savedWith) {
     QStringList out;
     if (!readState(db)) return out;
     const QString counting = countingClause(db);
@@ -293,8 +303,9 @@ QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
     while (self.step()) mine[self.real(0)] = self.real(1);
     if (mine.empty()) return out;
     Statement other = db.prepare(
-        QStringLiteral("SELECT b.Seconds, r.Date FROM RecordBests b JOIN runs r ON r.Run = b.Run"
-                       " WHERE b.Meters = ? AND b.Run <> ?%1 ORDER BY b.Seconds, r.Date LIMIT 1")
+        QStringLiteral(
+            "SELECT b.Seconds, r.Date, b.Run FROM RecordBests b JOIN runs r ON r.Run = b.Run"
+            " WHERE b.Meters = ? AND b.Run <> ?%1 ORDER BY b.Seconds, r.Date")
             .arg(counting));
     for (const records::Target& t : recordTargets(db, unit)) {
         const auto it = mine.find(t.meters);
@@ -306,7 +317,18 @@ QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
         other.bind(1, t.meters).bind(2, run);
         QString text =
             QStringLiteral("New record: %1 in %2").arg(t.name, values::chartTimeText(seconds));
-        if (other.step()) {
+        // The fastest run saved before, passing over those saved with this one
+        // unless one of them is faster.
+        bool found = false, beaten = false;
+        while (!found && !beaten && other.step()) {
+            if (!savedWith.count(other.integer(2))) {
+                found = true;
+            } else if (std::round(other.real(0)) < seconds) {
+                beaten = true;
+            }
+        }
+        if (beaten) continue;
+        if (found) {
             const double best = std::round(other.real(0));
             if (seconds >= best) continue;
             text += QStringLiteral(", %1 faster than %2")

@@ -4,6 +4,7 @@
 // and year as filters.
 #pragma once
 
+#include "logbook/Progress.h"
 #include "logbook/Records.h"
 #include "logbook/Values.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <map>
+#include <set>
 #include <vector>
 
 namespace kestrun {
@@ -26,8 +28,9 @@ std::vector<records::Target> recordTargets(const Database& db, values::Unit unit
 // Whether the kept best times cover every run for these targets and unit.
 bool recordsReady(const Database& db, values::Unit unit);
 // Fills the best times the table lacks (all of them again when the targets
-// or the unit changed), in one transaction. Throws DbError.
-void prepareRecords(const Database& db, values::Unit unit);
+// or the unit changed), in one transaction. Throws DbError; with `progress`
+// it can be followed and stopped (QueryCancelled, nothing written).
+void prepareRecords(const Database& db, values::Unit unit, const QueryProgress& progress = {});
 // Recomputes one run's best times when the table is kept (part of the
 // caller's transaction); nothing when the logbook has no table yet.
 void refreshRunBests(const Database& db, qint64 run);
@@ -68,8 +71,11 @@ std::vector<BoardRow> recordBoard(const Database& db, values::Unit unit,
 std::map<double, double> keptBests(const Database& db, qint64 run);
 // "New record: 5 km in 21:14, 0:32 faster than 12 March 2025", one line per
 // distance where the saved run is now the fastest of the counting runs.
+// `savedWith` are runs saved together with it (an import): they are not the
+// record it beat, and where one of them is faster it tells the record instead.
 QStringList newRecordTexts(const Database& db, values::Unit unit, qint64 run,
-                           const std::map<double, double>& before = {});
+                           const std::map<double, double>& before = {},
+                           const std::set<qint64>& savedWith = {});
 
 }  // namespace progress
 }  // namespace kestrun

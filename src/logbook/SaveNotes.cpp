@@ -3,6 +3,8 @@
 #include "logbook/Database.h"
 #include "logbook/RecordBoard.h"
 
+#include <set>
+
 namespace kestrun::progress {
 
 SaveNotesBefore notesBeforeSave(const Database& db, const Run& run) {
@@ -25,7 +27,21 @@ QStringList notesAfterSave(const Database& db, values::Unit unit, const SaveNote
 QStringList importNotes(const Database& db, values::Unit unit, const std::vector<qint64>& runs) {
     QStringList out;
     if (!hasTables(db)) return out;
-    for (qint64 run : runs) out << newRecordTexts(db, unit, run);
+    const std::set<qint64> imported(runs.begin(), runs.end());
+    for (qint64 run : runs) out << newRecordTexts(db, unit, run, {}, imported);
+    // Each pair once, for all its new runs together, as if they were one save.
+    std::map<qint64, double> added;
+    Statement st = db.prepare(QStringLiteral("SELECT ShoeId, disttot FROM runs WHERE Run = ?"));
+    for (qint64 run : runs) {
+        st.reset();
+        st.bind(1, run);
+        if (st.step() && st.integer(0) > 0) added[st.integer(0)] += st.real(1);
+    }
+    for (const auto& [shoe, distance] : added) {
+        const ShoeBefore before{shoe, shoeDistance(db, shoe) - distance, 0};
+        const QString warning = shoeWarningAfterSave(db, before, distance, unit);
+        if (!warning.isEmpty()) out << warning;
+    }
     return out;
 }
 

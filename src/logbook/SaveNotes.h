@@ -23,7 +23,8 @@ SaveNotesBefore notesBeforeSave(const Database& db, const Run& run);
 // there is nothing to tell.
 QStringList notesAfterSave(const Database& db, values::Unit unit, const SaveNotesBefore& before,
                            qint64 run, double distance);
-// The record lines of runs just imported.
+// The lines of runs just imported (saved in one go): each distance's new
+// record once, and each pair of shoes past 85 % or 100 % of its limit once.
 QStringList importNotes(const Database& db, values::Unit unit, const std::vector<qint64>& runs);
 
 }  // namespace kestrun::progress

@@ -17,6 +17,13 @@ QString shareText(std::optional<double> share) {
     return values::formatMask(*share * 100.0, QStringLiteral("0")) + QStringLiteral(" %");
 }
 
+std::map<qint64, double> shoeShares(const Database& db) {
+    std::map<qint64, double> out;
+    for (const auto& [id, limit] : shoeLimits(db))
+        if (limit.limit > 0) out[id] = *shoeShare(shoeDistance(db, id), limit.limit);
+    return out;
+}
+
 QString shoeWarning(const QString& shoe, double limit, double before, double after,
                     values::Unit unit) {
     if (limit <= 0) return {};

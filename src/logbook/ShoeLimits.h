@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -18,6 +19,9 @@ constexpr double kShoeWarnShare = 0.85;
 std::optional<double> shoeShare(double distance, double limit);
 // "87 %" of a share; empty without one.
 QString shareText(std::optional<double> share);
+// The share used of each pair that has a limit, by shoe id; pairs without
+// one are absent. Only the limited pairs' runs are read.
+std::map<qint64, double> shoeShares(const Database& db);
 
 // The warning for a pair whose distance went from `before` to `after` by a
 // save: empty unless it crossed 85 % or 100 % of its limit.

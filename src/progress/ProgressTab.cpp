@@ -7,6 +7,7 @@
 #include "logbook/RecordBoard.h"
 #include "logbook/ShoeLimits.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/Failures.h"
 #include "ui_ProgressTab.h"
 
@@ -53,7 +54,7 @@ QTableWidgetItem* fixedItem(const QString& text, qint64 id = 0) {
 
 }  // namespace
 
-ProgressTab::ProgressTab(AppState& state, QWidget* parent)
+ProgressTab::ProgressTab(Session& state, QWidget* parent)
     : QWidget(parent), state_(state), ui_(std::make_unique<Ui::ProgressTab>()) {
     ui_->setupUi(this);
     chart_ = new QChartView(new QChart, this);
@@ -66,7 +67,7 @@ ProgressTab::ProgressTab(AppState& state, QWidget* parent)
                                    QAbstractItemView::AnyKeyPressed);
     for (QComboBox* c : {ui_->cmbRecType, ui_->cmbRecCourse, ui_->cmbRecYear})
         connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (!filling_) showRecords();
+            if (!filling_) tryOrTell(this, [this] { showRecords(); });
         });
     connect(ui_->tblShoes, &QTableWidget::cellChanged, this, &ProgressTab::shoeEdited);
     connect(ui_->tblTypes, &QTableWidget::cellChanged, this, &ProgressTab::typeEdited);
@@ -142,7 +143,18 @@ void ProgressTab::showRecords() {
                 QStringLiteral("The records are worked out when the logbook can be written."));
             return;
         }
-        progress::prepareRecords(db, unit());
+        // The first fill reads every run (over a second at 100,000 runs).
+        BusyDialog busy(this, QStringLiteral("Working out the records…"));
+        try {
+            progress::prepareRecords(db, unit(), busy.progress());
+        } catch (const QueryCancelled&) {
+            busy.hide();
+            ui_->tblRecords->setRowCount(0);
+            ui_->lblRecNote->setText(
+                QStringLiteral("The records were not worked out: stopped. They are worked out "
+                               "again when the board is next shown."));
+            return;
+        }
     }
     progress::RecordFilter f;
     const qint64 type = ui_->cmbRecType->currentData().toLongLong();

@@ -22,12 +22,12 @@ class ProgressTab;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 
 class ProgressTab : public QWidget {
     Q_OBJECT
   public:
-    explicit ProgressTab(AppState& state, QWidget* parent = nullptr);
+    explicit ProgressTab(Session& state, QWidget* parent = nullptr);
     ~ProgressTab() override;
 
     // Reads the current logbook again and fills every page.
@@ -49,7 +49,7 @@ class ProgressTab : public QWidget {
     // Runs a write; a failure is told in plain words and the page read again.
     bool write(const QString& what, const std::function<void()>& work);
 
-    AppState& state_;
+    Session& state_;
     std::unique_ptr<Ui::ProgressTab> ui_;
     QChartView* chart_ = nullptr;
     bool filling_ = false;

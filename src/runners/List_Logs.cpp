@@ -14,7 +14,7 @@
 
 namespace kestrun {
 
-List_Logs::List_Logs(AppState& state, DesktopApi& desktop, QWidget* parent)
+List_Logs::List_Logs(Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::List_Logs>()) {
     ui_->setupUi(this);
     EnterAsTab::install(this);

@@ -22,13 +22,13 @@ class List_Logs;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class List_Logs : public QDialog {
     Q_OBJECT
   public:
-    List_Logs(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    List_Logs(Session& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~List_Logs() override;
 
     // The upgrade tool's starter: true when it started the tool (and asked
@@ -52,7 +52,7 @@ class List_Logs : public QDialog {
     std::optional<Runner> selected() const;
     void openPreferences(LogbookMode mode);
 
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::List_Logs> ui_;
     std::vector<Runner> runners_;

@@ -34,7 +34,7 @@ QString shortDateFormat() {
 
 }  // namespace
 
-Preference::Preference(LogbookMode mode, AppState& state, DesktopApi& desktop, QWidget* parent)
+Preference::Preference(LogbookMode mode, Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent),
       state_(state),
       desktop_(desktop),

@@ -20,13 +20,13 @@ class Preference;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class Preference : public QDialog {
     Q_OBJECT
   public:
-    Preference(LogbookMode mode, AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    Preference(LogbookMode mode, Session& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~Preference() override;
 
     // Fills the controls for LogbookMode: the defaults of a new runner, or
@@ -59,7 +59,7 @@ class Preference : public QDialog {
     void finish();
     void backToName();
 
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     LogbookMode mode_;
     std::unique_ptr<Ui::Preference> ui_;

@@ -32,24 +32,20 @@ QString itemField(int kind) {
 QString filterPart(AppState& app, QWidget* parent, const HeaderClick& click) {
     const QString& field = app.FilterColumn;
     if (click.kind == kind::Date) {
-        // A cancelled picker must not bring back the comparison of an earlier one.
-        app.PickedOperator.clear();
-        const QDate picked = Search_Date::SelDate(app, parent);
-        const auto part = dateFilterPart(field, picked, app.PickedOperator);
+        const DatePick picked = Search_Date::SelDate(parent);
+        const auto part = dateFilterPart(field, picked.SelDate, picked.PickedOperator);
         if (!part) return {};
         app.SearchDateFormula = part->formula;
         return part->where;
     }
     if (click.kind <= -1 && click.kind >= -4) {
-        int count = 0;
-        if (!Search_Table::Sel(app, parent, count, click.kind)) return {};
-        return itemFilterPart(itemField(click.kind), app.PickedOperator,
-                              PickedItems{app.PickedValue, app.PickedIsCondition});
+        const auto picked = Search_Table::Sel(app, parent, click.kind);
+        if (!picked) return {};
+        return itemFilterPart(itemField(click.kind), picked->PickedOperator, picked->PickedValue);
     }
-    QString tail;
-    int kind = click.kind;
-    if (!Search_Any::ShowSearch(app, parent, tail, kind)) return {};
-    return anyFilterPart(field, tail);
+    const auto tail = Search_Any::ShowSearch(field, parent, click.kind);
+    if (!tail) return {};
+    return anyFilterPart(field, *tail);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "logbook/ListFilter.h"
 #include "search/Placement.h"
-#include "ui/AppState.h"
 #include "ui/EnterAsTab.h"
 #include "ui_Search_Any.h"
 
@@ -11,9 +10,9 @@
 
 namespace kestrun {
 
-Search_Any::Search_Any(AppState& app, int kind, QWidget* parent)
+Search_Any::Search_Any(const QString& FilterColumn, int kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      app_(app),
+      filterColumn_(FilterColumn),
       ui_(std::make_unique<Ui::Search_Any>()),
       kind_(kind) {
     ui_->setupUi(this);
@@ -37,15 +36,11 @@ Search_Any::~Search_Any() {
     qApp->removeEventFilter(this);
 }
 
-bool Search_Any::ShowSearch(AppState& app, QWidget* parent, QString& text, int& kind) {
-    Search_Any picker(app, kind, parent);
-    if (picker.exec() != QDialog::Accepted) {
-        text.clear();
-        kind = -1;
-        return false;
-    }
-    text = picker.searchText();
-    return true;
+std::optional<QString> Search_Any::ShowSearch(const QString& FilterColumn, QWidget* parent,
+                                              int kind) {
+    Search_Any picker(FilterColumn, kind, parent);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    return picker.searchText();
 }
 
 void Search_Any::showEvent(QShowEvent* event) {
@@ -64,7 +59,7 @@ void Search_Any::setSeveral(bool several) {
     if (several) ui_->SOpt_0->setChecked(true);
     ui_->Label1->setText(
         (several ? QStringLiteral("Search for 'MULTI' ") : QStringLiteral("Search for 'ONE' ")) +
-        app_.FilterColumn);
+        filterColumn_);
 }
 
 int Search_Any::option() const {
@@ -80,7 +75,7 @@ QString Search_Any::searchText() const {
         return anySearchTextSeveral(
             ui_->SText->text(),
             {ui_->Text1->text(), ui_->Text2->text(), ui_->Text3->text(), ui_->Text4->text()}, kind_,
-            app_.FilterColumn);
+            filterColumn_);
     return anySearchText(ui_->SText->text(), option(), kind_);
 }
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class Search_Any;
@@ -12,19 +14,17 @@ class Search_Any;
 
 namespace kestrun {
 
-struct AppState;
-
 class Search_Any : public QDialog {
     Q_OBJECT
   public:
-    Search_Any(AppState& app, int kind, QWidget* parent = nullptr);
+    // For the column FilterColumn names, of data type `kind`.
+    Search_Any(const QString& FilterColumn, int kind, QWidget* parent = nullptr);
     ~Search_Any() override;
 
-    // Shows the picker modally for a column of data type `kind` (FilterColumn
-    // names it). True after "Search", with the comparison and value in
-    // `text` ("Like '*rain*'", "= 5"); after "Cancel" `text` is empty and
-    // `kind` -1.
-    static bool ShowSearch(AppState& app, QWidget* parent, QString& text, int& kind);
+    // Shows the picker modally. After "Search", the comparison and value
+    // ("Like '*rain*'", "= 5"); none after "Cancel".
+    static std::optional<QString> ShowSearch(const QString& FilterColumn, QWidget* parent,
+                                             int kind);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -35,7 +35,7 @@ class Search_Any : public QDialog {
     int option() const;
     QString searchText() const;
 
-    AppState& app_;
+    QString filterColumn_;
     std::unique_ptr<Ui::Search_Any> ui_;
     int kind_;
 };

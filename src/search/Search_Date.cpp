@@ -3,7 +3,6 @@
 #include "logbook/Clock.h"
 #include "logbook/ListFilter.h"
 #include "search/Placement.h"
-#include "ui/AppState.h"
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
 #include "ui_Search_Date.h"
@@ -13,9 +12,8 @@
 
 namespace kestrun {
 
-Search_Date::Search_Date(AppState& app, QWidget* parent)
+Search_Date::Search_Date(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      app_(app),
       ui_(std::make_unique<Ui::Search_Date>()) {
     ui_->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -59,10 +57,10 @@ Search_Date::~Search_Date() {
     qApp->removeEventFilter(this);
 }
 
-QDate Search_Date::SelDate(AppState& app, QWidget* parent) {
-    Search_Date picker(app, parent);
+DatePick Search_Date::SelDate(QWidget* parent) {
+    Search_Date picker(parent);
     picker.exec();
-    return picker.ui_->Cal->selectedDate();
+    return {picker.ui_->Cal->selectedDate(), picker.picked_};
 }
 
 void Search_Date::showEvent(QShowEvent* event) {
@@ -87,16 +85,16 @@ void Search_Date::search() {
                                 QStringLiteral("First Date must be less than Last Date"));
             return;
         }
-        app_.PickedOperator = QLatin1Char('B') + rangeStartText(first);
+        picked_ = QLatin1Char('B') + rangeStartText(first);
         ui_->Cal->setSelectedDate(last);
     } else if (ui_->Search1->isChecked()) {
-        app_.PickedOperator = QStringLiteral("=");
+        picked_ = QStringLiteral("=");
     } else if (ui_->Search2->isChecked()) {
-        app_.PickedOperator = QStringLiteral("<>");
+        picked_ = QStringLiteral("<>");
     } else if (ui_->Search3->isChecked()) {
-        app_.PickedOperator = QStringLiteral(">");
+        picked_ = QStringLiteral(">");
     } else {
-        app_.PickedOperator = QStringLiteral("<=");
+        picked_ = QStringLiteral("<=");
     }
     accept();
 }

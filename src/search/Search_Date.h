@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QString>
 
 #include <memory>
 
@@ -12,19 +13,23 @@ class Search_Date;
 
 namespace kestrun {
 
-struct AppState;
+// What the date picker returns: the calendar's date (the picked day, or the
+// last date of a range) and the comparison "Search" chose: "=", "<>", ">",
+// "<=", or "B" and the first date as "yyyy/mm/dd". A cancel leaves
+// PickedOperator empty.
+struct DatePick {
+    QDate SelDate;
+    QString PickedOperator;
+};
 
 class Search_Date : public QDialog {
     Q_OBJECT
   public:
-    explicit Search_Date(AppState& app, QWidget* parent = nullptr);
+    explicit Search_Date(QWidget* parent = nullptr);
     ~Search_Date() override;
 
-    // Shows the picker modally and returns the calendar's date: the picked
-    // day, or the last date of a range. "Search" sets PickedOperator to "=",
-    // "<>", ">", "<=", or "B" and the first date as "yyyy/mm/dd"; a cancel
-    // leaves it as it was.
-    static QDate SelDate(AppState& app, QWidget* parent);
+    // Shows the picker modally.
+    static DatePick SelDate(QWidget* parent);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -34,8 +39,8 @@ class Search_Date : public QDialog {
     void showRange(bool range);
     void search();
 
-    AppState& app_;
     std::unique_ptr<Ui::Search_Date> ui_;
+    QString picked_;  // PickedOperator
 };
 
 }  // namespace kestrun

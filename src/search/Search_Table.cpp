@@ -82,9 +82,9 @@ QStringList rowFor(const CatalogItem& item) {
 
 }  // namespace
 
-Search_Table::Search_Table(AppState& app, int kind, QWidget* parent)
+Search_Table::Search_Table(const Session& session, int kind, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      app_(app),
+      session_(session),
       ui_(std::make_unique<Ui::Search_Table>()) {
     ui_->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -103,7 +103,7 @@ Search_Table::Search_Table(AppState& app, int kind, QWidget* parent)
     connect(ui_->Option1, &QRadioButton::clicked, this, [this] { setSeveral(false); });
     connect(ui_->Option2, &QRadioButton::clicked, this, [this] { setSeveral(true); });
     connect(ui_->cmdSearch, &QPushButton::clicked, this, [this] {
-        app_.PickedOperator = pickedOperator();
+        picked_ = pickedOperator();
         accept();
     });
     connect(ui_->cmdCancel, &QPushButton::clicked, this, [this] {
@@ -123,45 +123,28 @@ Search_Table::~Search_Table() {
     qApp->removeEventFilter(this);
 }
 
-bool Search_Table::Sel(AppState& app, QWidget* parent, int& count, int kind) {
-    Search_Table picker(app, kind, parent);
-    const bool searched = picker.exec() == QDialog::Accepted;
-    if (!searched) {
-        count = -1;
-        return false;
-    }
-    return picker.result(count);
+std::optional<ItemPick> Search_Table::Sel(const Session& session, QWidget* parent, int kind) {
+    Search_Table picker(session, kind, parent);
+    if (picker.exec() != QDialog::Accepted) return std::nullopt;
+    return picker.result();
 }
 
-bool Search_Table::result(int& count) {
+std::optional<ItemPick> Search_Table::result() {
     if (!several_) {
         completeTypedName(ui_->RList);
         const QString text = ui_->RList->currentText();
-        if (text.isEmpty()) {
-            count = -1;
-            return false;
-        }
-        app_.PickedValue = text;
-        app_.PickedIsCondition = false;
-        count = ui_->RList->currentIndex();
-        return true;
+        if (text.isEmpty()) return std::nullopt;
+        return ItemPick{PickedItems(text), picked_, ui_->RList->currentIndex()};
     }
     QStringList names;
-    count = 0;
     for (int r = 0; r < ui_->Grid->rowCount(); ++r) {
         const QTableWidgetItem* tick = ui_->Grid->item(r, 0);
         if (!tick || tick->checkState() != Qt::Checked) continue;
-        ++count;
         names << ui_->Grid->item(r, 1)->text();
     }
-    const PickedItems picked = pickedItemsValue(field_, app_.PickedOperator, names);
-    app_.PickedValue = picked.value;
-    app_.PickedIsCondition = picked.condition;
-    if (app_.PickedValue.isEmpty()) {
-        count = -1;
-        return false;
-    }
-    return true;
+    const PickedItems picked = pickedItemsValue(field_, picked_, names);
+    if (picked.value.isEmpty()) return std::nullopt;
+    return ItemPick{picked, picked_, static_cast<int>(names.size())};
 }
 
 void Search_Table::showEvent(QShowEvent* event) {
@@ -195,9 +178,9 @@ void Search_Table::setSeveral(bool several) {
 void Search_Table::fill() {
     const std::vector<GridColumn> columns = columnsFor(catalog_, nameColumn_);
     std::vector<CatalogItem> items;
-    if (app_.LogDb) {
+    if (session_.LogDb) {
         try {
-            items = catalogByName(app_.LogDb->catalogItems(catalog_));
+            items = catalogByName(session_.LogDb->catalogItems(catalog_));
         } catch (const Error& e) {
             tellFailure(this, e, {{}, QMessageBox::Critical});
         }

@@ -2,11 +2,13 @@
 // in a grid, with a comparison.
 #pragma once
 
+#include "logbook/ListFilter.h"
 #include "logbook/Rows.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class Search_Table;
@@ -14,20 +16,27 @@ class Search_Table;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
+
+// What the item picker returns: PickedValue holds the chosen name, or the
+// condition of several items (then its condition flag, PickedIsCondition, is
+// set); PickedOperator the comparison; `count` the row picked or the number
+// of ticked rows.
+struct ItemPick {
+    PickedItems PickedValue;
+    QString PickedOperator;
+    int count = -1;
+};
 
 class Search_Table : public QDialog {
     Q_OBJECT
   public:
     // `kind`: -1 course, -2 type, -3 shoe, -4 milestone.
-    Search_Table(AppState& app, int kind, QWidget* parent = nullptr);
+    Search_Table(const Session& session, int kind, QWidget* parent = nullptr);
     ~Search_Table() override;
 
-    // Shows the picker modally. True when an item was chosen: PickedValue
-    // holds its name, or the condition of several items with
-    // PickedIsCondition set, and PickedOperator the comparison. `count` is the row picked or the
-    // number of ticked rows, -1 when nothing was chosen.
-    static bool Sel(AppState& app, QWidget* parent, int& count, int kind);
+    // Shows the picker modally; none when nothing was chosen.
+    static std::optional<ItemPick> Sel(const Session& session, QWidget* parent, int kind);
 
     // The field the items are compared on: "Course", "Type", "Shoe", "Milestone".
     const QString& field() const { return field_; }
@@ -40,9 +49,10 @@ class Search_Table : public QDialog {
     void fill();
     void setSeveral(bool several);
     QString pickedOperator() const;
-    bool result(int& count);
+    std::optional<ItemPick> result();
 
-    AppState& app_;
+    const Session& session_;
+    QString picked_;  // PickedOperator
     std::unique_ptr<Ui::Search_Table> ui_;
     CatalogKind catalog_ = CatalogKind::Course;
     QString field_;

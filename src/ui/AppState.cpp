@@ -6,11 +6,11 @@
 
 namespace kestrun {
 
-QString AppState::filePath(const QString& name) const {
+QString Session::filePath(const QString& name) const {
     return QDir(ProgramDir).filePath(name);
 }
 
-QString AppState::holdCurrentLogbook() {
+QString Session::holdCurrentLogbook() {
     const QString path = filePath(CurrentLogFile);
     if (LogLock && LogLock->logbookPath() == path) return {};
     LogLock.reset();
@@ -37,7 +37,7 @@ QString AppState::holdCurrentLogbook() {
     return told;
 }
 
-QString AppState::resourcePath(const QString& name) const {
+QString Session::resourcePath(const QString& name) const {
     return resourceFile({executableFolder(), ProgramDir, resourceFolder()}, name);
 }
 

@@ -1,6 +1,8 @@
-// The application state shared by the screens: the open files and runner,
-// the list state, the calendar position and the chart options. Requests from
-// one screen to another go through the typed calls of DesktopApi.
+// The state the screens share, in the parts it really holds: the session
+// (data folders, open files, runner, units), the list state, the calendar
+// position and the chart options. The desktop holds one AppState of all
+// four; a screen takes the parts it uses. Requests from one screen to
+// another are typed calls of DesktopApi, never fields here.
 #pragma once
 
 #include "logbook/ListQuery.h"
@@ -17,14 +19,8 @@
 
 namespace kestrun {
 
-// The list state (SearchWhere, SortOrder, SortCaption, SearchCaption,
-// SortColumns, SearchActive, ListPosition, HeaderMenuFlags) is the ListState
-// base, so the list queries work on it directly; the run search's own fields
-// (SearchField, SearchValue, SearchOperator, SearchFieldCaption) are the
-// RunSearch base.
-struct AppState : ListState, RunSearch {
-    AppState() { SearchCaption = QStringLiteral("All Runs"); }
-
+// Data folders, open files, the current logbook and runner.
+struct Session {
     // Data folder: every data file lives there. The program folder itself,
     // or the per-user folder of a read-only install (logbook/DataFolder.h).
     QString ProgramDir;
@@ -55,35 +51,6 @@ struct AppState : ListState, RunSearch {
     QString WatchDateKey;
     QString WatchDateText;
 
-    // Calendars.
-    QDate MonthDate;
-    QDate YearDate;
-
-    // Lists.
-    QString ListMode;  // "Runs", "Courses", "Milestones", "Types", "Shoes", "Events"
-    int ListKind = 1;
-    QString RunsSql;
-    QString SearchDateFormula;
-    // Column header menu.
-    QString FilterColumn;
-    QString PickedValue;
-    // PickedValue is a ready condition of several items, not one name.
-    bool PickedIsCondition = false;
-    QString PickedOperator;
-
-    // Summary panel.
-    QString SummaryMode = QStringLiteral("Total");
-
-    // Chart tab.
-    QString ChartField;
-    QString ChartPeriod;
-    QString ChartSum;
-    QString ChartStyle;
-    int ChartDims = 2;
-    int ChartReady = 0;
-    int StatLinesStep = 0;
-    QStringList OptionalFieldNames;
-
     QString filePath(const QString& name) const;
     // Takes the lock of the current logbook (kept while it stays current).
     // Another program writing there makes this one a reader: LogDb is
@@ -97,5 +64,43 @@ struct AppState : ListState, RunSearch {
         return ExecutableDir.isEmpty() ? ProgramDir : ExecutableDir;
     }
 };
+
+// The list state (SearchWhere, SortOrder, SortCaption, SearchCaption,
+// SortColumns, SearchActive, ListPosition, HeaderMenuFlags) is the ListState
+// base, so the list queries work on it directly; the run search's own fields
+// (SearchField, SearchValue, SearchOperator, SearchFieldCaption) are the
+// RunSearch base.
+struct Lists : ListState, RunSearch {
+    Lists() { SearchCaption = QStringLiteral("All Runs"); }
+
+    QString ListMode;  // "Runs", "Courses", "Milestones", "Types", "Shoes", "Events"
+    int ListKind = 1;
+    QString RunsSql;
+    QString SearchDateFormula;
+    // Column header menu.
+    QString FilterColumn;
+};
+
+// The month and year the calendars show, and whether the summary figures
+// are totals or averages ("Total", "Ave").
+struct CalendarPosition {
+    QDate MonthDate;
+    QDate YearDate;
+    QString SummaryMode = QStringLiteral("Total");
+};
+
+// The Chart tab's choices.
+struct ChartOptions {
+    QString ChartField;
+    QString ChartPeriod;
+    QString ChartSum;
+    QString ChartStyle;
+    int ChartDims = 2;
+    int ChartReady = 0;
+    int StatLinesStep = 0;
+    QStringList OptionalFieldNames;
+};
+
+struct AppState : Session, Lists, CalendarPosition, ChartOptions {};
 
 }  // namespace kestrun

@@ -6,7 +6,7 @@
 
 namespace kestrun {
 
-bool writesRefused(const AppState& state, QWidget* parent) {
+bool writesRefused(const Session& state, QWidget* parent) {
     if (state.ReadOnlyReason.isEmpty()) return false;
     MessageBox::information(parent, product::kName, state.ReadOnlyReason);
     return true;

@@ -6,10 +6,10 @@ class QWidget;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 
 // True, after telling the user why, when the current logbook may not be
 // changed here; false when it may.
-bool writesRefused(const AppState& state, QWidget* parent);
+bool writesRefused(const Session& state, QWidget* parent);
 
 }  // namespace kestrun

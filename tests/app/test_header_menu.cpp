@@ -179,8 +179,6 @@ TEST_F(HeaderMenuTest, FilterADateRangeThenComments) {
 TEST_F(HeaderMenuTest, ACancelledPickerChangesNothing) {
     whenMenu(menu::Filter);
     whenShown(QStringLiteral("Search_Date"), [](QWidget* d) { click(d, "cmdCancel"); });
-    // An earlier pick's operator must not come back.
-    app.PickedOperator = QStringLiteral("<=");
     clickHeader(ListId::Runs, 2);
     EXPECT_TRUE(app.SearchWhere.trimmed().isEmpty());
     EXPECT_EQ(shownRunNos().size(), 5);

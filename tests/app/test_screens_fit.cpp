@@ -8,9 +8,11 @@
 
 #include "app/RestoreSnapshot.h"
 #include "app/ShowRuns.h"
+#include "browse/DataTab.h"
 #include "browse/MonthCalendar.h"
 #include "help/Aboutzpx.h"
 #include "help/Splash.h"
+#include "logbook/ProgressStore.h"
 #include "search/Search_Any.h"
 #include "search/Search_Date.h"
 #include "search/Search_Table.h"
@@ -32,6 +34,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
@@ -223,6 +226,26 @@ TEST_F(ScreensFit, MainWindowAndItsTabs) {
     // The month calendar with a narrow window: its texts shorten by themselves.
     main->selectTab(ShowRuns::Month);
     expectFits(desk.get(), QStringLiteral("main-month"));
+
+    // The shoes list with each pair's share of its limit, and every page of
+    // the Progress tab.
+    const auto shoes = state.LogDb->catalogItems(CatalogKind::Shoe);
+    progress::ensureTables(state.LogDb->db());
+    for (size_t i = 0; i < shoes.size(); ++i)
+        progress::writeShoeLimit(state.LogDb->db(), {shoes[i].id, 250.0 * double(i + 1), i == 0});
+    main->selectTab(ShowRuns::Data);
+    click("List_Shoes");
+    // "Used" comes after the long remarks.
+    QScrollBar* across = main->dataTab()->grid(ListId::Shoes)->horizontalScrollBar();
+    across->setValue(across->maximum());
+    expectFits(desk.get(), QStringLiteral("main-data-shoes"));
+    tabs->setCurrentIndex(ShowRuns::Progress - 1);  // a tab of our own, after the four
+    auto* pages = main->findChild<QTabWidget*>(QStringLiteral("tabProgress"));
+    ASSERT_NE(pages, nullptr);
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        expectFits(desk.get(), QStringLiteral("progress-") + pages->widget(i)->objectName());
+    }
 }
 
 TEST_F(ScreensFit, ScreensOfTheLogbook) {
@@ -281,7 +304,7 @@ TEST_F(ScreensFit, PickersOfTheSearchAndSmallWindows) {
         w->close();
     };
     {
-        Search_Date dates(state, desk.get());
+        Search_Date dates(desk.get());
         shown(&dates, QStringLiteral("Search_Date"));
     }
     for (int kind : {1, 2, 3, 4}) {
@@ -289,7 +312,7 @@ TEST_F(ScreensFit, PickersOfTheSearchAndSmallWindows) {
         shown(&table, QStringLiteral("Search_Table-%1").arg(kind));
     }
     for (int kind : {1, 2, 3}) {
-        Search_Any any(state, kind, desk.get());
+        Search_Any any(state.FilterColumn, kind, desk.get());
         shown(&any, QStringLiteral("Search_Any-%1").arg(kind));
     }
     {

@@ -1,6 +1,7 @@
 // The Data tab's lists: order, captions, columns, the toolbar.
 #include "BrowseFixture.h"
 
+#include "logbook/ProgressStore.h"
 #include "logbook/Values.h"
 #include "support/PlainLabels.h"
 
@@ -123,7 +124,9 @@ TEST_F(BrowseTest, GridsShowTheTabledColumns) {
             QStringLiteral("DoubleClick on a line to edit or on COLUMN HEADER to Search/Sort"));
         EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
         EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-        ASSERT_EQ(view->model()->columnCount(), static_cast<int>(info.columns.size()));
+        // The shoes list has one column of our own after its tabled ones.
+        ASSERT_EQ(view->model()->columnCount(),
+                  static_cast<int>(info.columns.size()) + (list == ListId::Shoes ? 1 : 0));
         const ListColumn* reference = nullptr;
         for (const ListColumn& c : info.columns) {
             EXPECT_EQ(view->model()->headerData(c.position, Qt::Horizontal).toString(), c.caption);
@@ -296,4 +299,55 @@ TEST_F(BrowseTest, DatesFollowADottedLocale) {
     QLocale::setDefault(saved);
     EXPECT_EQ(date, QStringLiteral("09.03.2024"));
     EXPECT_EQ(dist, QStringLiteral("3,5"));
+}
+
+TEST_F(BrowseTest, ShoesListShowsEachPairsShareOfItsLimit) {
+    const qint64 worn = addItem(logbook(), CatalogKind::Shoe, QStringLiteral("Trail Kings"));
+    const qint64 past = addItem(logbook(), CatalogKind::Shoe, QStringLiteral("Racers"));
+    const qint64 free = addItem(logbook(), CatalogKind::Shoe, QStringLiteral("Alpha"));
+    // 300 + 133.5 = 433.5 of 500; 250 of 200; 40 with no limit at all.
+    const std::pair<qint64, double> runs[] = {{worn, 300}, {worn, 133.5}, {past, 250}, {free, 40}};
+    int no = 0;
+    for (const auto& [shoe, distance] : runs) {
+        kestrun::Run r = makeRun(no + 1, QDate(2024, 3, no + 1), QStringLiteral("Park"), distance);
+        r.shoeId = shoe;
+        logbook().insertRun(r);
+        ++no;
+    }
+    progress::ensureTables(logbook().db());
+    progress::writeShoeLimit(logbook().db(), {worn, 500, false});
+    progress::writeShoeLimit(logbook().db(), {past, 200, true});
+    progress::writeShoeLimit(logbook().db(), {free, 0, false});
+    desktop.headerMenu = true;
+    openTab();
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Shoes")), Qt::LeftButton);
+
+    const ListInfo& info = listInfo(ListId::Shoes);
+    const int used = static_cast<int>(info.columns.size());
+    ASSERT_EQ(model(ListId::Shoes).rowCount(), 3);
+    EXPECT_EQ(model(ListId::Shoes).headerData(used, Qt::Horizontal).toString(),
+              QStringLiteral("Used"));
+    EXPECT_FALSE(grid(ListId::Shoes).isColumnHidden(used));
+    // The list's own order and columns stay; the share follows each row's pair.
+    const std::pair<QString, QString> expected[] = {{QStringLiteral("Alpha"), QString()},
+                                                    {QStringLiteral("Racers"), "125 %"},
+                                                    {QStringLiteral("Trail Kings"), "87 %"}};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(cell(ListId::Shoes, r, 0), expected[r].first);
+        EXPECT_EQ(cell(ListId::Shoes, r, used), expected[r].second) << r;
+        EXPECT_EQ(model(ListId::Shoes).index(r, used).data().toString(), expected[r].second);
+    }
+    EXPECT_EQ(tab->caption(), QStringLiteral("All Shoes"));
+
+    // Not a field of the table: a click on it asks no sort or filter of it.
+    grid(ListId::Shoes).horizontalHeader()->sectionClicked(used);
+    EXPECT_TRUE(desktop.headerClicks.empty());
+    EXPECT_TRUE(MessageBox::shown().empty());
+
+    // Another run in the worn pair shows on the next showing: 473.5 of 500.
+    kestrun::Run more = makeRun(9, QDate(2024, 4, 1), QStringLiteral("Park"), 40);
+    more.shoeId = worn;
+    app.LogDb->insertRun(more);
+    QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Shoes")), Qt::LeftButton);
+    EXPECT_EQ(cell(ListId::Shoes, 2, used), QStringLiteral("95 %"));
 }

@@ -1,6 +1,8 @@
 #include "ImportFixture.h"
 
 #include "logbook/ImportRecord.h"
+#include "logbook/ProgressStore.h"
+#include "logbook/RecordBoard.h"
 #include "logbook/Snapshots.h"
 
 #include <QComboBox>
@@ -44,6 +46,32 @@ QString contentsOf(const QString& path) {
         }
     }
     return out;
+}
+
+// A TCX of one 6 km lap at an even pace, a distance every 5 s, started at
+// 08:00 UTC on `day`.
+QString evenTcx(const QString& path, const QDate& day, int seconds) {
+    const QDateTime start(day, QTime(8, 0), Qt::UTC);
+    QString points;
+    for (int s = 0; s <= seconds; s += 5)
+        points += QStringLiteral(
+                      "<Trackpoint><Time>%1</Time><DistanceMeters>%2</DistanceMeters>"
+                      "</Trackpoint>")
+                      .arg(start.addSecs(s).toString(Qt::ISODate))
+                      .arg(6000.0 * s / seconds, 0, 'f', 3);
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("<?xml version=\"1.0\"?><TrainingCenterDatabase "
+                           "xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">"
+                           "<Activities><Activity Sport=\"Running\"><Id>%1</Id>"
+                           "<Lap StartTime=\"%1\"><TotalTimeSeconds>%2</TotalTimeSeconds>"
+                           "<DistanceMeters>6000</DistanceMeters><Track>%3</Track></Lap>"
+                           "</Activity></Activities></TrainingCenterDatabase>")
+                .arg(start.toString(Qt::ISODate))
+                .arg(seconds)
+                .arg(points)
+                .toUtf8());
+    return path;
 }
 
 }  // namespace
@@ -364,4 +392,59 @@ TEST_F(ImportFixture, WindowRendersWithoutCutTexts) {
     EXPECT_FALSE(shot.isNull());
     const QString folder = qEnvironmentVariable("KESTRUN_IMPORT_SHOTS");
     if (!folder.isEmpty()) shot.save(folder + QStringLiteral("/import_runs.png"));
+}
+
+TEST_F(ImportFixture, ImportTellsNewRecordsAndWornShoesOnce) {
+    {
+        Logbook log(logPath);
+        addCourse(log, QStringLiteral("Loop 6K"), QStringLiteral("6"));
+        qint64 blue = 0;
+        for (const CatalogItem& s : log.catalogItems(CatalogKind::Shoe))
+            if (s.name == QLatin1String("Blue Trainers")) blue = s.id;
+        // Typed before: a 5 km in 21:22 and a mile in 6:00 in the same pair.
+        const auto typed = [&](int no, QDate date, double km, int min, int sec) {
+            kestrun::Run r;
+            r.runNo = no;
+            r.date = date;
+            r.courseId = courseId;
+            r.disttot = km;
+            r.mintot = min;
+            r.sectot = sec;
+            r.shoeId = blue;
+            log.insertRun(r);
+        };
+        typed(1, QDate(2024, 3, 12), 5, 21, 22);
+        typed(2, QDate(2024, 3, 20), 1.609, 6, 0);
+        progress::ensureTables(log.db());
+        progress::prepareRecords(log.db(), values::Unit::Kilometres);
+        // 6.609 km of 20 before; 85 % is 17 km.
+        progress::writeShoeLimit(log.db(), {blue, 20, false});
+    }
+    // Two runs of 6 km: 5 km in 20:50 and in 20:00 inside them; the mile in
+    // 6:42 and 6:26, slower than the typed one.
+    read({evenTcx(dir.filePath("a.tcx"), QDate(2024, 6, 1), 1500),
+          evenTcx(dir.filePath("b.tcx"), QDate(2024, 6, 2), 1440)});
+    ASSERT_EQ(list()->rowCount(), 2);
+    MessageBox::clearShown();
+    clickImport();
+    // One record, against the one before the import, not against the other
+    // new run; the pair is told once for both runs: 18.6 km.
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("2 runs imported.\n"
+                             "New record: 5 km in 20:00, 1:22 faster than 12 March 2024\n"
+                             "The shoes Blue Trainers are past 85 % of their limit: 18.6 of 20 "
+                             "Kilometers."));
+    const auto board = progress::recordBoard(book().db(), values::Unit::Kilometres, {});
+    ASSERT_EQ(board[1].entries.size(), 3u);
+    EXPECT_NEAR(board[1].entries[0].seconds, 1200, 1e-6);
+    EXPECT_NEAR(board[1].entries[1].seconds, 1250, 1e-6);
+
+    // A slower third run takes the pair past its limit: told again, no record.
+    read({evenTcx(dir.filePath("c.tcx"), QDate(2024, 6, 3), 1560)});
+    MessageBox::clearShown();
+    clickImport();
+    EXPECT_EQ(lastMessage(),
+              QStringLiteral("1 run imported.\n"
+                             "The shoes Blue Trainers are past 100 % of their limit: 24.6 of 20 "
+                             "Kilometers."));
 }

@@ -6,6 +6,7 @@
 #include "progress/ProgressTab.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
+#include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -197,6 +199,45 @@ TEST_F(ProgressTabTest, EveryPageFitsAndNoTextIsCut) {
                     QStringLiteral("progress_%1_%2.png").arg(size.width()).arg(p)));
         }
     }
+}
+
+TEST_F(ProgressTabTest, FirstFillOfTheRecordsShowsTheBusyWindowAndCanBeStopped) {
+    const Database& db = app.LogDb->db();
+    const auto kept = [&] {
+        Statement st = db.prepare(QStringLiteral("SELECT COUNT(*) FROM RecordBests"));
+        return st.step() ? st.integer(0) : -1;
+    };
+    const qint64 filled = kept();
+    ASSERT_GT(filled, 0);
+    db.exec(QStringLiteral("DELETE FROM RecordBests; DELETE FROM RecordState"));
+    ASSERT_FALSE(progress::recordsReady(db, values::Unit::Miles));
+
+    // Cancel is clicked as soon as the busy window lets events through.
+    BusyDialog::setDelayMs(0);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("BusyDialog") && w->isVisible()) {
+                seen = true;
+                w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))->click();
+            }
+    });
+    tab->load();
+    BusyDialog::setDelayMs(500);
+    EXPECT_TRUE(seen);
+    // Nothing half written; the board says why it is empty; the rest is shown.
+    EXPECT_EQ(kept(), 0);
+    EXPECT_FALSE(progress::recordsReady(db, values::Unit::Miles));
+    EXPECT_EQ(find<QTableWidget>("tblRecords")->rowCount(), 0);
+    EXPECT_TRUE(find<QLabel>("lblRecNote")->text().contains(QStringLiteral("stopped")));
+    EXPECT_GT(find<QTableWidget>("tblShoes")->rowCount(), 0);
+    EXPECT_TRUE(MessageBox::shown().empty());
+
+    // Shown again and left to finish, the board is whole.
+    tab->load();
+    EXPECT_EQ(kept(), filled);
+    EXPECT_EQ(find<QTableWidget>("tblRecords")->rowCount(), 8);
+    EXPECT_TRUE(find<QLabel>("lblRecNote")->text().isEmpty());
 }
 
 }  // namespace kestrun::test

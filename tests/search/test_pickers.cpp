@@ -28,7 +28,6 @@ void tick(QWidget* picker, const QString& name) {
 }  // namespace
 
 TEST_F(SearchUiTest, ItemPickerTicksSeveralCourses) {
-    int count = 0;
     whenShown(QStringLiteral("Search_Table"), [](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Select a Course"));
         EXPECT_EQ(child<QLabel>(d, "Label1")->text(), QStringLiteral("Select a Course"));
@@ -49,15 +48,15 @@ TEST_F(SearchUiTest, ItemPickerTicksSeveralCourses) {
         shoot(d, QStringLiteral("search_table_several"));
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -1));
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(app.PickedOperator, QStringLiteral("="));
-    EXPECT_EQ(app.PickedValue, QStringLiteral("[Course]= 'Park' or [Course]= 'Track'"));
-    EXPECT_TRUE(app.PickedIsCondition);
+    const auto picked = Search_Table::Sel(app, nullptr, -1);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->count, 2);
+    EXPECT_EQ(picked->PickedOperator, QStringLiteral("="));
+    EXPECT_EQ(picked->PickedValue.value, QStringLiteral("[Course]= 'Park' or [Course]= 'Track'"));
+    EXPECT_TRUE(picked->PickedValue.condition);
 }
 
 TEST_F(SearchUiTest, ItemPickerOneItem) {
-    int count = 0;
     whenShown(QStringLiteral("Search_Table"), [](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Select a Course"));
         auto* list = child<QComboBox>(d, "RList");
@@ -70,11 +69,12 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
         click(d, "Search2");
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -1));
-    EXPECT_EQ(app.PickedValue, QStringLiteral("O'Brien's Loop"));
-    EXPECT_FALSE(app.PickedIsCondition);
-    EXPECT_EQ(app.PickedOperator, QStringLiteral("<>"));
-    EXPECT_EQ(count, 0);
+    auto picked = Search_Table::Sel(app, nullptr, -1);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->PickedValue.value, QStringLiteral("O'Brien's Loop"));
+    EXPECT_FALSE(picked->PickedValue.condition);
+    EXPECT_EQ(picked->PickedOperator, QStringLiteral("<>"));
+    EXPECT_EQ(picked->count, 0);
 
     // Only one ticked in several-items mode: its bare name.
     whenShown(QStringLiteral("Search_Table"), [](QWidget* d) {
@@ -83,11 +83,12 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
         tick(d, QStringLiteral("Easy"));
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Table::Sel(app, nullptr, count, -2));
-    EXPECT_EQ(app.PickedValue, QStringLiteral("Easy"));
-    EXPECT_FALSE(app.PickedIsCondition);
-    EXPECT_EQ(app.PickedOperator, QStringLiteral("="));
-    EXPECT_EQ(count, 1);
+    picked = Search_Table::Sel(app, nullptr, -2);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->PickedValue.value, QStringLiteral("Easy"));
+    EXPECT_FALSE(picked->PickedValue.condition);
+    EXPECT_EQ(picked->PickedOperator, QStringLiteral("="));
+    EXPECT_EQ(picked->count, 1);
 
     // Cancelled, or nothing ticked: no choice.
     whenShown(QStringLiteral("Search_Table"), [](QWidget* d) {
@@ -95,14 +96,12 @@ TEST_F(SearchUiTest, ItemPickerOneItem) {
         child<QComboBox>(d, "RList")->setEditText(QStringLiteral("Bridge"));
         click(d, "cmdCancel");
     });
-    EXPECT_FALSE(Search_Table::Sel(app, nullptr, count, -4));
-    EXPECT_EQ(count, -1);
+    EXPECT_FALSE(Search_Table::Sel(app, nullptr, -4));
     whenShown(QStringLiteral("Search_Table"), [](QWidget* d) {
         click(d, "Option2");
         click(d, "cmdSearch");
     });
-    EXPECT_FALSE(Search_Table::Sel(app, nullptr, count, -3));
-    EXPECT_EQ(count, -1);
+    EXPECT_FALSE(Search_Table::Sel(app, nullptr, -3));
 }
 
 TEST_F(SearchUiTest, DatePickerOneDateOrARange) {
@@ -114,8 +113,9 @@ TEST_F(SearchUiTest, DatePickerOneDateOrARange) {
         shoot(d, QStringLiteral("search_date"));
         click(d, "cmdSearch");
     });
-    EXPECT_EQ(Search_Date::SelDate(app, nullptr), QDate(2001, 12, 31));
-    EXPECT_EQ(app.PickedOperator, QStringLiteral("<="));
+    DatePick picked = Search_Date::SelDate(nullptr);
+    EXPECT_EQ(picked.SelDate, QDate(2001, 12, 31));
+    EXPECT_EQ(picked.PickedOperator, QStringLiteral("<="));
 
     whenShown(QStringLiteral("Search_Date"), [this](QWidget* d) {
         child<QCalendarWidget>(d, "Cal")->setSelectedDate(QDate(2001, 1, 1));
@@ -131,17 +131,18 @@ TEST_F(SearchUiTest, DatePickerOneDateOrARange) {
         child<QDateEdit>(d, "LastDate")->setDate(QDate(2001, 12, 31));
         click(d, "cmdSearch");
     });
-    EXPECT_EQ(Search_Date::SelDate(app, nullptr), QDate(2001, 12, 31));
-    EXPECT_EQ(app.PickedOperator, QStringLiteral("B2001/01/01"));
+    picked = Search_Date::SelDate(nullptr);
+    EXPECT_EQ(picked.SelDate, QDate(2001, 12, 31));
+    EXPECT_EQ(picked.PickedOperator, QStringLiteral("B2001/01/01"));
 
-    // Cancelled: the calendar's date, and the operator left as it was.
-    app.PickedOperator.clear();
+    // Cancelled: the calendar's date, and no comparison.
     whenShown(QStringLiteral("Search_Date"), [](QWidget* d) {
         child<QCalendarWidget>(d, "Cal")->setSelectedDate(QDate(2001, 5, 5));
         click(d, "cmdCancel");
     });
-    EXPECT_EQ(Search_Date::SelDate(app, nullptr), QDate(2001, 5, 5));
-    EXPECT_TRUE(app.PickedOperator.isEmpty());
+    picked = Search_Date::SelDate(nullptr);
+    EXPECT_EQ(picked.SelDate, QDate(2001, 5, 5));
+    EXPECT_TRUE(picked.PickedOperator.isEmpty());
 }
 
 TEST_F(SearchUiTest, DatePickerEnterInTheCalendarSearches) {
@@ -153,14 +154,15 @@ TEST_F(SearchUiTest, DatePickerEnterInTheCalendarSearches) {
         days->setFocus();
         QTest::keyClick(days, Qt::Key_Return);
     });
-    EXPECT_EQ(Search_Date::SelDate(app, nullptr), QDate(2001, 3, 1));
-    EXPECT_EQ(app.PickedOperator, QStringLiteral(">"));
+    const DatePick picked = Search_Date::SelDate(nullptr);
+    EXPECT_EQ(picked.SelDate, QDate(2001, 3, 1));
+    EXPECT_EQ(picked.PickedOperator, QStringLiteral(">"));
 }
 
 TEST_F(SearchUiTest, FreeTextOneOrSeveralCriteria) {
     app.FilterColumn = QStringLiteral("comments");
-    QString text;
-    int kind = kind::Text;
+    std::optional<QString> text;
+    const int kind = kind::Text;
     whenShown(QStringLiteral("Search_Any"), [](QWidget* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Search"));
         EXPECT_EQ(child<QLabel>(d, "Label1")->text(), QStringLiteral("Search for 'ONE' comments"));
@@ -172,16 +174,18 @@ TEST_F(SearchUiTest, FreeTextOneOrSeveralCriteria) {
         QTest::keyClicks(value, QStringLiteral("rain"));
         QTest::keyClick(value, Qt::Key_Return);
     });
-    ASSERT_TRUE(Search_Any::ShowSearch(app, nullptr, text, kind));
-    EXPECT_EQ(text, QStringLiteral("Like '*rain*'"));
+    text = Search_Any::ShowSearch(app.FilterColumn, nullptr, kind);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("Like '*rain*'"));
 
     whenShown(QStringLiteral("Search_Any"), [](QWidget* d) {
         click(d, "SOpt_3");
         child<QLineEdit>(d, "SText")->setText(QStringLiteral("rain"));
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Any::ShowSearch(app, nullptr, text, kind));
-    EXPECT_EQ(text, QStringLiteral("Like '**rain*'"));
+    text = Search_Any::ShowSearch(app.FilterColumn, nullptr, kind);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("Like '**rain*'"));
 
     whenShown(QStringLiteral("Search_Any"), [](QWidget* d) {
         click(d, "Criteria_1");
@@ -194,28 +198,28 @@ TEST_F(SearchUiTest, FreeTextOneOrSeveralCriteria) {
         shoot(d, QStringLiteral("search_any_several"));
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Any::ShowSearch(app, nullptr, text, kind));
-    EXPECT_EQ(text, QStringLiteral("Like '*rain*' or [comments] Like '*snow*' "));
+    text = Search_Any::ShowSearch(app.FilterColumn, nullptr, kind);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("Like '*rain*' or [comments] Like '*snow*' "));
 }
 
 TEST_F(SearchUiTest, FreeTextOnNumbersAndCancel) {
     app.FilterColumn = QStringLiteral("NoRuns");
-    QString text;
-    int kind = kind::WholeNumber;
+    std::optional<QString> text;
+    const int kind = kind::WholeNumber;
     whenShown(QStringLiteral("Search_Any"), [](QWidget* d) {
         EXPECT_FALSE(child<QRadioButton>(d, "SOpt_3")->isEnabled());
         EXPECT_TRUE(child<QRadioButton>(d, "SOpt_4")->isEnabled());
         child<QLineEdit>(d, "SText")->setText(QStringLiteral("5"));
         click(d, "cmdSearch");
     });
-    ASSERT_TRUE(Search_Any::ShowSearch(app, nullptr, text, kind));
-    EXPECT_EQ(text, QStringLiteral("= 5"));
+    text = Search_Any::ShowSearch(app.FilterColumn, nullptr, kind);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text, QStringLiteral("= 5"));
 
     whenShown(QStringLiteral("Search_Any"), [](QWidget* d) {
         child<QLineEdit>(d, "SText")->setText(QStringLiteral("5"));
         click(d, "cmdCancel");
     });
-    EXPECT_FALSE(Search_Any::ShowSearch(app, nullptr, text, kind));
-    EXPECT_TRUE(text.isEmpty());
-    EXPECT_EQ(kind, -1);
+    EXPECT_FALSE(Search_Any::ShowSearch(app.FilterColumn, nullptr, kind));
 }
