@@ -21,6 +21,7 @@
 
 #include <array>
 #include <map>
+#include <string>
 
 using namespace kestrun;
 
@@ -210,6 +211,38 @@ static void BM_LifetimeTotals_SqliteRead(benchmark::State& state) {
 }
 BENCHMARK(BM_LifetimeTotals_SqliteRead)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond);
 
+// The floor of a recompute: the same read, and the totals row written back
+// (its 14 texts, one statement prepared once, one transaction), as the
+// recompute stores what it found for the next showing.
+static void BM_LifetimeTotals_SqliteReadAndWrite(benchmark::State& state) {
+    QTemporaryDir dir;
+    Logbook book(bench::copyOfLargeLogbook(state.range(0), dir.path()));
+    sqlite3* db = book.db().handle();
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(db,
+                       "UPDATE totals SET NoRuns = ?, TotalMiles = ?, TotalTime = ?, "
+                       "PaceAverage = ?, PaceBest = ?, PaceWorst = ?, DistAverage = ?, "
+                       "DistBest = ?, DistWorst = ?, WatchDate = ?, WatchDist = ?, Weightlow = ?, "
+                       "Weighthi = ?, calories = ? WHERE Name = 'LifeTime'",
+                       -1, &write, nullptr);
+    int n = 0;
+    for (auto _ : state) {
+        readTotalsFieldsWithSqlite(book.db());
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const std::string runs = std::to_string(++n);
+        sqlite3_bind_text(write, 1, runs.c_str(), -1, SQLITE_TRANSIENT);
+        for (int c = 2; c <= 14; ++c) sqlite3_bind_text(write, c, "1,234.56", -1, SQLITE_STATIC);
+        sqlite3_step(write);
+        sqlite3_reset(write);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(write);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LifetimeTotals_SqliteReadAndWrite)
+    ->Apply(bench::atEverySize)
+    ->Unit(benchmark::kMillisecond);
+
 // The panel's figures from the cached "LifeTime" row.
 static void BM_LifetimeTotals_Cached(benchmark::State& state) {
     QTemporaryDir dir;
@@ -219,12 +252,15 @@ static void BM_LifetimeTotals_Cached(benchmark::State& state) {
 }
 BENCHMARK(BM_LifetimeTotals_Cached)->Apply(bench::atEverySize)->Unit(benchmark::kMicrosecond);
 
-// A stale cache: one pass over every run, and the row written back.
+// A stale cache: one pass over every run, and the row written back. Making
+// the row stale (a commit of its own) is not timed.
 static void BM_LifetimeTotals_Recomputed(benchmark::State& state) {
     QTemporaryDir dir;
     Logbook book(bench::copyOfLargeLogbook(state.range(0), dir.path()));
     for (auto _ : state) {
+        state.PauseTiming();
         book.markLifetimeStale();
+        state.ResumeTiming();
         benchmark::DoNotOptimize(lifetimeTotals(book, kSettings));
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kestrun::calendar {
 
@@ -34,17 +35,6 @@ QString twoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
 
-// A day's sums while several runs on it are drawn.
-struct DayRuns {
-    QDate date;
-    int count = 0;
-    double distance = 0;
-    Duration time;
-    int hours = 0;
-    int minutes = 0;
-    int secs = 0;
-};
-
 void drawEvent(DayCell& day, const SpecialEvent& event) {
     const int kind = event.color < 1 ? 1 : event.color;
     day.colour = eventColour(kind);
@@ -59,85 +49,122 @@ void drawEvent(DayCell& day, const SpecialEvent& event) {
     }
 }
 
-void drawFirstRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
-    sums.date = run.date;
-    sums.count = 1;
-    sums.distance = run.disttot;
-    sums.time = time;
-    sums.hours = run.hrstot;
-    sums.minutes = run.mintot;
-    sums.secs = run.sectot;
-    day.line1 = run.type;
-    if (run.disttot > 0) {
-        day.line2 = values::signSpacedNumberText(run.disttot) +
-                    (kilometres ? QStringLiteral(" km @ ") : QStringLiteral(" mi @ ")) +
-                    values::clockText(time.seconds / run.disttot) + QStringLiteral(" ");
+// A day of the month with runs: what its texts are made of, kept as the
+// runs are met and turned into texts once, after the day's last run.
+struct DayRuns {
+    DayCell* cell = nullptr;
+    int count = 0;
+    bool several = false;  // drawn with the sums
+    // The first run's texts and figures.
+    QString type;
+    QString totalTime;
+    double firstDistance = 0;
+    double firstSeconds = 0;
+    // The sums over the day's runs.
+    double distance = 0;
+    Duration time;
+    int hours = 0;
+    int minutes = 0;
+    int secs = 0;
+    // The pace line of a later run is written only while the sums have a
+    // distance; the last one written stays.
+    bool paceOfSums = false;
+    double sumsPace = 0;
+
+    void first(DayCell& day, const Statement& st, double dist, Duration runTime, int h, int m,
+               int s) {
+        cell = &day;
+        count = 1;
+        type = st.text(6);
+        totalTime = st.text(7);
+        firstDistance = dist;
+        firstSeconds = runTime.seconds;
+        distance = dist;
+        time = runTime;
+        hours = h;
+        minutes = m;
+        secs = s;
     }
-    day.line3 = QStringLiteral("Time: ") + run.totalTime.trimmed();
-}
+    void further(DayCell& day, double dist, Duration runTime, int h, int m, int s) {
+        cell = &day;
+        several = true;
+        count += 1;
+        distance += dist;
+        time += runTime;
+        const values::TimeParts parts =
+            values::carryTimeParts(double(hours) + h, double(minutes) + m, double(secs) + s);
+        hours = parts.hours;
+        minutes = parts.minutes;
+        secs = parts.seconds;
+        if (distance > 0) {
+            paceOfSums = true;
+            sumsPace = time.seconds / distance;
+        }
+    }
+    // One run: its type, distance @ pace and time; several: their count
+    // and sums.
+    void draw(bool kilometres) const {
+        if (!cell) return;
+        DayCell& day = *cell;
+        if (several) {
+            day.line1 = QString::number(count) + QStringLiteral(" runs = ") +
+                        values::plainNumberText(distance) + QStringLiteral(" ") +
+                        values::shortUnitCaption(kilometres ? values::Unit::Kilometres
+                                                            : values::Unit::Miles);
+        } else {
+            day.line1 = type;
+        }
+        if (several && paceOfSums) {
+            day.line2 =
+                QStringLiteral("Pace = ") + values::clockText(sumsPace) + QStringLiteral(" ");
+        } else if (firstDistance > 0) {
+            day.line2 = values::signSpacedNumberText(firstDistance) +
+                        (kilometres ? QStringLiteral(" km @ ") : QStringLiteral(" mi @ ")) +
+                        values::clockText(firstSeconds / firstDistance) + QStringLiteral(" ");
+        }
+        if (several) {
+            day.line3 = QStringLiteral("Time = ") +
+                        (hours > 0 ? QString::number(hours) + QStringLiteral(":") : QString()) +
+                        QString::number(minutes) + QStringLiteral(":") + twoDigits(secs);
+        } else {
+            day.line3 = QStringLiteral("Time: ") + totalTime.trimmed();
+        }
+    }
+};
 
-void drawFurtherRun(DayCell& day, DayRuns& sums, const Run& run, Duration time, bool kilometres) {
-    sums.count += 1;
-    sums.distance += run.disttot;
-    sums.time += time;
-    const values::TimeParts parts =
-        values::carryTimeParts(double(sums.hours) + run.hrstot, double(sums.minutes) + run.mintot,
-                               double(sums.secs) + run.sectot);
-    sums.hours = parts.hours;
-    sums.minutes = parts.minutes;
-    sums.secs = parts.seconds;
-    day.line1 =
-        QString::number(sums.count) + QStringLiteral(" runs = ") +
-        values::plainNumberText(sums.distance) + QStringLiteral(" ") +
-        values::shortUnitCaption(kilometres ? values::Unit::Kilometres : values::Unit::Miles);
-    if (sums.distance > 0)
-        day.line2 = QStringLiteral("Pace = ") +
-                    values::clockText(sums.time.seconds / sums.distance) + QStringLiteral(" ");
-    day.line3 = QStringLiteral("Time = ") +
-                (sums.hours > 0 ? QString::number(sums.hours) + QStringLiteral(":") : QString()) +
-                QString::number(sums.minutes) + QStringLiteral(":") + twoDigits(sums.secs);
-}
+// A run's date as a calendar page uses it: the day's number (equal for
+// equal dates), the day of the month, the month and the week of the year.
+// Dates stored otherwise than "yyyy-MM-dd", and no date, read as a QDate
+// reads them.
+struct RunDay {
+    qint64 key = 0;
+    int day = 0;
+    int month = 0;
+    int week = 0;
+};
 
-// Events of the year and the repeating events of every year, in date order.
-std::vector<SpecialEvent> eventsOfYear(const Logbook& log, int year) {
-    CachedStatement st = log.db().cached(QStringLiteral(
-        "SELECT Id, Date, Month, Repeat, SpecialEvent, Display, Color, Line1, Line2, Line3, "
-        "Remarks FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0 ORDER BY Date, Id"));
-    st->bind(1, dateToStored(QDate(year, 1, 1)));
-    st->bind(2, dateToStored(QDate(year, 12, 31)));
-    std::vector<SpecialEvent> events;
-    while (st->step()) events.push_back(Logbook::readEvent(*st));
-    return events;
+RunDay runDay(std::string_view stored, bool mondayFirst) {
+    if (const std::optional<StoredDay> d = storedDay(stored))
+        return {d->julianDay, d->day, d->month, kestrun::weekOfYear(*d, mondayFirst)};
+    const QDate date = dateFromStored(stored);
+    return {date.toJulianDay(), date.day(), date.month(), weekOfYear(date, mondayFirst)};
 }
 
 // The runs of a period in date order, each with only what a calendar page
-// draws of it.
+// draws of it: the month its type, colour, picture, distance and times, the
+// year its type, distance and time.
 template <typename Visit>
-void visitRunsBetween(const Logbook& log, const QDate& first, const QDate& last, Visit visit) {
-    CachedStatement st = log.db().cached(QStringLiteral(
-        "SELECT Date, TypeId, disttot, hrstot, mintot, sectot, Type, TotalTime, imageno "
-        "FROM runs WHERE Date BETWEEN ? AND ? ORDER BY Date, Run"));
+void visitRunsBetween(const Logbook& log, const QDate& first, const QDate& last, bool month,
+                      Visit visit) {
+    CachedStatement st = log.db().cached(
+        month ? QStringLiteral("SELECT Date, TypeId, disttot, hrstot, mintot, sectot, Type, "
+                               "TotalTime, imageno FROM runs WHERE Date BETWEEN ? AND ? "
+                               "ORDER BY Date, Run")
+              : QStringLiteral("SELECT Date, TypeId, disttot, hrstot, mintot, sectot FROM runs "
+                               "WHERE Date BETWEEN ? AND ? ORDER BY Date, Run"));
     st->bind(1, dateToStored(first));
     st->bind(2, dateToStored(last));
     while (st->step()) visit(*st);
-}
-
-// The fields of a calendar's read in the places a Run keeps them; `full`
-// adds the texts only the month draws.
-Run calendarRun(const Statement& st, bool full) {
-    Run r;
-    r.date = dateFromStored(st.utf8(0));
-    r.typeId = st.integer(1);
-    r.disttot = st.real(2);
-    r.hrstot = saturatingInt(st.integer(3));
-    r.mintot = saturatingInt(st.integer(4));
-    r.sectot = saturatingInt(st.integer(5));
-    if (full) {
-        r.type = st.text(6);
-        r.totalTime = st.text(7);
-        r.imageNo = saturatingInt(st.integer(8));
-    }
-    return r;
 }
 
 }  // namespace
@@ -211,47 +238,66 @@ MonthView SetMon(const Logbook& log, const QDate& date, const TypeColors& colors
 
     const DisplayFilter filter = options.filter;
     if (filter == DisplayFilter::All || filter == DisplayFilter::EventsOnly) {
-        for (const SpecialEvent& event : log.eventsOfMonth(m)) {
-            if (!event.date.isValid()) continue;
-            if (event.date.year() != y && !event.repeat) continue;
+        CachedStatement st = log.db().cached(
+            QStringLiteral("SELECT Date, Repeat, Display, Color, Line1, Line2, Line3 FROM Events "
+                           "WHERE Month = ? ORDER BY Date, Id"));
+        st->bind(1, m);
+        while (st->step()) {
+            const QDate date = dateFromStored(st->utf8(0));
+            if (!date.isValid()) continue;
+            if (date.year() != y && st->integer(1) == 0) continue;
             // A yearly 29 February has no day in other years.
-            const int d = event.date.day();
+            const int d = date.day();
             if (d > last.day()) continue;
+            SpecialEvent event;
+            event.display = st->text(2);
+            event.color = saturatingInt(st->integer(3));
+            event.line1 = st->text(4);
+            event.line2 = st->text(5);
+            event.line3 = st->text(6);
             drawEvent(view.days[d], event);
         }
     }
 
-    DayRuns sums;
-    visitRunsBetween(log, first, last, [&](const Statement& st) {
-        const Run run = calendarRun(st, true);
-        const double dist = run.disttot;
+    DayRuns runsOfDay;
+    qint64 dayKey = QDate().toJulianDay();  // no day yet, equal to no date
+    visitRunsBetween(log, first, last, true, [&](const Statement& st) {
+        const double dist = st.real(2);
         if ((dist == 0 && filter == DisplayFilter::RunsOnly) ||
             (dist > 0 && filter == DisplayFilter::NonRunningOnly))
             return;
-        const Duration time = runDuration(run);
+        const int h = saturatingInt(st.integer(3));
+        const int mins = saturatingInt(st.integer(4));
+        const int secs = saturatingInt(st.integer(5));
+        const Duration time = Duration::of(h, mins, secs);
+        const RunDay date = runDay(st.utf8(0), options.mondayFirst);
         if (dist != 0 && filter != DisplayFilter::NonRunningOnly) {
-            const int w = weekOfYear(run.date, options.mondayFirst);
-            if (w < view.firstWeek || w > view.lastWeek) return;
-            weeks[w].add(dist, time);
+            if (date.week < view.firstWeek || date.week > view.lastWeek) return;
+            weeks[date.week].add(dist, time);
             month.add(dist, time);
         }
         if (filter == DisplayFilter::EventsOnly) return;
 
-        DayCell& day = view.days[run.date.day()];
-        qint64 typeId = run.typeId;
+        DayCell& day = view.days[date.day];
+        qint64 typeId = st.integer(1);
         if (typeId < 1 || typeId > colors.maxTypeId) typeId = colors.firstTypeId;
         if (!colors.anyType) {
             day.colour = yellow();
         } else {
             day.colour = colors.colourOf(typeId);
-            if (run.imageNo >= 1 && run.imageNo <= kPictures) day.picture = run.imageNo;
+            const int imageNo = saturatingInt(st.integer(8));
+            if (imageNo >= 1 && imageNo <= kPictures) day.picture = imageNo;
         }
-        if (sums.date != run.date) {
-            drawFirstRun(day, sums, run, time, options.kilometres);
+        if (dayKey != date.key) {
+            runsOfDay.draw(options.kilometres);
+            runsOfDay = DayRuns();
+            runsOfDay.first(day, st, dist, time, h, mins, secs);
+            dayKey = date.key;
         } else {
-            drawFurtherRun(day, sums, run, time, options.kilometres);
+            runsOfDay.further(day, dist, time, h, mins, secs);
         }
     });
+    runsOfDay.draw(options.kilometres);
 
     // A month whose last day is in week 54 shows five rows.
     const int rows = view.lastWeek + 6 > 59 ? 59 - view.lastWeek : 6;
@@ -277,20 +323,42 @@ YearView SetYr(const Logbook& log, int year, const YearOptions& options) {
         QStringLiteral("Monthly Totals: '") + QString::number(year) + QStringLiteral("'");
     setPeriodUnits(view.panel, options.kilometres);
 
-    for (const SpecialEvent& event : eventsOfYear(log, year)) {
-        if (!event.date.isValid()) continue;
-        // Not painted in years without its day (29 February).
-        const QDate day(year, event.date.month(), event.date.day());
-        if (!day.isValid()) continue;
-        view.styles.emplace_back(day, eventStyle(event.color < 1 ? 1 : event.color));
+    {
+        CachedStatement events = log.db().cached(QStringLiteral(
+            "SELECT Date, Color FROM Events WHERE Date BETWEEN ? AND ? OR Repeat <> 0 "
+            "ORDER BY Date, Id"));
+        events->bind(1, dateToStored(QDate(year, 1, 1)));
+        events->bind(2, dateToStored(QDate(year, 12, 31)));
+        while (events->step()) {
+            const QDate date = dateFromStored(events->utf8(0));
+            if (!date.isValid()) continue;
+            // Not painted in years without its day (29 February).
+            const QDate day(year, date.month(), date.day());
+            if (!day.isValid()) continue;
+            const int color = saturatingInt(events->integer(1));
+            view.styles.emplace_back(day, eventStyle(color < 1 ? 1 : color));
+        }
     }
-    visitRunsBetween(log, QDate(year, 1, 1), QDate(year, 12, 31), [&](const Statement& st) {
-        const Run run = calendarRun(st, false);
-        view.styles.emplace_back(
-            run.date, run.typeId < 1 ? QStringLiteral("1") : QString::number(run.typeId));
-        if (run.disttot > 0) {
-            months[run.date.month()].add(run.disttot, runDuration(run));
-            total.add(run.disttot, runDuration(run));
+
+    // A style text for each type met, shared by its days.
+    std::unordered_map<qint64, QString> typeStyles;
+    const auto typeStyle = [&typeStyles](qint64 typeId) {
+        if (typeId < 1) return QStringLiteral("1");
+        auto [it, added] = typeStyles.try_emplace(typeId);
+        if (added) it->second = QString::number(typeId);
+        return it->second;
+    };
+    visitRunsBetween(log, QDate(year, 1, 1), QDate(year, 12, 31), false, [&](const Statement& st) {
+        const std::optional<StoredDay> day = storedDay(st.utf8(0));
+        const QDate date = day ? QDate::fromJulianDay(day->julianDay) : dateFromStored(st.utf8(0));
+        view.styles.emplace_back(date, typeStyle(st.integer(1)));
+        const double dist = st.real(2);
+        if (dist > 0) {
+            const Duration time =
+                Duration::of(saturatingInt(st.integer(3)), saturatingInt(st.integer(4)),
+                             saturatingInt(st.integer(5)));
+            months[date.month()].add(dist, time);
+            total.add(dist, time);
         }
     });
     for (int m = 1; m <= 12; ++m) fillPeriodRow(view.panel.rows[m - 1], months[m], options.average);

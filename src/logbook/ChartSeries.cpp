@@ -52,13 +52,35 @@ QString valueColumn(const QString& field) {
 
 // A period as a number that is equal exactly when the period texts are:
 // the year, or the two-digit year with the month or week.
-int periodNumber(const QDate& date, bool years, bool weeks, bool weekStartsMonday) {
-    if (years) return date.year();
-    if (!weeks) return date.year() % 100 * 100 + date.month();
-    const QDate first(date.year(), 1, 1);
-    const int lead = weekStartsMonday ? first.dayOfWeek() - 1 : first.dayOfWeek() % 7;
-    return date.year() % 100 * 100 + (date.dayOfYear() - 1 + lead) / 7 + 1;
+int periodNumber(const StoredDay& day, bool years, bool weeks, bool weekStartsMonday) {
+    if (years) return day.year;
+    if (!weeks) return day.year % 100 * 100 + day.month;
+    return day.year % 100 * 100 + weekOfYear(day, weekStartsMonday);
 }
+
+// The pace axis of an average spans the single runs' paces rounded to one
+// decimal. Rounding keeps the order of values, so only the extremes need
+// it; paces under a tenth of a minute may round to 0, which the range
+// leaves out of its low end, so those are rounded one by one.
+struct PaceRange {
+    std::optional<double> lo;
+    std::optional<double> hi;
+    Range small;
+    void meet(double minutes) {
+        if (minutes < 0.1) {
+            small.meet(oneDecimal(minutes));
+            return;
+        }
+        if (!lo || minutes < *lo) lo = minutes;
+        if (!hi || minutes > *hi) hi = minutes;
+    }
+    void into(Range& range) const {
+        if (lo) range.meet(oneDecimal(*lo));
+        if (hi) range.meet(oneDecimal(*hi));
+        if (small.lo) range.meet(*small.lo);
+        if (small.hi) range.meet(*small.hi);
+    }
+};
 
 }  // namespace
 
@@ -156,7 +178,10 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
     std::vector<double> counts;  // for Pace: the distance
     std::vector<double> sums;
     Range range;
+    PaceRange paces;
     int currentKey = 0;
+    const qint64 startDay = r.start.toJulianDay();  // an invalid date compares as QDate does
+    const qint64 endDay = r.end.toJulianDay();
 
     // Only the fields the chart uses: the date, the distance, the time and
     // the charted quantity's own column.
@@ -167,13 +192,13 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
                           (column.isEmpty() ? QString() : QStringLiteral(", ") + column));
     Statement st = prepareBound(logbook.db(), query);
     while (st.step()) {
-        const QDate date = dateFromStored(st.utf8(0));
-        if (!date.isValid()) continue;
-        if (!years && (date < r.start || date > r.end)) continue;
+        const std::optional<StoredDay> day = storedDay(st.utf8(0));
+        if (!day) continue;
+        if (!years && (day->julianDay < startDay || day->julianDay > endDay)) continue;
         const double disttot = st.real(1);
         if (r.activities == 0 && disttot == 0) continue;
         if (r.activities == 1 && disttot != 0) continue;
-        const int key = periodNumber(date, years, weeks, r.weekStartsMonday);
+        const int key = periodNumber(*day, years, weeks, r.weekStartsMonday);
         double v = 0;
         if (runs)
             v = 1;
@@ -195,7 +220,7 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             }
         } else {
             if (!runs && v <= 0) continue;
-            keys.push_back(date);
+            keys.push_back(QDate::fromJulianDay(day->julianDay));
             currentKey = key;
             counts.push_back(runs ? 1 : (pace ? disttot : 1));
             sums.push_back(runs ? 0 : v);
@@ -209,9 +234,11 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             if (!pace)
                 range.meet(v);
             else if (runPace)
-                range.meet(oneDecimal(*runPace / 60));
+                paces.meet(*runPace / 60);
         }
     }
+
+    paces.into(range);
 
     const std::size_t n = keys.size();
     if (n == 0) {

@@ -34,8 +34,29 @@ double paceSecondsOf(const QString& paceText) {
            values::leadingNumber(paceText.mid(colon + 1));
 }
 
+// Whole minutes and seconds after spaces ("   7:30"), the shape the program
+// stores, without the general number reader; nothing for any other shape.
+std::optional<double> plainPaceSeconds(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const auto digits = [&](int& out) {
+        const size_t start = i;
+        out = 0;
+        while (i < text.size() && i - start < 9 && text[i] >= '0' && text[i] <= '9')
+            out = out * 10 + (text[i++] - '0');
+        return i > start;
+    };
+    int minutes = 0;
+    int seconds = 0;
+    if (!digits(minutes) || i >= text.size() || text[i] != ':') return std::nullopt;
+    ++i;
+    if (!digits(seconds) || i != text.size()) return std::nullopt;
+    return 60.0 * minutes + seconds;
+}
+
 // The same of the stored bytes (a colon is one byte in UTF-8).
 double paceSecondsOf(std::string_view paceText) {
+    if (const std::optional<double> plain = plainPaceSeconds(paceText)) return *plain;
     const size_t colon = paceText.find(':');
     if (colon == std::string_view::npos) return 60 * values::leadingNumber(paceText);
     return 60 * values::leadingNumber(paceText.substr(0, colon)) +
@@ -126,7 +147,8 @@ struct Columns {
           calories(st.columnIndex(QStringLiteral("calories"))) {}
     RunFigures read(const Statement& st) const {
         RunFigures r;
-        r.date = dateNumber(dateFromStored(st.utf8(date)));
+        const std::optional<StoredDay> day = storedDay(st.utf8(date));
+        r.date = day ? day->year * 10000 + day->month * 100 + day->day : 0;
         r.distance = st.real(dist);
         r.seconds = static_cast<int>(st.integer(hrs)) * 3600.0 +
                     static_cast<int>(st.integer(mins)) * 60.0 + static_cast<int>(st.integer(secs));

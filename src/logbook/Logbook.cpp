@@ -3,7 +3,10 @@
 #include "logbook/Catalogs.h"
 #include "logbook/Schema.h"
 
+#include <QFile>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace kestrun {
 
@@ -158,6 +161,58 @@ QDate dateFromStored(std::string_view utf8) {
         if (year > 0) return QDate(year, number(5, 7), number(8, 10));
     }
     return dateFromStored(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
+}
+
+namespace {
+
+bool isLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int daysInMonth(int year, int month) {
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+qint64 julianDayOf(int year, int month, int day) {
+    // The proleptic Gregorian count QDate keeps.
+    const int a = month < 3 ? 1 : 0;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+int weekOfYear(const StoredDay& day, bool mondayFirst) {
+    const qint64 first = julianDayOf(day.year, 1, 1);
+    const int firstDayOfWeek = int(first % 7) + 1;  // Monday 1 ... Sunday 7, as QDate
+    // Days from the start of the week to 1 January.
+    const int lead = mondayFirst ? firstDayOfWeek - 1 : firstDayOfWeek % 7;
+    return (int(day.julianDay - first) + lead) / 7 + 1;
+}
+
+std::optional<StoredDay> storedDay(std::string_view utf8) {
+    const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
+    const auto number = [&](int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i) n = n * 10 + (utf8[i] - '0');
+        return n;
+    };
+    if (utf8.size() >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && utf8[4] == '-' &&
+        digit(5) && digit(6) && utf8[7] == '-' && digit(8) && digit(9)) {
+        const int year = number(0, 4);
+        if (year > 0) {
+            const int month = number(5, 7);
+            const int day = number(8, 10);
+            if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+                return std::nullopt;
+            return StoredDay{julianDayOf(year, month, day), year, month, day};
+        }
+    }
+    const QDate date = dateFromStored(utf8);
+    if (!date.isValid()) return std::nullopt;
+    return StoredDay{date.toJulianDay(), date.year(), date.month(), date.day()};
 }
 
 // ------------------------------------------------------------------ opening
@@ -537,6 +592,32 @@ void Logbook::writeLifetimeRow(const TotalsRow& t) {
     for (int i = 0; i < 14; ++i) st->bind(i + 1, *fields[i]);
     st->run();
     tx.commit();
+}
+
+namespace {
+
+// The file a path names now, as device and inode; {0, 0} when there is none.
+std::pair<quint64, quint64> fileIdentity(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return {0, 0};
+    return {quint64(info.st_dev), quint64(info.st_ino)};
+}
+
+}  // namespace
+
+void Logbook::attachRunners(const QString& path) {
+    const std::pair<quint64, quint64> file = fileIdentity(path);
+    if (!runnersPath_.isEmpty()) {
+        // The same file, not replaced since: nothing to do.
+        if (path == runnersPath_ && file == runnersFile_ && file.second != 0) return;
+        db_.exec(QStringLiteral("DETACH DATABASE kestrun_runners"));
+        runnersPath_.clear();
+    }
+    Statement st = db_.prepare(QStringLiteral("ATTACH DATABASE ? AS kestrun_runners"));
+    st.bind(1, path);
+    st.run();
+    runnersPath_ = path;
+    runnersFile_ = fileIdentity(path);
 }
 
 void Logbook::markLifetimeStale() {

@@ -5,6 +5,7 @@
 #include "logbook/Rows.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kestrun {
@@ -74,6 +75,14 @@ class Logbook {
     // Sets NoRuns to 0 so the next display recomputes.
     void markLifetimeStale();
 
+    // The runners file attached to this connection as `kestrun_runners`, so
+    // a save writes the runner's row in the logbook's transaction. It stays
+    // attached for later saves: attaching and detaching per save opened the
+    // file each time and made SQLite prepare every kept statement again. It
+    // is attached again when the path, or the file found there, changed.
+    // Outside a transaction only. Throws DbError.
+    void attachRunners(const QString& path);
+
     // Row readers for queries built elsewhere. readRun reads by position:
     // the statement must select runColumns() in that order (or SELECT *).
     static QString runColumns();
@@ -92,6 +101,9 @@ class Logbook {
     void bindCatalogItem(Statement& st, const CatalogItem& item) const;
 
     Database db_;
+    // The runners file attached, and which file it was (device and inode).
+    QString runnersPath_;
+    std::pair<quint64, quint64> runnersFile_{0, 0};
 };
 
 // Dates and times as stored: "YYYY-MM-DD" and "HH:MM:SS".
@@ -100,5 +112,21 @@ QDate dateFromStored(const QString& text);
 // The same from the stored bytes, without making a text: for passes over
 // every run.
 QDate dateFromStored(std::string_view utf8);
+// A stored date as numbers, for passes that only group or compare dates:
+// QDate's Julian day and the year, month and day. Read from the bytes of
+// "yyyy-MM-dd" without a QDate; anything else as dateFromStored reads it.
+// Nothing when it is no date.
+struct StoredDay {
+    qint64 julianDay = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+std::optional<StoredDay> storedDay(std::string_view utf8);
+// QDate's Julian day of a real date of a year after 0, without a QDate.
+qint64 julianDayOf(int year, int month, int day);
+// The week of the year a day is in: week 1 holds 1 January, weeks begin on
+// Sunday or Monday.
+int weekOfYear(const StoredDay& day, bool mondayFirst);
 
 }  // namespace kestrun

@@ -125,6 +125,9 @@ double leadingNumber(std::string_view utf8) {
 
 double roundHalfAway(double value, int decimals) {
     if (!std::isfinite(value)) return 0;
+    // A whole number of up to 15 digits is its own rounding.
+    if (decimals >= 0 && std::fabs(value) < 1e15 && value == std::trunc(value))
+        return value == 0 ? 0.0 : value;
     decimals = std::clamp(decimals, 0, kMaxDecimals);
     const Decimal d = toDecimal(value, decimals);
     const std::string text = (d.whole.empty() ? "0" : d.whole) + "." + d.fraction + "0";

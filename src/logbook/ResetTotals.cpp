@@ -3,6 +3,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
 
+#include <deque>
 #include <unordered_map>
 #include <vector>
 
@@ -41,12 +42,13 @@ struct RunRow {
     double distance = 0;
 };
 
-std::vector<RunRow> runsByDate(const Database& db) {
+// A deque: it grows without moving the rows, which the items point into.
+std::deque<RunRow> runsByDate(const Database& db) {
     Statement st = db.prepare(QStringLiteral(
         "SELECT Run, RunNo, PaceTot, TotalTime, hrstot, mintot, sectot, Milestone, MsHrs, "
         "Msmins, Mssecs, MilestoneTime, CourseId, MilestoneId, TypeId, ShoeId, disttot "
         "FROM runs ORDER BY Date ASC, Run ASC"));
-    std::vector<RunRow> rows;
+    std::deque<RunRow> rows;
     while (st.step()) {
         RunRow r;
         r.run = st.integer(0);
@@ -124,8 +126,7 @@ void setWorst(Item& item, QString& text, const QString& to) {
 
 void addToCourse(Item& item, const RunRow& r) {
     CatalogItem& c = item.row;
-    const double time = minutesValue(QString::number(r.hrs * 60 + r.mins) + QLatin1Char(':') +
-                                     values::formatMask(r.secs, QStringLiteral("00")));
+    const double time = values::minutesValueOf(r.hrs * 60 + r.mins, r.secs);
     const QString best = c.bestTime;
     const double bestValue = item.best;
     const QString worst = c.worstTime;
@@ -254,7 +255,7 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
     if (types) typeItems = itemsOf(book, CatalogKind::Type);
     if (shoes) shoeItems = itemsOf(book, CatalogKind::Shoe);
 
-    std::vector<RunRow> rows = runsByDate(db);
+    std::deque<RunRow> rows = runsByDate(db);
     const int total = static_cast<int>(rows.size());
     Statement update = db.prepare(QStringLiteral(
         "UPDATE runs SET RunNo = ?, PaceTot = ?, TotalTime = ?, MilestoneTime = ? WHERE Run = ?"));

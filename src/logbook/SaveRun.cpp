@@ -146,39 +146,12 @@ void writeRunnerValues(const Database& db, qint64 runnerId, const RunnerLastValu
     }
     sql += QStringLiteral(" WHERE Id = ?");
     params << runnerId;
-    Statement st = db.prepare(sql);
-    for (int i = 0; i < params.size(); ++i) st.bind(i + 1, params[i]);
-    st.run();
+    CachedStatement st = db.cached(sql);
+    for (int i = 0; i < params.size(); ++i) st->bind(i + 1, params[i]);
+    st->run();
 }
 
 }  // namespace
-
-// Attaches the runners file for the length of one save, so its row is
-// written in the same transaction as the logbook.
-class RunnersAttachment {
-  public:
-    RunnersAttachment(const Database& db, const QString& path) : db_(db) {
-        if (path.isEmpty()) return;
-        Statement st = db_.prepare(QStringLiteral("ATTACH DATABASE ? AS kestrun_runners"));
-        st.bind(1, path);
-        st.run();
-        attached_ = true;
-    }
-    ~RunnersAttachment() {
-        if (!attached_) return;
-        try {
-            db_.exec(QStringLiteral("DETACH DATABASE kestrun_runners"));
-        } catch (const DbError&) {
-            // Detaching only fails while a statement is still open; the
-            // connection closes it later.
-        }
-    }
-    bool attached() const { return attached_; }
-
-  private:
-    const Database& db_;
-    bool attached_ = false;
-};
 
 QString saveCheckMessage() {
     return QStringLiteral("Must pick a Course and enter Performance distance & time before saving");
@@ -222,16 +195,14 @@ SaveResult saveRun(Logbook& book, const RunSave& save) {
 
 SaveBatch::SaveBatch(Logbook& book, const QString& runnersFile, qint64 runnerId)
     : book_(book), runnerId_(runnerId) {
-    // Attached before the transaction begins and detached after it ends.
-    runners_ =
-        std::make_unique<RunnersAttachment>(book.db(), runnerId > 0 ? runnersFile : QString());
+    // Attached before the transaction begins: the engine attaches no file
+    // inside one.
+    withRunner_ = runnerId > 0 && !runnersFile.isEmpty();
+    if (withRunner_) book.attachRunners(runnersFile);
     tx_ = std::make_unique<Transaction>(book.db());
 }
 
-SaveBatch::~SaveBatch() {
-    tx_.reset();
-    runners_.reset();
-}
+SaveBatch::~SaveBatch() = default;
 
 void SaveBatch::commit() {
     tx_->commit();
@@ -295,7 +266,7 @@ SaveResult SaveBatch::save(const RunSave& save) {
             book.updateCatalogItem(*s);
         }
     }
-    if (runners_->attached()) writeRunnerValues(db, runnerId_, save.last);
+    if (withRunner_) writeRunnerValues(db, runnerId_, save.last);
 
     result.resetChoice = isNew ? 0 : resetChoiceFor(atLoad, now);
     // A run moved to another item waits for Reset Totals, which rebuilds

@@ -73,11 +73,10 @@ bool canSave(const Run& run);
 // Saves the run; throws DbError after rolling everything back.
 SaveResult saveRun(Logbook& book, const RunSave& save);
 
-class RunnersAttachment;
-
 // Several runs saved as one transaction, each exactly as saveRun saves it.
-// The runners file (when given) is attached once for the whole batch, since
-// the engine cannot attach a file inside a transaction. Destroyed without
+// The runners file (when given) is attached before the transaction begins,
+// since the engine cannot attach a file inside one, and stays attached
+// (Logbook::attachRunners). Destroyed without
 // commit(), the batch leaves the logbook and the runners file as they were.
 class SaveBatch {
   public:
@@ -96,7 +95,7 @@ class SaveBatch {
   private:
     Logbook& book_;
     qint64 runnerId_ = 0;
-    std::unique_ptr<RunnersAttachment> runners_;
+    bool withRunner_ = false;
     std::unique_ptr<Transaction> tx_;
 };
 

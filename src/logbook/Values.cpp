@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -26,11 +27,18 @@ double finiteOrZero(double value) {
 }
 
 QString twoDigits(double value) {
+    // Whole numbers below 100, nearly every call, without the general mask.
+    if (value >= 0 && value < 100 && value == std::floor(value)) {
+        const int n = int(value);
+        const QChar digits[] = {QChar(u'0' + n / 10), QChar(u'0' + n % 10)};
+        return QString(digits, 2);
+    }
     return formatMask(value, QStringLiteral("00"));
 }
 
 // Minutes for texts without hours: five characters for minutes below 100.
 QString spacedMinutes(int minutes) {
+    if (minutes >= 0 && minutes < 100) return QString::number(minutes).rightJustified(5, u' ');
     return formatMask(minutes, minutes < 10 ? QStringLiteral("    0") : QStringLiteral("   00"));
 }
 
@@ -126,8 +134,12 @@ QString rebuildPaceText(const QString& paceText) {
     if (colon < 0) return paceText;
     const double minutes = leadingNumber(paceText.left(colon));
     const double seconds = leadingNumber(paceText.mid(colon + 1));
-    return formatMask(minutes, minutes < 10 ? QStringLiteral("   0") : QStringLiteral("  00")) +
-           u':' + twoDigits(seconds);
+    // Whole minutes below 100 fill the four places without the general mask.
+    const QString shownMinutes =
+        minutes >= 0 && minutes < 100 && minutes == std::floor(minutes)
+            ? QString::number(int(minutes)).rightJustified(4, u' ')
+            : formatMask(minutes, minutes < 10 ? QStringLiteral("   0") : QStringLiteral("  00"));
+    return shownMinutes + u':' + twoDigits(seconds);
 }
 
 QString speedText(double paceSeconds) {
@@ -216,7 +228,65 @@ double digitsValue(const QString& timeText) {
     return leadingNumber(digits);
 }
 
+namespace {
+
+// The number "whole.fraction" of two runs of ASCII digits, read as the
+// general reader reads it.
+double decimalOf(std::string_view whole, std::string_view fraction) {
+    char buf[48];
+    if (whole.size() + fraction.size() + 1 > sizeof buf) return std::nan("");
+    std::copy(whole.begin(), whole.end(), buf);
+    buf[whole.size()] = '.';
+    std::copy(fraction.begin(), fraction.end(), buf + whole.size() + 1);
+    double value = 0;
+    const char* end = buf + whole.size() + 1 + fraction.size();
+    const auto res = std::from_chars(buf, end, value);
+    if (res.ec != std::errc() || res.ptr != end || !std::isfinite(value)) return std::nan("");
+    return value;
+}
+
+// "   7:30": spaces, digits, a colon and digits, nothing else; as 7.30.
+std::optional<double> plainMinutesValue(const QString& text) {
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text.at(i) == u' ') ++i;
+    char digits[40];
+    size_t count = 0;
+    size_t colonAt = 0;
+    for (; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9' && count < sizeof digits) {
+            digits[count++] = char(c);
+        } else if (c == u':' && colonAt == 0 && count > 0) {
+            colonAt = count;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (colonAt == 0 || colonAt == count) return std::nullopt;
+    const double v = decimalOf(std::string_view(digits, colonAt),
+                               std::string_view(digits + colonAt, count - colonAt));
+    if (std::isnan(v)) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+double minutesValueOf(int minutes, int seconds) {
+    if (minutes >= 0 && seconds >= 0 && seconds < 100) {
+        char whole[16];
+        const auto res = std::to_chars(whole, whole + sizeof whole, minutes);
+        const char fraction[] = {char('0' + seconds / 10), char('0' + seconds % 10)};
+        const double v = decimalOf(std::string_view(whole, size_t(res.ptr - whole)),
+                                   std::string_view(fraction, 2));
+        if (!std::isnan(v)) return v;
+    }
+    return minutesValue(QString::number(minutes) + u':' +
+                        formatMask(seconds, QStringLiteral("00")));
+}
+
 double minutesValue(const QString& timeText) {
+    if (const std::optional<double> plain = plainMinutesValue(timeText)) return *plain;
     const QStringList parts = timeText.split(u':');
     if (parts.size() < 3) {
         QString text = timeText;

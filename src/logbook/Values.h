@@ -137,6 +137,9 @@ double digitsValue(const QString& timeText);
 // Minutes value: colons become points, hours folded into minutes
 // (" 1:05:09" -> 65.09, "7:30" -> 7.30).
 double minutesValue(const QString& timeText);
+// minutesValue of the text "M:SS" of whole minutes and seconds, without
+// making the text.
+double minutesValueOf(int minutes, int seconds);
 
 // ---------------------------------------------------------------- distances
 

@@ -1,10 +1,12 @@
 // The chart's series over a small logbook made in the test.
 #include "logbook/ChartSeries.h"
 #include "logbook/Condition.h"
+#include "logbook/Database.h"
 #include "logbook/Logbook.h"
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -116,6 +118,48 @@ TEST_F(ChartSeriesTest, WeeksAcrossTheNewYearAndWeekStarts) {
     EXPECT_EQ(labels(DisplayChart(*log, r)), (std::vector<std::string>{"00 3"}));
     r.weekStartsMonday = true;
     EXPECT_EQ(labels(DisplayChart(*log, r)), (std::vector<std::string>{"00 2", "00 3"}));
+}
+
+TEST_F(ChartSeriesTest, WeeksOfEveryDayMatchTheirKeys) {
+    // Every day of three years (2000 a leap year, 1900 not), one run each:
+    // the weeks charted are the keys of the days, in order, for both starts.
+    std::vector<QDate> days;
+    for (QDate d(1999, 1, 1); d <= QDate(2001, 12, 31); d = d.addDays(1)) days.push_back(d);
+    for (QDate d(1900, 2, 20); d <= QDate(1900, 3, 10); d = d.addDays(1)) days.push_back(d);
+    {
+        Transaction tx(log->db());
+        for (const QDate& d : days) add(d, 3, 0, 24, 0);
+        tx.commit();
+    }
+    std::sort(days.begin(), days.end());
+    for (const bool monday : {false, true}) {
+        std::vector<std::string> keys;
+        for (const QDate& d : days) {
+            const std::string key =
+                chartPeriodKey(d, QStringLiteral("Weeks"), monday).toStdString();
+            if (keys.empty() || keys.back() != key) keys.push_back(key);
+        }
+        ChartRequest r = request("Runs", "Weeks", "Total");
+        r.start = QDate(1900, 1, 1);
+        r.end = QDate(2001, 12, 31);
+        r.weekStartsMonday = monday;
+        EXPECT_EQ(labels(DisplayChart(*log, r)), keys) << monday;
+    }
+}
+
+TEST_F(ChartSeriesTest, AveragePaceAxisSpansTheRoundedPacesOfSingleRuns) {
+    add(QDate(2000, 5, 1), 1, 0, 8, 57);   // 8.95 min, which rounds up to 9.0
+    add(QDate(2000, 5, 2), 2, 0, 12, 42);  // 6.35 min: 6.4
+    add(QDate(2000, 5, 9), 3, 0, 21, 0);   // 7.0 min, another week
+    ChartSeries s = DisplayChart(*log, request("Pace", "Weeks", "Average"));
+    EXPECT_EQ(*s.axisMax, 9.0);
+    EXPECT_EQ(*s.axisMin, 6.4);
+    // Paces that round to 0 stay out of the low end; 0.055 min rounds to 0.1.
+    add(QDate(2000, 5, 3), 100, 0, 0, 30);
+    add(QDate(2000, 5, 10), 10, 0, 0, 33);
+    s = DisplayChart(*log, request("Pace", "Weeks", "Average"));
+    EXPECT_EQ(*s.axisMax, 9.0);
+    EXPECT_EQ(*s.axisMin, 0.1);
 }
 
 TEST_F(ChartSeriesTest, EmptyValuesCountNowhere) {

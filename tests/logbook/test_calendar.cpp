@@ -138,6 +138,22 @@ TEST_F(CalendarLogbook, ARunOverAnEventKeepsTheEventsSecondLineWithoutDistance) 
     EXPECT_EQ(v.days[4].colour, namedColour(QStringLiteral("Blue")));
     EXPECT_EQ(v.days[8].line2, QStringLiteral(" 3.1 mi @ 06:08 "));
     EXPECT_EQ(v.days[8].colour, namedColour(QStringLiteral("Blue")));
+
+    // Several runs: the pace line is written only while the sums have a
+    // distance, so two walks keep the event's line and a later run with a
+    // distance replaces it.
+    addEvent(QDate(2001, 7, 12), 2, false, QStringLiteral("Fair"), QStringLiteral("Rides"));
+    addRun(QDate(2001, 7, 12), 0, 0, 30, 0, walk, QStringLiteral("Walk"));
+    addRun(QDate(2001, 7, 12), 0, 0, 20, 0, walk, QStringLiteral("Walk"));
+    addEvent(QDate(2001, 7, 13), 2, false, QStringLiteral("Fair"), QStringLiteral("Rides"));
+    addRun(QDate(2001, 7, 13), 0, 0, 30, 0, walk, QStringLiteral("Walk"));
+    addRun(QDate(2001, 7, 13), 2, 0, 16, 0, walk, QStringLiteral("Walk"));
+    addRun(QDate(2001, 7, 13), 0, 0, 10, 0, walk, QStringLiteral("Walk"));
+    const MonthView later = month(2001, 7);
+    EXPECT_EQ(later.days[12].line2, QStringLiteral("Rides"));
+    EXPECT_EQ(later.days[12].line3, QStringLiteral("Time = 50:00"));
+    EXPECT_EQ(later.days[13].line2, QStringLiteral("Pace = 28:00 "));
+    EXPECT_EQ(later.days[13].line3, QStringLiteral("Time = 56:00"));
 }
 
 TEST_F(CalendarLogbook, DisplayFilterChoosesWhatIsDrawnAndCounted) {

@@ -117,6 +117,26 @@ TEST(LifetimeTotals, CachedRowIsWrittenOnceAndShownInItsOwnShapes) {
     EXPECT_EQ(lifetimeTotals(t.book(), s).totruns, QStringLiteral("2"));
 }
 
+TEST(LifetimeTotals, StoredPacesOfEveryShapeReadAsTheRunsDo) {
+    // The recompute reads the stored bytes; a run in memory reads its text.
+    const char* const paces[] = {"   7:30", " 10:05", "7:30.5",  "7:3x",      "\t6:30",
+                                 "12",      ":45",    "  -1:30", "7:",        "1234567890:05",
+                                 "9:07 ",   "+8:10",  "  5:5",   "0007:0040", "  4:00"};
+    TotalsBook t;
+    std::vector<kestrun::Run> runs;
+    for (const char* pace : paces) {
+        runs.push_back(runOf(1, pace, 0, QDate(2020, 1, 1)));
+        t.book().insertRun(runs.back());
+    }
+    const LifetimeFigures stored = lifetimeTotals(t.book(), {});
+    const LifetimeFigures inMemory = computedFigures(sumsOf(runs), {}, allRecordsCaption());
+    EXPECT_EQ(stored.paceAve, inMemory.paceAve);
+    EXPECT_EQ(stored.paceBest, inMemory.paceBest);
+    EXPECT_EQ(stored.paceWorst, inMemory.paceWorst);
+    EXPECT_EQ(stored.paceBest, QStringLiteral("0:45"));
+    EXPECT_EQ(stored.paceWorst, QStringLiteral("1234567890:05"));
+}
+
 TEST(LifetimeTotals, EmptyLogbookStaysStale) {
     TotalsBook t;
     lifetimeTotals(t.book(), {});

@@ -144,6 +144,11 @@ TEST(Rounding, HalfAwayFromZeroOnShownDigits) {
     EXPECT_EQ(roundHalfAway(kNaN), 0);
     EXPECT_EQ(roundHalfAway(kInf, 2), 0);
     EXPECT_EQ(roundHalfAway(1e300, 2), 1e300);
+    // Whole numbers stay as they are up to 15 digits; beyond, 15 digits are kept.
+    EXPECT_EQ(roundHalfAway(-7, 2), -7);
+    EXPECT_EQ(roundHalfAway(999999999999999.0), 999999999999999.0);
+    EXPECT_EQ(roundHalfAway(12345678901234567.0), 12345678901234600.0);
+    EXPECT_FALSE(std::signbit(roundHalfAway(-0.0)));
 
     EXPECT_EQ(roundToInt(2.5), 3);
     EXPECT_EQ(roundToInt(-2.5), -3);

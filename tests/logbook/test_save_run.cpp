@@ -270,6 +270,36 @@ TEST(SaveRun, WritesTheRunnersLastValuesInTheSameTransaction) {
     EXPECT_EQ(RunnersFile(runnersPath).runner(runnerId)->currentWeight, QStringLiteral("148"));
 }
 
+TEST(SaveRun, ARunnersFileReplacedBetweenSavesGetsTheNextSavesValues) {
+    // The runners file stays attached between saves; one put in its place
+    // (a restored copy) is the one the next save writes.
+    TotalsBook t;
+    const QString runnersPath = t.dir() + QStringLiteral("/preferences.mdb");
+    const QString copyPath = t.dir() + QStringLiteral("/copy.mdb");
+    qint64 runnerId = 0;
+    {
+        RunnersFile runners = RunnersFile::create(runnersPath);
+        Runner r;
+        r.runner = QStringLiteral("Ann");
+        runnerId = runners.insertRunner(r);
+    }
+    ASSERT_TRUE(QFile::copy(runnersPath, copyPath));
+    RunSave save = t.newRun(kMay1, 3, 0, 30, 0);
+    save.runnersFile = runnersPath;
+    save.runnerId = runnerId;
+    save.last = {QStringLiteral("150"), QString(), QStringLiteral("07:15:00"),
+                 QStringLiteral("55")};
+    saveRun(t.book(), save);
+    EXPECT_EQ(RunnersFile(runnersPath).runner(runnerId)->lastTemp, QStringLiteral("55"));
+
+    ASSERT_TRUE(QFile::remove(runnersPath));
+    ASSERT_TRUE(QFile::rename(copyPath, runnersPath));
+    save.last.temp = QStringLiteral("61");
+    saveRun(t.book(), save);
+    EXPECT_EQ(RunnersFile(runnersPath).runner(runnerId)->lastTemp, QStringLiteral("61"));
+    EXPECT_EQ(t.book().runCount(), 2);
+}
+
 TEST(SaveRun, FailedSaveChangesNothing) {
     TotalsBook t;
     const qint64 id = saveRun(t.book(), t.newRun(kMay1, 3, 0, 30, 0)).run;

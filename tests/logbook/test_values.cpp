@@ -177,6 +177,47 @@ TEST(TimeTexts, PeriodClockTexts) {
     EXPECT_EQ(longClockText(-kInf), "0:00:00");
 }
 
+TEST(TimeTexts, MinuteTextsAndValuesFollowTheGeneralReaderAndMasks) {
+    const QString two = QStringLiteral("00");
+    for (int m = 0; m <= 130; ++m) {
+        const QString spaced =
+            formatMask(m, m < 10 ? QStringLiteral("    0") : QStringLiteral("   00"));
+        const QString paced =
+            formatMask(m, m < 10 ? QStringLiteral("   0") : QStringLiteral("  00"));
+        for (int s = 0; s < 60; ++s) {
+            const QString colon = QString::number(m) + u':' + formatMask(s, two);
+            const double read = leadingNumber(QString::number(m) + u'.' + formatMask(s, two));
+            ASSERT_EQ(minutesValue(colon), read) << m << ' ' << s;
+            ASSERT_EQ(minutesValue(QStringLiteral("   ") + colon), read) << m << ' ' << s;
+            ASSERT_EQ(minutesValueOf(m, s), read) << m << ' ' << s;
+            ASSERT_EQ(runTimeText(0, m, s), spaced + u':' + formatMask(s, two)) << m << ' ' << s;
+            ASSERT_EQ(rebuildPaceText(colon), paced + u':' + formatMask(s, two)) << m << ' ' << s;
+        }
+    }
+    // Other shapes read as before.
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral(" 1:05:09")), 65.09);
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral("7:3x")), 7.3);
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral(":45")), 0.45);
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral("\t7:30 ")), 7.3);
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral("12")), 12);
+    EXPECT_DOUBLE_EQ(minutesValue(QStringLiteral("-7:30")), -7.3);
+    EXPECT_DOUBLE_EQ(minutesValueOf(5, 120), minutesValue(QStringLiteral("5:120")));
+    EXPECT_EQ(rebuildPaceText(QStringLiteral("7.5:30")),
+              formatMask(7.5, QStringLiteral("   0")) + u':' + formatMask(30, two));
+}
+
+TEST(TimeTexts, ClockTextsOfEveryWholeSecondOfTwoHoursFollowTheirMasks) {
+    const QString two = QStringLiteral("00");
+    for (int t = 0; t < 7200; ++t) {
+        const int h = t / 3600, m = t / 60 % 60, s = t % 60;
+        const QString expected = h > 0 ? formatMask(h, QStringLiteral("0")) + u':' +
+                                             formatMask(m, two) + u':' + formatMask(s, two)
+                                       : formatMask(m, two) + u':' + formatMask(s, two);
+        ASSERT_EQ(clockText(t), expected) << t;
+        ASSERT_EQ(clockText(t + 0.25), expected) << t;
+    }
+}
+
 // ---------------------------------------------------------------- comparing
 
 TEST(Comparing, DigitsAndMinutesValues) {
