@@ -135,11 +135,10 @@ TEST_F(ChartSeriesTest, WeeksOfEveryDayMatchTheirKeys) {
     for (const bool monday : {false, true}) {
         std::vector<std::string> keys;
         for (const QDate& d : days) {
-            const std::string key =
-                chartPeriodKey(d, QStringLiteral("Weeks"), monday).toStdString();
+            const std::string key = chartPeriodKey(d, chart::Period::Weeks, monday).toStdString();
             if (keys.empty() || keys.back() != key) keys.push_back(key);
         }
-        ChartRequest r = request("Runs", "Weeks", "Total");
+        ChartRequest r = request("Runs", chart::Period::Weeks, chart::Sum::Total);
         r.start = QDate(1900, 1, 1);
         r.end = QDate(2001, 12, 31);
         r.weekStartsMonday = monday;
@@ -151,13 +150,13 @@ TEST_F(ChartSeriesTest, AveragePaceAxisSpansTheRoundedPacesOfSingleRuns) {
     add(QDate(2000, 5, 1), 1, 0, 8, 57);   // 8.95 min, which rounds up to 9.0
     add(QDate(2000, 5, 2), 2, 0, 12, 42);  // 6.35 min: 6.4
     add(QDate(2000, 5, 9), 3, 0, 21, 0);   // 7.0 min, another week
-    ChartSeries s = DisplayChart(*log, request("Pace", "Weeks", "Average"));
+    ChartSeries s = DisplayChart(*log, request("Pace", chart::Period::Weeks, chart::Sum::Average));
     EXPECT_EQ(*s.axisMax, 9.0);
     EXPECT_EQ(*s.axisMin, 6.4);
     // Paces that round to 0 stay out of the low end; 0.055 min rounds to 0.1.
     add(QDate(2000, 5, 3), 100, 0, 0, 30);
     add(QDate(2000, 5, 10), 10, 0, 0, 33);
-    s = DisplayChart(*log, request("Pace", "Weeks", "Average"));
+    s = DisplayChart(*log, request("Pace", chart::Period::Weeks, chart::Sum::Average));
     EXPECT_EQ(*s.axisMax, 9.0);
     EXPECT_EQ(*s.axisMin, 0.1);
 }
