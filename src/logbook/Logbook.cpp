@@ -147,19 +147,34 @@ QDate dateFromStored(const QString& text) {
     return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
-QDate dateFromStored(std::string_view utf8) {
+namespace {
+
+struct DateParts {
+    int year, month, day;
+};
+
+// The "yyyy-MM-dd" the program stores, read as numbers straight from the
+// bytes; none for any other text (or year 0).
+std::optional<DateParts> storedDateParts(std::string_view utf8) {
     const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
     const auto number = [&](int from, int to) {
         int n = 0;
         for (int i = from; i < to; ++i) n = n * 10 + (utf8[i] - '0');
         return n;
     };
-    // "yyyy-MM-dd" is what the program stores; anything else reads as before.
-    if (utf8.size() >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && utf8[4] == '-' &&
-        digit(5) && digit(6) && utf8[7] == '-' && digit(8) && digit(9)) {
-        const int year = number(0, 4);
-        if (year > 0) return QDate(year, number(5, 7), number(8, 10));
-    }
+    if (utf8.size() < 10 || !digit(0) || !digit(1) || !digit(2) || !digit(3) || utf8[4] != '-' ||
+        !digit(5) || !digit(6) || utf8[7] != '-' || !digit(8) || !digit(9))
+        return std::nullopt;
+    const int year = number(0, 4);
+    if (year <= 0) return std::nullopt;
+    return DateParts{year, number(5, 7), number(8, 10)};
+}
+
+}  // namespace
+
+QDate dateFromStored(std::string_view utf8) {
+    // Anything but the stored shape reads as before.
+    if (const auto p = storedDateParts(utf8)) return QDate(p->year, p->month, p->day);
     return dateFromStored(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
@@ -193,22 +208,10 @@ int weekOfYear(const StoredDay& day, bool mondayFirst) {
 }
 
 std::optional<StoredDay> storedDay(std::string_view utf8) {
-    const auto digit = [&](int i) { return utf8[i] >= '0' && utf8[i] <= '9'; };
-    const auto number = [&](int from, int to) {
-        int n = 0;
-        for (int i = from; i < to; ++i) n = n * 10 + (utf8[i] - '0');
-        return n;
-    };
-    if (utf8.size() >= 10 && digit(0) && digit(1) && digit(2) && digit(3) && utf8[4] == '-' &&
-        digit(5) && digit(6) && utf8[7] == '-' && digit(8) && digit(9)) {
-        const int year = number(0, 4);
-        if (year > 0) {
-            const int month = number(5, 7);
-            const int day = number(8, 10);
-            if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
-                return std::nullopt;
-            return StoredDay{julianDayOf(year, month, day), year, month, day};
-        }
+    if (const auto p = storedDateParts(utf8)) {
+        if (p->month < 1 || p->month > 12 || p->day < 1 || p->day > daysInMonth(p->year, p->month))
+            return std::nullopt;
+        return StoredDay{julianDayOf(p->year, p->month, p->day), p->year, p->month, p->day};
     }
     const QDate date = dateFromStored(utf8);
     if (!date.isValid()) return std::nullopt;
