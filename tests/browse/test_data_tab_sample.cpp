@@ -11,14 +11,27 @@
 using namespace kestrun;
 using namespace kestrun::test;
 
-TEST(DataTabSample, EveryListOfTheSampleLogbookReads) {
-    MessageBox::setAutoAnswer(true);
-    MessageBox::clearShown();
+namespace {
+
+// The Data tab over a copy of the demonstration logbook, boxes answered.
+class DataTabSample : public ::testing::Test {
+  protected:
+    DataTabSample() {
+        MessageBox::setAutoAnswer(true);
+        MessageBox::clearShown();
+        app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
+    }
+    ~DataTabSample() override { MessageBox::setAutoAnswer(false); }
+
     ProgramFolder folder;
     AppState app;
-    app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
     FakeDesktop desktop;
-    DataTab tab(app, desktop);
+    DataTab tab{app, desktop};
+};
+
+}  // namespace
+
+TEST_F(DataTabSample, EveryListOfTheSampleLogbookReads) {
     tab.resize(1280, 640);
     RunnersFile runners(folder.file(QStringLiteral("preferences.mdb")));
     if (const auto runner = runners.runner(1)) tab.setOptionalColumns(*runner);
@@ -41,19 +54,11 @@ TEST(DataTabSample, EveryListOfTheSampleLogbookReads) {
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(MessageBox::shown().empty());
-    MessageBox::setAutoAnswer(false);
 }
 
 // Rows that cannot be read as they come on screen (the file changed under
 // the list) leave the cells empty and are told once, not at every painting.
-TEST(DataTabSample, ARowsReadThatFailsIsToldOnce) {
-    MessageBox::setAutoAnswer(true);
-    MessageBox::clearShown();
-    ProgramFolder folder;
-    AppState app;
-    app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
-    FakeDesktop desktop;
-    DataTab tab(app, desktop);
+TEST_F(DataTabSample, ARowsReadThatFailsIsToldOnce) {
     tab.resize(1100, 600);
     tab.show();
     tab.displayList(ListId::Runs);
@@ -72,5 +77,4 @@ TEST(DataTabSample, ARowsReadThatFailsIsToldOnce) {
     EXPECT_TRUE(MessageBox::shown()[0].text.contains(QStringLiteral("elsewhere")) ||
                 MessageBox::shown()[0].text.contains(QStringLiteral("runs")))
         << MessageBox::shown()[0].text.toStdString();
-    MessageBox::setAutoAnswer(false);
 }
