@@ -215,6 +215,28 @@ void finish(Item& item, CatalogKind kind) {
     }
 }
 
+enum class Change : unsigned char { None, Number, Texts };
+
+// Drops the indexes of the runs that hold their number and returns the
+// statements that make them again.
+std::vector<QString> dropNumberIndexes(const Database& db) {
+    std::vector<QString> made, names;
+    {
+        Statement st = db.prepare(QStringLiteral(
+            "SELECT name, sql FROM sqlite_master AS m WHERE type = 'index' AND tbl_name = 'runs' "
+            "COLLATE NOCASE AND sql IS NOT NULL AND EXISTS (SELECT 1 FROM "
+            "pragma_index_info(m.name) WHERE name = 'RunNo' COLLATE NOCASE)"));
+        while (st.step()) {
+            names.push_back(st.text(0));
+            made.push_back(st.text(1));
+        }
+    }
+    for (const QString& name : names)
+        db.exec(QStringLiteral("DROP INDEX \"%1\"")
+                    .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    return made;
+}
+
 // The share of the file's pages on its free list.
 double freeShare(const QString& path) {
     Database db(path, Database::Mode::ReadOnly);
@@ -257,25 +279,48 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
 
     std::deque<RunRow> rows = runsByDate(db);
     const int total = static_cast<int>(rows.size());
-    Statement update = db.prepare(QStringLiteral(
-        "UPDATE runs SET RunNo = ?, PaceTot = ?, TotalTime = ?, MilestoneTime = ? WHERE Run = ?"));
+    // The new numbers and texts first: what changes decides how it is written.
+    std::vector<Change> changes(rows.size(), Change::None);
+    int renumbered = 0;
     int k = 0;
     for (RunRow& r : rows) {
-        ++k;
         const int oldNo = r.runNo;
         const QString oldPace = r.paceTot, oldTime = r.totalTime, oldMs = r.milestoneTime;
-        r.runNo = k;
+        r.runNo = ++k;
         r.paceTot = values::rebuildPaceText(r.paceTot);
         r.totalTime = values::runTimeText(r.hrs, r.mins, r.secs);
         if (r.hasMilestone) r.milestoneTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
         // Rows already in shape are left alone, which keeps a second reset cheap.
-        if (oldNo != r.runNo || oldPace != r.paceTot || oldTime != r.totalTime ||
-            oldMs != r.milestoneTime) {
-            update.reset();
-            update.bind(1, r.runNo).bind(2, r.paceTot).bind(3, r.totalTime);
-            update.bind(4, r.milestoneTime.isNull() ? QVariant() : QVariant(r.milestoneTime));
-            update.bind(5, r.run);
-            update.run();
+        if (oldPace != r.paceTot || oldTime != r.totalTime || oldMs != r.milestoneTime)
+            changes[k - 1] = Change::Texts;
+        else if (oldNo != r.runNo)
+            changes[k - 1] = Change::Number;
+        if (oldNo != r.runNo) ++renumbered;
+    }
+    // When many runs move (one early run added shifts them all), moving each
+    // one's entry in the number index costs more than building it afresh.
+    const std::vector<QString> indexes =
+        renumbered * 10 > total ? dropNumberIndexes(db) : std::vector<QString>{};
+    Statement texts = db.prepare(QStringLiteral(
+        "UPDATE runs SET RunNo = ?, PaceTot = ?, TotalTime = ?, MilestoneTime = ? WHERE Run = ?"));
+    Statement number = db.prepare(QStringLiteral("UPDATE runs SET RunNo = ? WHERE Run = ?"));
+    k = 0;
+    for (const RunRow& r : rows) {
+        switch (changes[k++]) {
+            case Change::None:
+                break;
+            case Change::Number:
+                number.reset();
+                number.bind(1, r.runNo).bind(2, r.run);
+                number.run();
+                break;
+            case Change::Texts:
+                texts.reset();
+                texts.bind(1, r.runNo).bind(2, r.paceTot).bind(3, r.totalTime);
+                texts.bind(4, r.milestoneTime.isNull() ? QVariant() : QVariant(r.milestoneTime));
+                texts.bind(5, r.run);
+                texts.run();
+                break;
         }
         if (Item* c = find(courseItems, r.courseId)) addToCourse(*c, r);
         if (Item* m = find(milestoneItems, r.milestoneId)) addToMilestone(*m, r);
@@ -288,6 +333,7 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
         }
         if (progress) progress(k, total);
     }
+    for (const QString& sql : indexes) db.exec(sql);
     const std::pair<Items*, CatalogKind> catalogs[] = {{&courseItems, CatalogKind::Course},
                                                        {&milestoneItems, CatalogKind::Milestone},
                                                        {&typeItems, CatalogKind::Type},

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <stdexcept>
+
 using namespace kestrun;
 using kestrun::test::TotalsBook;
 
@@ -205,4 +207,42 @@ TEST(ResetTotals, AFailedRebuildChangesNothing) {
     EXPECT_THROW(rebuildTotals(t.book(), ResetChoice::All), DbError);
     other.exec(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(t.item(CatalogKind::Course, t.courseId).noRuns, 1);
+}
+
+// Runs moving all at once have their number index made afresh; it must come
+// back the same, and a failure part-way through must bring back the old one.
+TEST(ResetTotals, RenumberingAllRunsKeepsTheNumberIndexOrRollsBackWhole) {
+    TotalsBook t;
+    std::vector<qint64> ids;
+    for (const int day : {2, 0, 1}) {
+        RunSave save = t.newRun(kMay1.addDays(day), 3, 0, 30, 0);
+        save.run.runNo = 90 + static_cast<int>(ids.size());
+        ids.push_back(t.book().insertRun(save.run));
+    }
+    const Database& db = t.book().db();
+    const auto indexSql = [&db] {
+        Statement st = db.prepare(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"));
+        st.bind(1, QStringLiteral("runs_RunNo"));
+        return st.step() ? st.text(0) : QString();
+    };
+    const QString before = indexSql();
+    ASSERT_FALSE(before.isEmpty());
+
+    // Stopped after the index is gone and a run has its new number.
+    const auto stop = [](int done, int) {
+        if (done == 2) throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(rebuildTotals(t.book(), ResetChoice::All, stop), std::runtime_error);
+    EXPECT_EQ(indexSql(), before);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(t.book().run(ids[i])->runNo, 90 + i);
+
+    EXPECT_EQ(rebuildTotals(t.book(), ResetChoice::All), 3);
+    EXPECT_EQ(indexSql(), before);
+    EXPECT_EQ(t.book().run(ids[0])->runNo, 3);
+    EXPECT_EQ(t.book().run(ids[1])->runNo, 1);
+    EXPECT_EQ(t.book().run(ids[2])->runNo, 2);
+    Statement check = db.prepare(QStringLiteral("PRAGMA integrity_check"));
+    ASSERT_TRUE(check.step());
+    EXPECT_EQ(check.text(0), QStringLiteral("ok"));
 }
