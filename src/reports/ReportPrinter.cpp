@@ -430,16 +430,17 @@ void ReportLayout::paintPage(QPainter& p, int page) {
 
 namespace {
 
-// The PDF engine compresses each page through buffers of a few hundred
-// kilobytes that the C library would give back to the system after every
-// page and fault in again for the next (a fifth of the time of a long
-// report). While a report prints they are kept.
+// The PDF engine compresses each page through two buffers of a little over
+// 16 MB, of which a page touches a few kilobytes. Above the C library's
+// threshold they are mapped afresh for every page and given back after it
+// (a third of the time of a long report); below it they come from the heap
+// and stay. 32 MB is the highest threshold the library accepts.
 class KeepFreedMemory {
   public:
     KeepFreedMemory() {
 #ifdef __GLIBC__
         mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
     }
     ~KeepFreedMemory() {
