@@ -11,6 +11,7 @@
 #include <QRawFont>
 
 #include <array>
+#include <cmath>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -267,9 +268,13 @@ void ReportLayout::Impl::drawLine(QPainter& p, const Line& line, qreal top) cons
             if (f.plain(text)) {
                 if (pending && (pending->font != f.font || pending->color != f.color)) flush();
                 pending = &f;
+                // Whole printer pixels (a 1200th of an inch): the PDF then
+                // moves from glyph to glyph by whole numbers, which makes
+                // its pages shorter and quicker to write and compress.
+                const qreal baseline = std::round(y);
                 for (const QChar ch : text) {
                     glyphs << f.glyphs[ch.unicode()];
-                    positions << QPointF(x, y);
+                    positions << QPointF(std::round(x), baseline);
                     x += f.advances[ch.unicode()];
                 }
             } else {
