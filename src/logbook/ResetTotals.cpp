@@ -3,7 +3,7 @@
 #include "logbook/Logbook.h"
 #include "logbook/Values.h"
 
-#include <deque>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -42,36 +42,47 @@ struct RunRow {
     double distance = 0;
 };
 
-// A deque: it grows without moving the rows, which the items point into.
-std::deque<RunRow> runsByDate(const Database& db) {
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT Run, RunNo, PaceTot, TotalTime, hrstot, mintot, sectot, Milestone, MsHrs, "
-        "Msmins, Mssecs, MilestoneTime, CourseId, MilestoneId, TypeId, ShoeId, disttot "
-        "FROM runs ORDER BY Date ASC, Run ASC"));
-    std::deque<RunRow> rows;
-    while (st.step()) {
-        RunRow r;
-        r.run = st.integer(0);
-        r.runNo = static_cast<int>(st.integer(1));
-        r.paceTot = st.text(2);
-        r.totalTime = st.text(3);
-        r.hrs = static_cast<int>(st.integer(4));
-        r.mins = static_cast<int>(st.integer(5));
-        r.secs = static_cast<int>(st.integer(6));
-        r.hasMilestone = !st.text(7).isEmpty();
-        r.msHrs = static_cast<int>(st.integer(8));
-        r.msMins = static_cast<int>(st.integer(9));
-        r.msSecs = static_cast<int>(st.integer(10));
-        r.milestoneTime = st.text(11);
-        r.courseId = st.integer(12);
-        r.milestoneId = st.integer(13);
-        r.typeId = st.integer(14);
-        r.shoeId = st.integer(15);
-        r.distance = st.real(16);
-        rows.push_back(std::move(r));
-    }
-    return rows;
+const char* const kRunsByDate =
+    "SELECT Run, RunNo, PaceTot, TotalTime, hrstot, mintot, sectot, Milestone, MsHrs, Msmins, "
+    "Mssecs, MilestoneTime, CourseId, MilestoneId, TypeId, ShoeId, disttot "
+    "FROM runs ORDER BY Date ASC, Run ASC";
+
+bool readRun(Statement& st, RunRow& r) {
+    if (!st.step()) return false;
+    r.run = st.integer(0);
+    r.runNo = static_cast<int>(st.integer(1));
+    r.paceTot = st.text(2);
+    r.totalTime = st.text(3);
+    r.hrs = static_cast<int>(st.integer(4));
+    r.mins = static_cast<int>(st.integer(5));
+    r.secs = static_cast<int>(st.integer(6));
+    r.hasMilestone = !st.utf8(7).empty();
+    r.msHrs = static_cast<int>(st.integer(8));
+    r.msMins = static_cast<int>(st.integer(9));
+    r.msSecs = static_cast<int>(st.integer(10));
+    r.milestoneTime = st.text(11);
+    r.courseId = st.integer(12);
+    r.milestoneId = st.integer(13);
+    r.typeId = st.integer(14);
+    r.shoeId = st.integer(15);
+    r.distance = st.real(16);
+    return true;
 }
+
+// What an item's texts need of the latest run added to it.
+struct LastRun {
+    int hrs = 0, mins = 0, secs = 0;
+    int msHrs = 0, msMins = 0, msSecs = 0;
+    QString paceTot;
+    explicit LastRun(const RunRow& r)
+        : hrs(r.hrs),
+          mins(r.mins),
+          secs(r.secs),
+          msHrs(r.msHrs),
+          msMins(r.msMins),
+          msSecs(r.msSecs),
+          paceTot(r.paceTot) {}
+};
 
 // An item being rebuilt: its row, the values of its best and worst texts
 // (read once each time a text changes, not once a run), and for types and
@@ -80,7 +91,7 @@ std::deque<RunRow> runsByDate(const Database& db) {
 struct Item {
     CatalogItem row;
     double best = 0, worst = 0;
-    const RunRow* last = nullptr;  // the latest run added
+    std::optional<LastRun> last;  // the latest run added
     values::TimeParts time{0, 0, 0};
     double timeStart = 0;          // the seconds the item's own texts held
     double distance = 0;           // as the distance text reads back
@@ -142,7 +153,7 @@ void addToCourse(Item& item, const RunRow& r) {
     if (c.worstTime == kBlankTime) setWorst(item, c.worstTime, r.totalTime);
     if (c.bestTime == kBlankTime) setBest(item, c.bestTime, r.totalTime);
     ++c.noRuns;
-    item.last = &r;
+    item.last.emplace(r);
 }
 
 void addToMilestone(Item& item, const RunRow& r) {
@@ -156,7 +167,7 @@ void addToMilestone(Item& item, const RunRow& r) {
     if (worstBlank) setWorst(item, m.worstTime, s);
     if (bestBlank) setBest(item, m.bestTime, s);
     ++m.noRuns;
-    item.last = &r;
+    item.last.emplace(r);
 }
 
 // `pace` is the value of the run's pace text.
@@ -177,7 +188,7 @@ void addToPacedItem(Item& item, const RunRow& r, double pace) {
     item.distanceUnrounded = item.distance + r.distance;
     item.distance = values::roundHalfAway(item.distanceUnrounded, 2);
     ++c.noRuns;
-    item.last = &r;
+    item.last.emplace(r);
 }
 
 // The texts of the latest run, written once when the pass is over. Types
@@ -185,7 +196,7 @@ void addToPacedItem(Item& item, const RunRow& r, double pace) {
 void finish(Item& item, CatalogKind kind) {
     if (!item.last) return;
     CatalogItem& c = item.row;
-    const RunRow& r = *item.last;
+    const LastRun& r = *item.last;
     switch (kind) {
         case CatalogKind::Course:
             c.hrs = QString::number(r.hrs);
@@ -216,6 +227,18 @@ void finish(Item& item, CatalogKind kind) {
 }
 
 enum class Change : unsigned char { None, Number, Texts };
+
+// A run's new number, and what of it is written.
+struct Rewrite {
+    qint64 run = 0;
+    int runNo = 0;
+    Change change = Change::None;
+    std::size_t texts = 0;  // in the list of new texts, for Change::Texts
+};
+
+struct RunTexts {
+    QString paceTot, totalTime, milestoneTime;
+};
 
 // Drops the indexes of the runs that hold their number and returns the
 // statements that make them again.
@@ -277,26 +300,43 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
     if (types) typeItems = itemsOf(book, CatalogKind::Type);
     if (shoes) shoeItems = itemsOf(book, CatalogKind::Shoe);
 
-    std::deque<RunRow> rows = runsByDate(db);
-    const int total = static_cast<int>(rows.size());
-    // The new numbers and texts first: what changes decides how it is written.
-    std::vector<Change> changes(rows.size(), Change::None);
+    // One pass in date order gives each run its number and texts and adds it
+    // to its items; what changes is kept, a few bytes a run, to be written
+    // after, when how many runs move is known.
+    std::vector<Rewrite> rewrites;
+    std::vector<RunTexts> newTexts;  // of the runs whose texts change
     int renumbered = 0;
-    int k = 0;
-    for (RunRow& r : rows) {
-        const int oldNo = r.runNo;
-        const QString oldPace = r.paceTot, oldTime = r.totalTime, oldMs = r.milestoneTime;
-        r.runNo = ++k;
-        r.paceTot = values::rebuildPaceText(r.paceTot);
-        r.totalTime = values::runTimeText(r.hrs, r.mins, r.secs);
-        if (r.hasMilestone) r.milestoneTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
-        // Rows already in shape are left alone, which keeps a second reset cheap.
-        if (oldPace != r.paceTot || oldTime != r.totalTime || oldMs != r.milestoneTime)
-            changes[k - 1] = Change::Texts;
-        else if (oldNo != r.runNo)
-            changes[k - 1] = Change::Number;
-        if (oldNo != r.runNo) ++renumbered;
+    {
+        Statement st = db.prepare(QString::fromLatin1(kRunsByDate));
+        RunRow r;
+        while (readRun(st, r)) {
+            Rewrite w{r.run, static_cast<int>(rewrites.size()) + 1};
+            const QString oldPace = r.paceTot, oldTime = r.totalTime, oldMs = r.milestoneTime;
+            r.paceTot = values::rebuildPaceText(r.paceTot);
+            r.totalTime = values::runTimeText(r.hrs, r.mins, r.secs);
+            if (r.hasMilestone) r.milestoneTime = values::runTimeText(r.msHrs, r.msMins, r.msSecs);
+            // Rows already in shape are left alone, which keeps a second reset cheap.
+            if (oldPace != r.paceTot || oldTime != r.totalTime || oldMs != r.milestoneTime) {
+                w.change = Change::Texts;
+                w.texts = newTexts.size();
+                newTexts.push_back({r.paceTot, r.totalTime, r.milestoneTime});
+            } else if (r.runNo != w.runNo) {
+                w.change = Change::Number;
+            }
+            if (r.runNo != w.runNo) ++renumbered;
+            rewrites.push_back(w);
+            if (Item* c = find(courseItems, r.courseId)) addToCourse(*c, r);
+            if (Item* m = find(milestoneItems, r.milestoneId)) addToMilestone(*m, r);
+            Item* t = find(typeItems, r.typeId);
+            Item* s = find(shoeItems, r.shoeId);
+            if (t || s) {
+                const double pace = minutesValue(r.paceTot);
+                if (t) addToPacedItem(*t, r, pace);
+                if (s) addToPacedItem(*s, r, pace);
+            }
+        }
     }
+    const int total = static_cast<int>(rewrites.size());
     // When many runs move (one early run added shifts them all), moving each
     // one's entry in the number index costs more than building it afresh.
     const std::vector<QString> indexes =
@@ -304,34 +344,27 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
     Statement texts = db.prepare(QStringLiteral(
         "UPDATE runs SET RunNo = ?, PaceTot = ?, TotalTime = ?, MilestoneTime = ? WHERE Run = ?"));
     Statement number = db.prepare(QStringLiteral("UPDATE runs SET RunNo = ? WHERE Run = ?"));
-    k = 0;
-    for (const RunRow& r : rows) {
-        switch (changes[k++]) {
+    int k = 0;
+    for (const Rewrite& w : rewrites) {
+        switch (w.change) {
             case Change::None:
                 break;
             case Change::Number:
                 number.reset();
-                number.bind(1, r.runNo).bind(2, r.run);
+                number.bind(1, w.runNo).bind(2, w.run);
                 number.run();
                 break;
-            case Change::Texts:
+            case Change::Texts: {
+                const RunTexts& t = newTexts[w.texts];
                 texts.reset();
-                texts.bind(1, r.runNo).bind(2, r.paceTot).bind(3, r.totalTime);
-                texts.bind(4, r.milestoneTime.isNull() ? QVariant() : QVariant(r.milestoneTime));
-                texts.bind(5, r.run);
+                texts.bind(1, w.runNo).bind(2, t.paceTot).bind(3, t.totalTime);
+                texts.bind(4, t.milestoneTime.isNull() ? QVariant() : QVariant(t.milestoneTime));
+                texts.bind(5, w.run);
                 texts.run();
                 break;
+            }
         }
-        if (Item* c = find(courseItems, r.courseId)) addToCourse(*c, r);
-        if (Item* m = find(milestoneItems, r.milestoneId)) addToMilestone(*m, r);
-        Item* t = find(typeItems, r.typeId);
-        Item* s = find(shoeItems, r.shoeId);
-        if (t || s) {
-            const double pace = minutesValue(r.paceTot);
-            if (t) addToPacedItem(*t, r, pace);
-            if (s) addToPacedItem(*s, r, pace);
-        }
-        if (progress) progress(k, total);
+        if (progress) progress(++k, total);
     }
     for (const QString& sql : indexes) db.exec(sql);
     const std::pair<Items*, CatalogKind> catalogs[] = {{&courseItems, CatalogKind::Course},
