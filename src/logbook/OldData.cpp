@@ -171,6 +171,19 @@ int MemoryOldDatabase::rowCount(const QString& table) const {
     return static_cast<int>(find(table).rows.size());
 }
 
+void MemoryOldDatabase::eachRowAt(const QString& table, const std::vector<int>& positions,
+                                  const std::function<void(int, const OldRow&)>& visit) const {
+    const Table& t = find(table);
+    const auto index = oldFieldIndex(t.columns);
+    OldRow row;
+    for (const int at : positions) {
+        const QVariantList& r = t.rows.at(static_cast<size_t>(at));
+        row.reset(index, static_cast<size_t>(r.size()));
+        for (qsizetype i = 0; i < r.size(); ++i) row.set(static_cast<size_t>(i), r[i]);
+        visit(at, row);
+    }
+}
+
 void MemoryOldDatabase::eachRow(const QString& table,
                                 const std::function<void(const OldRow&)>& visit) const {
     const Table& t = find(table);

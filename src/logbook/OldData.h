@@ -90,6 +90,10 @@ class OldDatabase {
     // whole.
     virtual void eachRow(const QString& table,
                          const std::function<void(const OldRow&)>& visit) const = 0;
+    // The rows at these positions of the stored order (from 0), one at a
+    // time in the order given, each with its position.
+    virtual void eachRowAt(const QString& table, const std::vector<int>& positions,
+                           const std::function<void(int, const OldRow&)>& visit) const = 0;
     // Every row, in the table's stored order (for small tables).
     std::vector<OldRow> rows(const QString& table) const;
     bool hasTable(const QString& table) const;
@@ -107,6 +111,8 @@ class MemoryOldDatabase : public OldDatabase {
     int rowCount(const QString& table) const override;
     void eachRow(const QString& table,
                  const std::function<void(const OldRow&)>& visit) const override;
+    void eachRowAt(const QString& table, const std::vector<int>& positions,
+                   const std::function<void(int, const OldRow&)>& visit) const override;
 
   private:
     struct Table {

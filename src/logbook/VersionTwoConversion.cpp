@@ -210,9 +210,8 @@ class Converter {
         const int f_date = fields.position(QStringLiteral("date"));
 
         // Runs are numbered and keyed in date order; runs of one day keep
-        // their order in the old table. The old rows are read twice, as they
-        // come, rather than held: first their dates, then the whole rows,
-        // each written under the key its date gives it.
+        // their order in the old table. The old rows are read twice rather
+        // than held: first their dates, then the whole rows in date order.
         struct Place {
             QDate date;
             int position;
@@ -230,11 +229,12 @@ class Converter {
         // The keys follow on from the template's, as they would if added one
         // by one.
         const qint64 firstKey = lastRunKey(lb) + 1;
-        std::vector<int> rankAt(order.size());
+        std::vector<int> positions;
+        positions.reserve(order.size());
         runMap_.reserve(order.size());
         for (int rank = 0; rank < total; ++rank) {
             const Place& p = order[static_cast<size_t>(rank)];
-            rankAt[static_cast<size_t>(p.position)] = rank;
+            positions.push_back(p.position);
             // The first run of an old id in date order takes its laps.
             runMap_.try_emplace(p.oldId, firstKey + rank);
         }
@@ -242,13 +242,8 @@ class Converter {
 
         if (progress_.started) progress_.started(Step::Runs, total);
         int count = 0;
-        log.eachRow(table, [&](const OldRow& old) {
-            // A table that grew between the two readings is not what was read.
-            if (count >= total) {
-                throw OldDataError(QStringLiteral("The old file \"%1\" changed while it was read.")
-                                       .arg(kOldLogFile));
-            }
-            const int rank = rankAt[static_cast<size_t>(count)];
+        log.eachRowAt(table, positions, [&](int, const OldRow& old) {
+            const int rank = count;
             ++count;
             Run r;
             r.run = firstKey + rank;
@@ -289,10 +284,6 @@ class Converter {
             lb.insertRunWithKey(r);
             if (progress_.record) progress_.record(Step::Runs, count, total);
         });
-        if (count != total) {
-            throw OldDataError(
-                QStringLiteral("The old file \"%1\" changed while it was read.").arg(kOldLogFile));
-        }
         finish(Step::Runs, count, result);
     }
 

@@ -76,6 +76,14 @@ class Reader {
         return p ? std::string_view(p, n) : std::string_view();
     }
     void skipText() { skip(count()); }
+    // Goes to `at`, where `length` bytes are to be read: a jump reads only
+    // those, reading on from there reads a whole window again.
+    void seek(qint64 at, qint64 length) {
+        if (at == at_) return;
+        at_ = at;
+        if (at < from_ || at + length > from_ + qint64(window_.size()))
+            next_ = static_cast<size_t>(std::max<qint64>(length, 1));
+    }
     void skip(size_t n) {
         if (!ok_ || n > static_cast<quint64>(size_ - at_)) {
             ok_ = false;
@@ -92,7 +100,8 @@ class Reader {
             return nullptr;
         }
         if (at_ < from_ || at_ + static_cast<qint64>(n) > from_ + qint64(window_.size())) {
-            const size_t want = std::max(n, kWindow);
+            const size_t want = std::max(n, next_);
+            next_ = kWindow;
             window_.resize(static_cast<size_t>(std::min<qint64>(qint64(want), size_ - at_)));
             size_t got = 0;
             while (got < window_.size()) {
@@ -117,6 +126,7 @@ class Reader {
     qint64 size_;
     qint64 at_;
     qint64 from_ = 0;
+    size_t next_ = kWindow;
     std::vector<char> window_;
     bool ok_ = true;
 };
@@ -576,6 +586,38 @@ void JetDatabase::eachRow(const QString& table,
         row.reset(index, n);
         for (size_t i = 0; i < n; ++i) readValue(r, &row, i);
         visit(row);
+    }
+}
+
+void JetDatabase::eachRowAt(const QString& table, const std::vector<int>& positions,
+                            const std::function<void(int, const OldRow&)>& visit) const {
+    const Impl::Table& t = d_->table(table);
+    const auto index = oldFieldIndex(t.columns);
+    const auto n = static_cast<size_t>(t.columns.size());
+    // Where each row begins, and where the last ends.
+    std::vector<qint64> starts;
+    starts.reserve(static_cast<size_t>(t.rowCount) + 1);
+    Reader walk(d_->file, d_->size, t.rowsAt);
+    for (;;) {
+        starts.push_back(walk.at());
+        if (walk.byte() != 1) break;
+        for (size_t i = 0; i < n; ++i) readValue(walk, nullptr, 0);
+    }
+    OldRow row;
+    Reader r(d_->file, d_->size, t.rowsAt);
+    for (const int at : positions) {
+        if (at < 0 || at + 1 >= static_cast<int>(starts.size())) {
+            throw OldDataError(
+                QStringLiteral("The table \"%1\" of the old file \"%2\" has no row %3.")
+                    .arg(table, d_->fileName())
+                    .arg(at + 1));
+        }
+        const auto i = static_cast<size_t>(at);
+        r.seek(starts[i], starts[i + 1] - starts[i]);
+        r.byte();
+        row.reset(index, n);
+        for (size_t c = 0; c < n; ++c) readValue(r, &row, c);
+        visit(at, row);
     }
 }
 

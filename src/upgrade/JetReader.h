@@ -79,6 +79,8 @@ class JetDatabase : public OldDatabase {
     int rowCount(const QString& table) const override;
     void eachRow(const QString& table,
                  const std::function<void(const OldRow&)>& visit) const override;
+    void eachRowAt(const QString& table, const std::vector<int>& positions,
+                   const std::function<void(int, const OldRow&)>& visit) const override;
 
   private:
     JetDatabase();
