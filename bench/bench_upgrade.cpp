@@ -25,6 +25,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -206,15 +207,23 @@ static void BM_UpgradeRuns(benchmark::State& state) {
 }
 BENCHMARK(BM_UpgradeRuns)->Apply(bench::atEverySize)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Reading alone: the old runs and laps read through, as the upgrade reads
-// them (the copy checked whole, the runs twice, the laps once).
+// Reading alone, as the upgrade reads: the copy checked whole, the runs'
+// dates read, the runs read again in date order, the laps read once.
 static void BM_ReadOldRows(benchmark::State& state) {
     const QString old = oldInstallation(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const auto log = JetDatabase::fromCopy("kestrun.mdb", QDir(old).filePath("kestrun.mdb"));
+        std::vector<std::pair<QDate, int>> order;
+        log->eachRow("runs", [&order](const OldRow& r) {
+            order.emplace_back(r.plainValue(1).toDateTime().date(), int(order.size()));
+        });
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<int> positions;
+        for (const auto& o : order) positions.push_back(o.second);
         double sum = 0;
-        for (const char* table : {"runs", "runs", "laps"})
-            log->eachRow(table, [&sum](const OldRow& r) { sum += r.number(0); });
+        log->eachRowAt("runs", positions, [&sum](int, const OldRow& r) { sum += r.number(0); });
+        log->eachRow("laps", [&sum](const OldRow& r) { sum += r.number(0); });
         benchmark::DoNotOptimize(sum);
     }
 }
