@@ -110,6 +110,14 @@ QString OldRow::text(int position) const {
 }
 
 double OldRow::number(int position) const {
+    // The readers' own kinds without a copy or a conversion of the value.
+    if (!isDays(position) && position >= 0 && position < static_cast<int>(values_.size())) {
+        const QVariant& held = values_[static_cast<size_t>(position)];
+        if (held.typeId() == QMetaType::LongLong && !held.isNull())
+            return static_cast<double>(*static_cast<const qlonglong*>(held.constData()));
+        if (held.typeId() == QMetaType::Double && !held.isNull())
+            return *static_cast<const double*>(held.constData());
+    }
     const QVariant v = value(position);
     if (!v.isValid() || v.isNull()) return 0;
     switch (v.typeId()) {
