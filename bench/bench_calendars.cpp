@@ -126,8 +126,8 @@ static void BM_CalendarPages_Painted(benchmark::State& state) {
     layout->addLayout(bar);
     auto* page = new QVBoxLayout;
     layout->addLayout(page);
-    MonthPage month(app, desktop, colors, bar, display, page, nullptr);
-    YearPage year(app, desktop, page, nullptr);
+    MonthPage month(app, app, app, desktop, colors, bar, display, page, nullptr);
+    YearPage year(app, app, app, desktop, page, nullptr);
     year.applyStyles(colors);
     window.resize(1200, 1400);
     window.show();

@@ -184,7 +184,7 @@ static void BM_RunsList_DataTab(benchmark::State& state) {
     app.LogDb =
         std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     test::FakeDesktop desktop;
-    DataTab tab(app, desktop);
+    DataTab tab(app, app, desktop);
     tab.resize(1280, 800);
     tab.show();
     for (auto _ : state) {
@@ -202,7 +202,7 @@ static void BM_RunsList_DataTabScrollToEnd(benchmark::State& state) {
     app.LogDb =
         std::make_unique<Logbook>(bench::largeLogbook(state.range(0)), Database::Mode::ReadOnly);
     test::FakeDesktop desktop;
-    DataTab tab(app, desktop);
+    DataTab tab(app, app, desktop);
     tab.resize(1280, 800);
     tab.show();
     QTableView* grid = tab.grid(ListId::Runs);

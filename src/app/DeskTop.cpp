@@ -46,7 +46,7 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
     dock->setObjectName(QStringLiteral("RightPanel"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
-    panel_ = new SummaryPanel(state_, dock);
+    panel_ = new SummaryPanel(state_, state_, dock);
     dock->setWidget(panel_);
     addDockWidget(Qt::RightDockWidgetArea, dock);
     connect(panel_, &SummaryPanel::summaryModeChanged, this, &DeskTop::periodModeChanged);
@@ -62,7 +62,7 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
     }
 
     headerMenu_ = [this](const HeaderClick& click) {
-        runHeaderMenu(state_, *listPopUp_, this, click);
+        runHeaderMenu(state_, state_, *listPopUp_, this, click);
     };
 
     openers_ = programScreens();
@@ -332,6 +332,11 @@ void DeskTop::showMainWindow(bool visible) {
     updateMenuBar();
 }
 
+void DeskTop::showCalendarsAt(const QDate& date) {
+    state_.MonthDate = date;
+    state_.YearDate = date;
+}
+
 void DeskTop::unloadMainWindow() {
     if (!mainSub_) return;
     QMdiSubWindow* sub = mainSub_;
@@ -433,9 +438,9 @@ std::optional<EventId> DeskTop::editEvent(const EventRequest& request) {
     return EventId(*call.saved);
 }
 
-void DeskTop::resetTotals(int ListKind) {
+void DeskTop::resetTotals(std::optional<int> ListKind) {
     ScreenCall call;
-    call.request = ResetRequest{ListKind};
+    call.request = ResetRequest{ListKind.value_or(state_.ListKind)};
     openScreen(Screen::ResetTotals, call);
 }
 

@@ -67,7 +67,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void openRunEntry(const RunRequest& request) override;
     std::optional<CatalogId> editCatalogItem(const CatalogRequest& request) override;
     std::optional<EventId> editEvent(const EventRequest& request) override;
-    void resetTotals(int ListKind) override;
+    void resetTotals(std::optional<int> ListKind) override;
     bool searchRuns() override;
     void openPrintOptions() override { openScreen(Screen::PrintOptions); }
     void openCalculator() override { openScreen(Screen::Calculator); }
@@ -83,6 +83,7 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void setruns() override;
     void refreshList() override;
     void showMainWindow(bool visible) override;
+    void showCalendarsAt(const QDate& date) override;
     // The calendar of the current tab again (month, or year on the Year tab).
     void showCurrentCalendar() { periodModeChanged(); }
     void BuildTypeColors() override;

@@ -114,12 +114,12 @@ ScreenOpeners programScreens() {
         ResetTotals::open(request ? request->ListKind : s.ListKind, s, d, p);
     };
     screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall&) {
-        PrintOpt dialog(s, d, p);
+        PrintOpt dialog(s, s, d, p);
         scrollWhenTooBig(&dialog);
         dialog.exec();
     };
     screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p, ScreenCall& call) {
-        call.changed = Run_Search::run(s, p);
+        call.changed = Run_Search::run(s, s, p);
     };
 
     // One calculator at a time, not modal: opening it again brings it to the front.

@@ -27,7 +27,7 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->setupUi(this);
     // Pages are filled by their own screens; each keeps a layout to hold them.
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
-    dataTab_ = new DataTab(state_, desktop_, ui_->Tab_Data);
+    dataTab_ = new DataTab(state_, state_, desktop_, ui_->Tab_Data);
     ui_->dataLayout->addWidget(dataTab_);
     // The Chart page is built when it is first shown: most starts never
     // chart.
@@ -35,9 +35,9 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     ui_->progressLayout->setContentsMargins(0, 0, 0, 0);
     progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
     ui_->progressLayout->addWidget(progressTab_);
-    monthPage_ = new MonthPage(state_, desktop_, typeColors_, ui_->CalToolBarLayout,
+    monthPage_ = new MonthPage(state_, state_, state_, desktop_, typeColors_, ui_->CalToolBarLayout,
                                ui_->cmbDisplay, ui_->monthLayout, this);
-    yearPage_ = new YearPage(state_, desktop_, ui_->yearLayout, this);
+    yearPage_ = new YearPage(state_, state_, state_, desktop_, ui_->yearLayout, this);
     connect(monthPage_, &MonthPage::periodShown, this, &ShowRuns::periodShown);
     connect(yearPage_, &YearPage::periodShown, this, &ShowRuns::periodShown);
     // Opening a day's run or event clears that day on the year calendar.
@@ -297,7 +297,7 @@ void ShowRuns::DisplayChart() {
 
 ChartTab* ShowRuns::chartTab() {
     if (!chartTab_) {
-        chartTab_ = new ChartTab(state_, desktop_, ui_->Tab_Chart);
+        chartTab_ = new ChartTab(state_, state_, state_, state_, desktop_, ui_->Tab_Chart);
         ui_->chartLayout->addWidget(chartTab_);
         chartTab_->load(chartRunner_ ? &*chartRunner_ : nullptr);
     }
@@ -310,7 +310,7 @@ void ShowRuns::loadChart(const Runner* runner) {
     if (chartTab_)
         chartTab_->load(runner);
     else
-        ChartTab::loadSettings(state_, runner);
+        ChartTab::loadSettings(state_, state_, runner);
 }
 
 QWidget* ShowRuns::page(int tab) const {

@@ -51,18 +51,18 @@ bool openRunEntry(DesktopApi& desktop, QWidget* parent, const RunRequest& reques
     return true;
 }
 
-bool openEventEditor(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 eventId,
+bool openEventEditor(Lists& lists, DesktopApi& desktop, QWidget* parent, qint64 eventId,
                      const QDate& date) {
     if (!screenReady(desktop, Screen::EventEditor, parent)) return false;
     // The Data tab turns to the events list, as from the menu.
-    state.ListMode = QStringLiteral("Events");
+    lists.ListMode = QStringLiteral("Events");
     desktop.editEvent(EventRequest{EventId(eventId), date, false});
     return true;
 }
 
 // The day's run, event or yearly event; a database failure is told and
 // gives nothing to open.
-std::optional<calendar::DayItem> lookUpDay(AppState& state, QWidget* parent, const QDate& date) {
+std::optional<calendar::DayItem> lookUpDay(Session& state, QWidget* parent, const QDate& date) {
     if (!state.LogDb) return calendar::DayItem{};
     try {
         return calendar::findDayItem(*state.LogDb, date);
@@ -84,9 +84,16 @@ QFont runnerFont(const Runner& runner, const QFont& fallback) {
 
 // ------------------------------------------------------------------ month
 
-MonthPage::MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeColors& colors,
-                     QBoxLayout* toolbar, QComboBox* display, QBoxLayout* page, QObject* parent)
-    : QObject(parent), state_(state), desktop_(desktop), colors_(colors), display_(display) {
+MonthPage::MonthPage(Session& session, Lists& lists, CalendarPosition& calendars,
+                     DesktopApi& desktop, const calendar::TypeColors& colors, QBoxLayout* toolbar,
+                     QComboBox* display, QBoxLayout* page, QObject* parent)
+    : QObject(parent),
+      session_(session),
+      lists_(lists),
+      calendars_(calendars),
+      desktop_(desktop),
+      colors_(colors),
+      display_(display) {
     QWidget* bar = toolbar->parentWidget();
     btNewRun_ = toolButton(bar, "btNewRun", QStringLiteral("Ne&w Run"),
                            QStringLiteral("Add a new record to this list"));
@@ -140,19 +147,19 @@ void MonthPage::updateCommands() {
 bool MonthPage::SetMon(const QDate& date) {
     if (!date.isValid()) return true;
     calendar::MonthOptions options;
-    options.kilometres = state_.UseKilometres == 1;
-    options.mondayFirst = state_.WeekStartsMonday == 1;
-    options.average = state_.SummaryMode == QLatin1String("Ave");
+    options.kilometres = session_.UseKilometres == 1;
+    options.mondayFirst = session_.WeekStartsMonday == 1;
+    options.average = calendars_.SummaryMode == QLatin1String("Ave");
     options.filter = static_cast<calendar::DisplayFilter>(qBound(0, display_->currentIndex(), 3));
     calendar_->setMondayFirst(options.mondayFirst);
     calendar_->clearDays();
     calendar_->setMonth(date.year(), date.month(), date.day());
     drawn_ = true;
-    if (!state_.LogDb) return true;
+    if (!session_.LogDb) return true;
     try {
         BusyDialog busy(calendar_);
-        const calendar::MonthView view = watched(state_.LogDb->db(), busy.progress(), [&] {
-            return calendar::SetMon(*state_.LogDb, date, colors_, options);
+        const calendar::MonthView view = watched(session_.LogDb->db(), busy.progress(), [&] {
+            return calendar::SetMon(*session_.LogDb, date, colors_, options);
         });
         calendar_->setDays(view.days);
         emit periodShown(view.panel);
@@ -175,12 +182,13 @@ bool MonthPage::SetMon(const QDate& date) {
 }
 
 void MonthPage::monthChanged(int year, int month) {
-    const bool otherMonth = !state_.MonthDate.isValid() || month != state_.MonthDate.month();
+    const bool otherMonth =
+        !calendars_.MonthDate.isValid() || month != calendars_.MonthDate.month();
     const int selected = otherMonth ? 1 : calendar_->selectedDay();
     const QDate first(year, month, 1);
     if (!SetMon(first)) return;  // cancelled: the month drawn before is back
     calendar_->setSelectedDay(selected);
-    state_.MonthDate = first;
+    calendars_.MonthDate = first;
 }
 
 void MonthPage::openDay(int day) {
@@ -188,7 +196,7 @@ void MonthPage::openDay(int day) {
     const QDate date(calendar_->year(), calendar_->month(), day);
     // An empty day opens a new run without reading the logbook.
     if (calendar_->day(day).hasText()) {
-        const auto item = lookUpDay(state_, calendar_, date);
+        const auto item = lookUpDay(session_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
             if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
@@ -196,7 +204,7 @@ void MonthPage::openDay(int day) {
             return;
         }
         if (item->kind == calendar::DayItem::Event) {
-            if (openEventEditor(state_, desktop_, calendar_, item->id, date)) emit dayOpened(date);
+            if (openEventEditor(lists_, desktop_, calendar_, item->id, date)) emit dayOpened(date);
             return;
         }
     }
@@ -209,7 +217,7 @@ void MonthPage::delrecordmon() {
     const int day = calendar_->selectedDay();
     if (day < 1 || calendar_->day(day).line2.isEmpty()) return;
     const QDate date(calendar_->year(), calendar_->month(), day);
-    deleteCalendarDay(state_, desktop_, calendar_, date, [this, date] { SetMon(date); });
+    deleteCalendarDay(session_, desktop_, calendar_, date, [this, date] { SetMon(date); });
 }
 
 void MonthPage::newRun(const QDate& date) {
@@ -217,7 +225,7 @@ void MonthPage::newRun(const QDate& date) {
 }
 
 void MonthPage::addEvent() {
-    state_.ListMode = QStringLiteral("Events");
+    lists_.ListMode = QStringLiteral("Events");
     // The event editor starts on the date of the request, as the run entry does.
     desktop_.editEvent(EventRequest{std::nullopt, calendar_->selectedDate(), false});
 }
@@ -248,17 +256,18 @@ void MonthPage::savePdf() {
 }
 
 bool MonthPage::printMonth(QPrinter& printer) const {
-    return calendar_->print(printer, state_.RunnerName);
+    return calendar_->print(printer, session_.RunnerName);
 }
 
 // ------------------------------------------------------------------- year
 
-YearPage::YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObject* parent)
-    : QObject(parent), state_(state), desktop_(desktop) {
+YearPage::YearPage(Session& session, Lists& lists, CalendarPosition& calendars, DesktopApi& desktop,
+                   QBoxLayout* page, QObject* parent)
+    : QObject(parent), session_(session), lists_(lists), calendars_(calendars), desktop_(desktop) {
     calendar_ = new YearCalendar(page->parentWidget());
     page->addWidget(calendar_, 1);
     connect(calendar_, &YearCalendar::yearShown, this, [this](int year) {
-        if (SetYr(year)) state_.YearDate = QDate(year, 1, 1);
+        if (SetYr(year)) calendars_.YearDate = QDate(year, 1, 1);
     });
     connect(calendar_, &YearCalendar::dayActivated, this, &YearPage::openDay);
     connect(calendar_, &YearCalendar::deletePressed, this, &YearPage::delrecordyr);
@@ -276,16 +285,16 @@ void YearPage::applyStyles(const calendar::TypeColors& colors) {
 }
 
 bool YearPage::SetYr(int year) {
-    calendar_->setMondayFirst(state_.WeekStartsMonday == 1);
+    calendar_->setMondayFirst(session_.WeekStartsMonday == 1);
     calendar_->showYear(year);
-    if (!state_.LogDb) return true;
+    if (!session_.LogDb) return true;
     calendar::YearOptions options;
-    options.kilometres = state_.UseKilometres == 1;
-    options.average = state_.SummaryMode == QLatin1String("Ave");
+    options.kilometres = session_.UseKilometres == 1;
+    options.average = calendars_.SummaryMode == QLatin1String("Ave");
     try {
         BusyDialog busy(calendar_);
-        const calendar::YearView view = watched(state_.LogDb->db(), busy.progress(), [&] {
-            return calendar::SetYr(*state_.LogDb, calendar_->year(), options);
+        const calendar::YearView view = watched(session_.LogDb->db(), busy.progress(), [&] {
+            return calendar::SetYr(*session_.LogDb, calendar_->year(), options);
         });
         for (const auto& [date, style] : view.styles) calendar_->setDayStyle(date, style);
         emit periodShown(view.panel);
@@ -309,7 +318,7 @@ void YearPage::openDay(const QDate& date) {
     if (!date.isValid()) return;
     // An unpainted day opens a new run without reading the logbook.
     if (!calendar_->dayStyle(date).isEmpty()) {
-        const auto item = lookUpDay(state_, calendar_, date);
+        const auto item = lookUpDay(session_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
             if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
@@ -317,7 +326,7 @@ void YearPage::openDay(const QDate& date) {
             return;
         }
         if (item->kind == calendar::DayItem::Event) {
-            if (openEventEditor(state_, desktop_, calendar_, item->id, date)) clearDay(date);
+            if (openEventEditor(lists_, desktop_, calendar_, item->id, date)) clearDay(date);
             return;
         }
     }
@@ -326,7 +335,7 @@ void YearPage::openDay(const QDate& date) {
 
 void YearPage::delrecordyr(const QDate& date) {
     if (!date.isValid() || calendar_->dayStyle(date).isEmpty()) return;
-    deleteCalendarDay(state_, desktop_, calendar_, date, [this] { SetYr(calendar_->year()); });
+    deleteCalendarDay(session_, desktop_, calendar_, date, [this] { SetYr(calendar_->year()); });
 }
 
 void YearPage::clearDay(const QDate& date) {

@@ -19,7 +19,9 @@ class QPushButton;
 
 namespace kestrun {
 
-struct AppState;
+struct CalendarPosition;
+struct Lists;
+struct Session;
 class DesktopApi;
 class MonthCalendar;
 class YearCalendar;
@@ -29,8 +31,9 @@ class MonthPage : public QObject {
     Q_OBJECT
   public:
     // Adds its buttons around `display` in `toolbar` and its calendar to `page`.
-    MonthPage(AppState& state, DesktopApi& desktop, const calendar::TypeColors& colors,
-              QBoxLayout* toolbar, QComboBox* display, QBoxLayout* page, QObject* parent);
+    MonthPage(Session& session, Lists& lists, CalendarPosition& calendars, DesktopApi& desktop,
+              const calendar::TypeColors& colors, QBoxLayout* toolbar, QComboBox* display,
+              QBoxLayout* page, QObject* parent);
 
     MonthCalendar* calendar() const { return calendar_; }
     // The runner's week start, font and picture layout.
@@ -59,7 +62,9 @@ class MonthPage : public QObject {
     void print();
     void savePdf();
 
-    AppState& state_;
+    Session& session_;
+    Lists& lists_;  // the Data tab turns to the events list
+    CalendarPosition& calendars_;
     DesktopApi& desktop_;
     const calendar::TypeColors& colors_;
     QComboBox* display_;
@@ -84,7 +89,8 @@ class MonthPage : public QObject {
 class YearPage : public QObject {
     Q_OBJECT
   public:
-    YearPage(AppState& state, DesktopApi& desktop, QBoxLayout* page, QObject* parent);
+    YearPage(Session& session, Lists& lists, CalendarPosition& calendars, DesktopApi& desktop,
+             QBoxLayout* page, QObject* parent);
 
     YearCalendar* calendar() const { return calendar_; }
     void applyRunner(const Runner& runner);
@@ -104,7 +110,9 @@ class YearPage : public QObject {
     void periodShown(const kestrun::PeriodPanel& panel);
 
   private:
-    AppState& state_;
+    Session& session_;
+    Lists& lists_;  // the Data tab turns to the events list
+    CalendarPosition& calendars_;
     DesktopApi& desktop_;
     YearCalendar* calendar_;
     struct Shown {

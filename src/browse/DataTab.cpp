@@ -47,8 +47,12 @@ Screen editorFor(ListId list) {
 
 }  // namespace
 
-DataTab::DataTab(AppState& app, DesktopApi& desktop, QWidget* parent)
-    : QWidget(parent), app_(app), desktop_(desktop), ui_(std::make_unique<Ui::DataTab>()) {
+DataTab::DataTab(Session& session, Lists& lists, DesktopApi& desktop, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      lists_(lists),
+      desktop_(desktop),
+      ui_(std::make_unique<Ui::DataTab>()) {
     ui_->setupUi(this);
     setObjectName(QStringLiteral("DataTab"));
     grids_ = {ui_->runs,       ui_->Grid_Courses, ui_->Grid_Milestones,
@@ -66,7 +70,7 @@ DataTab::DataTab(AppState& app, DesktopApi& desktop, QWidget* parent)
 DataTab::~DataTab() = default;
 
 void DataTab::setOptionalColumnsFromState() {
-    models_[slot(ListId::Runs)]->setUse24Hour(app_.WeekStartsMonday == 1);
+    models_[slot(ListId::Runs)]->setUse24Hour(session_.WeekStartsMonday == 1);
 }
 
 void DataTab::setupGrid(ListId list) {
@@ -105,7 +109,7 @@ void DataTab::wireToolbar() {
         if (deleteAction_) deleteAction_();
     });
     connect(ui_->ReDoTotals, &QPushButton::clicked, this, [this] {
-        if (desktop_.hasScreen(Screen::ResetTotals)) desktop_.resetTotals(app_.ListKind);
+        if (desktop_.hasScreen(Screen::ResetTotals)) desktop_.resetTotals(lists_.ListKind);
     });
     connect(ui_->Print_List, &QPushButton::clicked, this, [this] {
         if (desktop_.hasScreen(Screen::PrintOptions)) desktop_.openPrintOptions();
@@ -115,7 +119,7 @@ void DataTab::wireToolbar() {
     });
     connect(ui_->All, &QPushButton::clicked, this, [this] {
         cleartots();
-        const ListId list = listIdForMode(app_.ListMode);
+        const ListId list = listIdForMode(lists_.ListMode);
         displayList(list);
         if (list == ListId::Runs) desktop_.lifetimeTotals();
     });
@@ -129,8 +133,8 @@ void DataTab::wireToolbar() {
     };
     for (const auto& [button, list] : buttons) {
         connect(button, &QPushButton::clicked, this, [this, list = list] {
-            if (list != ListId::Runs) app_.ListMode = listInfo(list).mode;
-            app_.ListKind = static_cast<int>(list);
+            if (list != ListId::Runs) lists_.ListMode = listInfo(list).mode;
+            lists_.ListKind = static_cast<int>(list);
             cleartots();
             displayList(list);
         });
@@ -138,7 +142,7 @@ void DataTab::wireToolbar() {
 }
 
 void DataTab::updateCommands() {
-    const ListId list = listIdForMode(app_.ListMode);
+    const ListId list = listIdForMode(lists_.ListMode);
     ui_->New->setEnabled(desktop_.hasScreen(editorFor(list)));
     ui_->ListDel->setEnabled(static_cast<bool>(deleteAction_));
     ui_->ReDoTotals->setEnabled(desktop_.hasScreen(Screen::ResetTotals));
@@ -147,7 +151,7 @@ void DataTab::updateCommands() {
 }
 
 void DataTab::ListDel() {
-    const ListId list = listIdForMode(app_.ListMode);
+    const ListId list = listIdForMode(lists_.ListMode);
     const int row = currentRow(list);
     const ListModel& rows = *models_[slot(list)];
     if (row < 0 || row >= rows.rowCount()) return;
@@ -155,11 +159,11 @@ void DataTab::ListDel() {
         // The empty row at the end of the list carries no run.
         if (rows.text(row, 0) == QLatin1String("*") || rows.text(row, 0).trimmed().isEmpty())
             return;
-        delrecordlist(app_, desktop_, this, rows.integer(row, 0));
+        delrecordlist(session_, desktop_, this, rows.integer(row, 0));
         return;
     }
     const qint64 id = rows.text(row, listInfo(list).idColumn).trimmed().toLongLong();
-    if (deleteedit(app_, this, id, listInfo(list).mode, rows.text(row, 0))) displayList(list);
+    if (deleteedit(session_, this, id, listInfo(list).mode, rows.text(row, 0))) displayList(list);
 }
 
 void DataTab::setDeleteAction(std::function<void()> action) {
@@ -205,7 +209,7 @@ void DataTab::resizeEvent(QResizeEvent* event) {
 void DataTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A search made elsewhere may have made the runs list the current one.
-    const ListId current = listIdForMode(app_.ListMode);
+    const ListId current = listIdForMode(lists_.ListMode);
     if (current != shown_) {
         showOnly(current);
         setList(current);
@@ -222,14 +226,14 @@ void DataTab::focusList() {
 // ---------------------------------------------------------------- list state
 
 void DataTab::cleartots() {
-    kestrun::cleartots(app_);
+    kestrun::cleartots(lists_);
 }
 
 // ---------------------------------------------------------------- showing
 
 void DataTab::displayList(ListId list) {
     showOnly(list);
-    startList(list, app_.ListMode, app_);
+    startList(list, lists_.ListMode, lists_);
     updateCommands();
     setList(list);
 }
@@ -243,10 +247,10 @@ void DataTab::setList(ListId list) {
     // while a catalog list is current, starts from its own defaults instead
     // of taking the catalog's condition and order.
     ListState runsOwn;
-    const bool foreign = list == ListId::Runs && listIdForMode(app_.ListMode) != ListId::Runs;
-    ListState& state = foreign ? runsOwn : static_cast<ListState&>(app_);
+    const bool foreign = list == ListId::Runs && listIdForMode(lists_.ListMode) != ListId::Runs;
+    ListState& state = foreign ? runsOwn : static_cast<ListState&>(lists_);
     const ListQueryText query = prepareListQuery(list, state);
-    if (list == ListId::Runs) app_.RunsSql = query.sql;
+    if (list == ListId::Runs) lists_.RunsSql = query.sql;
     queries_[slot(list)] = query.sql;
     setCaption(list, query.caption);
 
@@ -259,11 +263,11 @@ void DataTab::setList(ListId list) {
     else
         pending_[slot(list)] = true;
 
-    if (list == ListId::Runs && !foreign && app_.SearchActive == 1) desktop_.lifetimeTotals();
+    if (list == ListId::Runs && !foreign && lists_.SearchActive == 1) desktop_.lifetimeTotals();
 }
 
 ListModel::DatabaseSource DataTab::logbookSource() const {
-    return [this]() -> const Database* { return app_.LogDb ? &app_.LogDb->db() : nullptr; };
+    return [this]() -> const Database* { return session_.LogDb ? &session_.LogDb->db() : nullptr; };
 }
 
 void DataTab::setCaption(ListId list, const QString& caption) {
@@ -275,14 +279,15 @@ void DataTab::fill(ListId list) {
     pending_[slot(list)] = false;
     ListModel* model = models_[slot(list)];
     model->clear();
-    if (app_.LogDb) {
+    if (session_.LogDb) {
         BusyDialog busy(this);
         try {
             model->setRows(
-                ListPages::read(app_.LogDb->db(), list, queries_[slot(list)], busy.progress()),
+                ListPages::read(session_.LogDb->db(), list, queries_[slot(list)], busy.progress()),
                 logbookSource());
-            if (list == ListId::Shoes) model->setShoeShares(progress::shoeShares(app_.LogDb->db()));
-            filled_[slot(list)] = Filled{app_, queries_[slot(list)], captions_[slot(list)]};
+            if (list == ListId::Shoes)
+                model->setShoeShares(progress::shoeShares(session_.LogDb->db()));
+            filled_[slot(list)] = Filled{lists_, queries_[slot(list)], captions_[slot(list)]};
         } catch (const QueryCancelled&) {
             busy.hide();
             restoreFilled(list);
@@ -298,14 +303,14 @@ void DataTab::fill(ListId list) {
 void DataTab::restoreFilled(ListId list) {
     const std::optional<Filled> before = filled_[slot(list)];
     if (!before) return;
-    static_cast<ListState&>(app_) = before->state;
-    if (list == ListId::Runs) app_.RunsSql = before->sql;
+    static_cast<ListState&>(lists_) = before->state;
+    if (list == ListId::Runs) lists_.RunsSql = before->sql;
     queries_[slot(list)] = before->sql;
     setCaption(list, before->caption);
     // Read once more without a way out: it finished before, and the runner
     // must not be left with an empty list.
     try {
-        models_[slot(list)]->setRows(ListPages::read(app_.LogDb->db(), list, before->sql),
+        models_[slot(list)]->setRows(ListPages::read(session_.LogDb->db(), list, before->sql),
                                      logbookSource());
     } catch (const Error& e) {
         showError(e);
@@ -317,8 +322,8 @@ void DataTab::selectFirstRow(ListId list) {
     ListModel* model = models_[slot(list)];
     if (model->rowCount() > 0) {
         int row = 0;
-        if (list == ListId::Runs && app_.ListPosition > 0)
-            row = std::min(app_.ListPosition, model->rowCount() - 1);
+        if (list == ListId::Runs && lists_.ListPosition > 0)
+            row = std::min(lists_.ListPosition, model->rowCount() - 1);
         int column = 0;
         while (column + 1 < model->columnCount() && grid->isColumnHidden(column)) ++column;
         const QModelIndex current = model->index(row, column);
@@ -377,7 +382,7 @@ void DataTab::editruns() {
     const ListModel& rows = *models_[slot(ListId::Runs)];
     const bool hasRun = row >= 0 && row < rows.rowCount() && !rows.text(row, 1).isEmpty() &&
                         rows.text(row, 0) != QLatin1String("*");
-    app_.ListPosition = std::max(row, 0);
+    lists_.ListPosition = std::max(row, 0);
     desktop_.showMainWindow(false);
     QDate runDate;
     if (hasRun) {
@@ -394,7 +399,7 @@ void DataTab::editruns() {
 }
 
 void DataTab::onNew() {
-    const ListId list = listIdForMode(app_.ListMode);
+    const ListId list = listIdForMode(lists_.ListMode);
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
         desktop_.showMainWindow(false);
@@ -413,12 +418,12 @@ void DataTab::onHeaderClicked(ListId list, int position) {
     if (desktop_.hasHeaderMenu()) {
         // A default order is dropped as soon as the runner starts to sort or
         // filter; user orders start with " [".
-        if (app_.SortOrder.mid(1, 1) != QLatin1String("[")) app_.SortOrder.clear();
+        if (lists_.SortOrder.mid(1, 1) != QLatin1String("[")) lists_.SortOrder.clear();
         desktop_.showHeaderMenu(HeaderClick{position, columns[position].field,
                                             headerKindCode(list, position),
                                             columns[position].caption});
     }
-    app_.ListPosition = 0;
+    lists_.ListPosition = 0;
     setList(list);
 }
 

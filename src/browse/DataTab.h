@@ -1,6 +1,6 @@
 // The Data tab of the main window: a toolbar over six lists (runs, courses,
 // milestones, types of run, shoes, special events), one shown at a time. The
-// list state (order, condition, captions) lives in AppState, where the search,
+// list state (order, condition, captions) lives in the shared Lists, where the search,
 // the header menu, the charts and the reports read it.
 #pragma once
 
@@ -31,7 +31,7 @@ class DataTab : public QWidget {
     Q_OBJECT
 
   public:
-    DataTab(AppState& app, DesktopApi& desktop, QWidget* parent = nullptr);
+    DataTab(Session& session, Lists& lists, DesktopApi& desktop, QWidget* parent = nullptr);
     ~DataTab() override;
 
     // The runs list: displayList / setList of ListId::Runs.
@@ -106,7 +106,8 @@ class DataTab : public QWidget {
         QString caption;
     };
 
-    AppState& app_;
+    Session& session_;
+    Lists& lists_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::DataTab> ui_;
     std::array<QTableView*, 6> grids_{};

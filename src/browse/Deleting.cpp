@@ -31,7 +31,7 @@ void textColour(QWidget* w, const QColor& colour) {
 // The views after a run is gone: its day on the year calendar, the lifetime
 // figures, the runs list; then Reset Totals rebuilds the statistics that
 // still count the run.
-void afterDeletion(DesktopApi& desktop, const QDate& date, bool run, int listKind,
+void afterDeletion(DesktopApi& desktop, const QDate& date, bool run,
                    const std::function<void()>& redraw = {}) {
     desktop.clearYearDay(date);
     desktop.showMainWindow(false);
@@ -39,7 +39,7 @@ void afterDeletion(DesktopApi& desktop, const QDate& date, bool run, int listKin
     desktop.setruns();
     desktop.showMainWindow(true);
     if (redraw) redraw();
-    if (run && desktop.hasScreen(Screen::ResetTotals)) desktop.resetTotals(listKind);
+    if (run && desktop.hasScreen(Screen::ResetTotals)) desktop.resetTotals(std::nullopt);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ NoDelete::NoDelete(const InUse& inUse, QWidget* parent) : QDialog(parent) {
     resize(420, 300);
 }
 
-bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list,
+bool deleteedit(Session& state, QWidget* parent, qint64 id, const QString& list,
                 const QString& name) {
     if (id == 0 || !state.LogDb || writesRefused(state, parent)) return false;
     try {
@@ -128,7 +128,7 @@ bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list
     }
 }
 
-bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 id) {
+bool delrecordlist(Session& state, DesktopApi& desktop, QWidget* parent, qint64 id) {
     if (id <= 0 || !state.LogDb || writesRefused(state, parent)) return false;
     QDate date;
     try {
@@ -140,11 +140,11 @@ bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64
         tellFailure(parent, e);
         return false;
     }
-    afterDeletion(desktop, date, true, state.ListKind);
+    afterDeletion(desktop, date, true);
     return true;
 }
 
-DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* parent,
+DayDeletion deleteCalendarDay(Session& state, DesktopApi& desktop, QWidget* parent,
                               const QDate& date, const std::function<void()>& redraw) {
     if (!state.LogDb || !date.isValid() || writesRefused(state, parent)) return {};
     DayDeletion done;
@@ -155,7 +155,7 @@ DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* par
         return {};
     }
     if (done.kind != DayDeletion::None)
-        afterDeletion(desktop, date, done.kind == DayDeletion::Run, state.ListKind, redraw);
+        afterDeletion(desktop, date, done.kind == DayDeletion::Run, redraw);
     return done;
 }
 

@@ -12,7 +12,7 @@
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class DesktopApi;
 
 class NoDelete : public QDialog {
@@ -23,17 +23,17 @@ class NoDelete : public QDialog {
 
 // `deleteedit`: the catalog item or event of `list` (a ListMode value) with
 // the id; a catalog item in use is refused in `nodelete`. True when deleted.
-bool deleteedit(AppState& state, QWidget* parent, qint64 id, const QString& list,
+bool deleteedit(Session& state, QWidget* parent, qint64 id, const QString& list,
                 const QString& name);
 
 // `delrecordlist`: the run and its laps, then the views are refreshed and
 // Reset Totals is offered. True when deleted.
-bool delrecordlist(AppState& state, DesktopApi& desktop, QWidget* parent, qint64 id);
+bool delrecordlist(Session& state, DesktopApi& desktop, QWidget* parent, qint64 id);
 
 // The first run (else the event stored) on a calendar day; the views are
 // refreshed (`redraw` draws the calendar again), and after a run Reset
 // Totals is offered. A database failure is told and deletes nothing.
-DayDeletion deleteCalendarDay(AppState& state, DesktopApi& desktop, QWidget* parent,
+DayDeletion deleteCalendarDay(Session& state, DesktopApi& desktop, QWidget* parent,
                               const QDate& date, const std::function<void()>& redraw);
 
 }  // namespace kestrun

@@ -26,8 +26,15 @@ enum Then { Redraw, RedrawWhenReady, AverageClick, TotalsClick };
 
 }  // namespace
 
-ChartTab::ChartTab(AppState& state, DesktopApi& desktop, QWidget* parent)
-    : QWidget(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::ChartTab>()) {
+ChartTab::ChartTab(Session& session, Lists& lists, CalendarPosition& calendars,
+                   ChartOptions& options, DesktopApi& desktop, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      lists_(lists),
+      calendars_(calendars),
+      options_(options),
+      desktop_(desktop),
+      ui_(std::make_unique<Ui::ChartTab>()) {
     ui_->setupUi(this);
     chart_ = new ChartWidget(ui_->fraChart);
     ui_->fraChartLayout->addWidget(chart_);
@@ -107,7 +114,7 @@ void ChartTab::connectButtons() {
         {ui_->Graph_WK, chart::Period::Weeks}};
     for (const auto& [b, period] : periodOf)
         connect(b, &QPushButton::clicked, this, [=, this] {
-            state_.ChartPeriod = period;
+            options_.ChartPeriod = period;
             chooseGroup(periods, b);
             DisplayChart();
         });
@@ -117,7 +124,7 @@ void ChartTab::connectButtons() {
                                                              {ui_->Graph_Pies, chart::Style::Pie}};
     for (const auto& [b, style] : styleOf)
         connect(b, &QPushButton::clicked, this, [=, this] {
-            state_.ChartStyle = style;
+            options_.ChartStyle = style;
             chooseGroup(styles, b);
             DisplayChart();
         });
@@ -138,17 +145,17 @@ void ChartTab::connectButtons() {
         if (desktop_.searchRuns()) DisplayChart();
     });
     connect(ui_->Graph_All, &QPushButton::clicked, this, [this] {
-        const int active = state_.SearchActive;
-        const QString where = state_.SearchWhere;
-        const QString sort = state_.SortCaption;
-        state_.SearchActive = 0;
-        state_.SearchWhere.clear();
-        state_.SortCaption.clear();
+        const int active = lists_.SearchActive;
+        const QString where = lists_.SearchWhere;
+        const QString sort = lists_.SortCaption;
+        lists_.SearchActive = 0;
+        lists_.SearchWhere.clear();
+        lists_.SortCaption.clear();
         if (!DisplayChart()) {
             // Cancelled: the search charted before stays.
-            state_.SearchActive = active;
-            state_.SearchWhere = where;
-            state_.SortCaption = sort;
+            lists_.SearchActive = active;
+            lists_.SearchWhere = where;
+            lists_.SortCaption = sort;
             return;
         }
         desktop_.lifetimeTotals();
@@ -196,21 +203,22 @@ std::vector<std::pair<int, QString>> chartedFields(const Runner& runner) {
 
 }  // namespace
 
-void ChartTab::loadSettings(AppState& state, const Runner* runner) {
-    state.ChartPeriod = chart::Period::Months;
-    state.ChartDims = 2;
-    state.ChartStyle = chart::Style::Bar;
-    state.ChartField = QStringLiteral("Dist");
-    state.ChartSum.reset();
-    state.StatLinesStep = 0;
-    state.OptionalFieldNames = QStringList(11, QString());
+void ChartTab::loadSettings(Session& session, ChartOptions& options, const Runner* runner) {
+    options.ChartPeriod = chart::Period::Months;
+    options.ChartDims = 2;
+    options.ChartStyle = chart::Style::Bar;
+    options.ChartField = QStringLiteral("Dist");
+    options.ChartSum.reset();
+    options.StatLinesStep = 0;
+    session.OptionalFieldNames = QStringList(11, QString());
     if (!runner) return;
-    for (const auto& [entry, name] : chartedFields(*runner)) state.OptionalFieldNames[entry] = name;
-    if (runner->useText) state.OptionalFieldNames[10] = runner->optionalText;
+    for (const auto& [entry, name] : chartedFields(*runner))
+        session.OptionalFieldNames[entry] = name;
+    if (runner->useText) session.OptionalFieldNames[10] = runner->optionalText;
 }
 
 void ChartTab::load(const Runner* runner) {
-    loadSettings(state_, runner);
+    loadSettings(session_, options_, runner);
     const std::pair<int, QPushButton*> optional[] = {{4, ui_->Graph_Weight},
                                                      {5, ui_->Graph_Optional1},
                                                      {7, ui_->Graph_Optional3},
@@ -239,9 +247,9 @@ void ChartTab::load(const Runner* runner) {
 }
 
 void ChartTab::chooseQuantity(QPushButton* button, const QString& field, int labelEntry, int then) {
-    state_.ChartField = field;
+    options_.ChartField = field;
     if (labelEntry >= 0)
-        fieldLabel_ = state_.OptionalFieldNames.value(labelEntry);
+        fieldLabel_ = session_.OptionalFieldNames.value(labelEntry);
     else if (labelEntry < -1)
         fieldLabel_ = field;  // Pace, Time, Temp
     chooseGroup({ui_->Graph_Dist, ui_->Graph_runs, ui_->Graph_Pace, ui_->Graph_Time,
@@ -253,7 +261,7 @@ void ChartTab::chooseQuantity(QPushButton* button, const QString& field, int lab
             DisplayChart();
             break;
         case RedrawWhenReady:
-            if (state_.ChartReady == 1) DisplayChart();
+            if (options_.ChartReady == 1) DisplayChart();
             break;
         case AverageClick:
             chooseSum(chart::Sum::Average);
@@ -266,15 +274,15 @@ void ChartTab::chooseQuantity(QPushButton* button, const QString& field, int lab
 
 void ChartTab::chooseSum(chart::Sum sum) {
     // A pace has no total: the click changes nothing at all.
-    if (sum == chart::Sum::Total && state_.ChartField == QLatin1String("Pace")) return;
-    state_.ChartSum = sum;
+    if (sum == chart::Sum::Total && options_.ChartField == QLatin1String("Pace")) return;
+    options_.ChartSum = sum;
     chooseGroup({ui_->Graph_Total, ui_->Graph_Ave},
                 sum == chart::Sum::Total ? ui_->Graph_Total : ui_->Graph_Ave);
     DisplayChart();
 }
 
 void ChartTab::chooseDims(int dims) {
-    state_.ChartDims = dims;
+    options_.ChartDims = dims;
     if (dims == 3) {
         ui_->cmdStatLines->setEnabled(false);
         ui_->cmdStatLines->setText(QStringLiteral("Disabled for 3D"));
@@ -289,14 +297,14 @@ void ChartTab::chooseDims(int dims) {
 }
 
 void ChartTab::toggleStatLines() {
-    state_.StatLinesStep = state_.StatLinesStep + 1 > 5 ? 0 : state_.StatLinesStep + 1;
-    ui_->cmdStatLines->setText(statLinesCaption(state_.StatLinesStep));
+    options_.StatLinesStep = options_.StatLinesStep + 1 > 5 ? 0 : options_.StatLinesStep + 1;
+    ui_->cmdStatLines->setText(statLinesCaption(options_.StatLinesStep));
     // Drawn again from the series held; nothing is recomputed.
-    chart_->setStatLines(statLinesSetting(state_.StatLinesStep));
+    chart_->setStatLines(statLinesSetting(options_.StatLinesStep));
 }
 
 void ChartTab::chooseActivities(int item) {
-    if (state_.ChartReady == 0) return;
+    if (options_.ChartReady == 0) return;
     const bool distance = item == 0;
     ui_->Graph_Dist->setVisible(distance);
     ui_->Graph_Pace->setVisible(distance);
@@ -318,11 +326,11 @@ void ChartTab::yearChanged() {
     ui_->StartDate->setDate(QDate(year, 1, 1));
     ui_->EndDate->setDate(QDate(year, 12, 31));
     --quiet_;
-    const QDate shown = state_.YearDate.isValid() ? state_.YearDate : Clock::today();
-    state_.YearDate = QDate(year, shown.month(),
-                            std::min(shown.day(), QDate(year, shown.month(), 1).daysInMonth()));
+    const QDate shown = calendars_.YearDate.isValid() ? calendars_.YearDate : Clock::today();
+    calendars_.YearDate = QDate(year, shown.month(),
+                                std::min(shown.day(), QDate(year, shown.month(), 1).daysInMonth()));
     // A cancelled chart keeps the year it shows, and so does the calendar.
-    if (state_.ChartReady == 1 && !DisplayChart()) return;
+    if (options_.ChartReady == 1 && !DisplayChart()) return;
     desktop_.SetYr();
 }
 
@@ -341,13 +349,13 @@ void ChartTab::dateChanged(bool startChanged) {
 }
 
 bool ChartTab::DisplayChart() {
-    if (!state_.ChartSum) {
-        state_.ChartSum = chart::Sum::Total;
+    if (!options_.ChartSum) {
+        options_.ChartSum = chart::Sum::Total;
         paint(ui_->Graph_Total, true, false);
         paint(ui_->Graph_Ave, false, false);
     }
-    if (state_.ChartReady == 0) {
-        const QDate shown = state_.YearDate.isValid() ? state_.YearDate : Clock::today();
+    if (options_.ChartReady == 0) {
+        const QDate shown = calendars_.YearDate.isValid() ? calendars_.YearDate : Clock::today();
         ++quiet_;
         ui_->StartDate->setDate(QDate(shown.year(), 1, 1));
         ui_->EndDate->setDate(QDate(shown.year(), 12, 31));
@@ -356,35 +364,35 @@ bool ChartTab::DisplayChart() {
             ui_->SetYear->setText(QString::number(shown.year()));
         }
         --quiet_;
-        state_.ChartReady = 1;
+        options_.ChartReady = 1;
     }
 
     ChartRequest r;
-    r.field = state_.ChartField.isEmpty() ? QStringLiteral("Dist") : state_.ChartField;
+    r.field = options_.ChartField.isEmpty() ? QStringLiteral("Dist") : options_.ChartField;
     r.fieldLabel = fieldLabel_;
-    r.period = state_.ChartPeriod;
-    r.sum = *state_.ChartSum;
-    r.style = state_.ChartStyle;
-    r.dims = state_.ChartDims;
+    r.period = options_.ChartPeriod;
+    r.sum = *options_.ChartSum;
+    r.style = options_.ChartStyle;
+    r.dims = options_.ChartDims;
     r.activities = ui_->ChartOptions->currentIndex() < 0 ? 0 : ui_->ChartOptions->currentIndex();
     r.runsCaption = ui_->Graph_runs->text();
     r.start = ui_->StartDate->date();
     r.end = ui_->EndDate->date();
-    r.weekStartsMonday = state_.WeekStartsMonday == 1;
-    r.searchActive = state_.SearchActive;
-    r.searchWhere = state_.SearchWhere;
-    r.searchCaption = state_.SearchCaption;
-    r.searchField = state_.SearchField;
-    r.searchOperator = state_.SearchOperator;
-    r.searchValue = state_.SearchValue;
-    r.searchFieldCaption = state_.SearchFieldCaption;
+    r.weekStartsMonday = session_.WeekStartsMonday == 1;
+    r.searchActive = lists_.SearchActive;
+    r.searchWhere = lists_.SearchWhere;
+    r.searchCaption = lists_.SearchCaption;
+    r.searchField = lists_.SearchField;
+    r.searchOperator = lists_.SearchOperator;
+    r.searchValue = lists_.SearchValue;
+    r.searchFieldCaption = lists_.SearchFieldCaption;
 
     ChartSeries series;
     try {
-        if (!state_.LogDb) throw ConditionError(QStringLiteral("No logbook is open."));
+        if (!session_.LogDb) throw ConditionError(QStringLiteral("No logbook is open."));
         BusyDialog busy(this);
-        series = watched(state_.LogDb->db(), busy.progress(),
-                         [&] { return kestrun::DisplayChart(*state_.LogDb, r); });
+        series = watched(session_.LogDb->db(), busy.progress(),
+                         [&] { return kestrun::DisplayChart(*session_.LogDb, r); });
     } catch (const QueryCancelled&) {
         if (drawn_) takeBack(*drawn_);
         return false;
@@ -399,14 +407,14 @@ bool ChartTab::DisplayChart() {
 
 ChartTab::Drawn ChartTab::drawnOptions() const {
     Drawn d;
-    d.field = state_.ChartField;
-    d.period = state_.ChartPeriod;
-    d.sum = state_.ChartSum;
-    d.style = state_.ChartStyle;
-    d.dims = state_.ChartDims;
-    d.ready = state_.ChartReady;
+    d.field = options_.ChartField;
+    d.period = options_.ChartPeriod;
+    d.sum = options_.ChartSum;
+    d.style = options_.ChartStyle;
+    d.dims = options_.ChartDims;
+    d.ready = options_.ChartReady;
     d.fieldLabel = fieldLabel_;
-    d.yearDate = state_.YearDate;
+    d.yearDate = calendars_.YearDate;
     d.activities = ui_->ChartOptions->currentIndex();
     d.start = ui_->StartDate->date();
     d.end = ui_->EndDate->date();
@@ -421,14 +429,14 @@ ChartTab::Drawn ChartTab::drawnOptions() const {
 }
 
 void ChartTab::takeBack(const Drawn& d) {
-    state_.ChartField = d.field;
-    state_.ChartPeriod = d.period;
-    state_.ChartSum = d.sum;
-    state_.ChartStyle = d.style;
-    state_.ChartDims = d.dims;
-    state_.ChartReady = d.ready;
+    options_.ChartField = d.field;
+    options_.ChartPeriod = d.period;
+    options_.ChartSum = d.sum;
+    options_.ChartStyle = d.style;
+    options_.ChartDims = d.dims;
+    options_.ChartReady = d.ready;
     fieldLabel_ = d.fieldLabel;
-    state_.YearDate = d.yearDate;
+    calendars_.YearDate = d.yearDate;
     ++quiet_;
     {
         const QSignalBlocker options(ui_->ChartOptions);

@@ -23,7 +23,10 @@ class ChartTab;
 
 namespace kestrun {
 
-struct AppState;
+struct CalendarPosition;
+struct ChartOptions;
+struct Lists;
+struct Session;
 struct Runner;
 class DesktopApi;
 class ChartWidget;
@@ -31,7 +34,8 @@ class ChartWidget;
 class ChartTab : public QWidget {
     Q_OBJECT
   public:
-    ChartTab(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    ChartTab(Session& session, Lists& lists, CalendarPosition& calendars, ChartOptions& options,
+             DesktopApi& desktop, QWidget* parent = nullptr);
     ~ChartTab() override;
 
     // The chart part of the main window's load: defaults, the runner's
@@ -40,7 +44,7 @@ class ChartTab : public QWidget {
     // The settings part of the load, kept in the application state (the
     // search reads OptionalFieldNames): the main window applies it alone
     // while the chart page is not built yet.
-    static void loadSettings(AppState& state, const Runner* runner);
+    static void loadSettings(Session& session, ChartOptions& options, const Runner* runner);
     // Recomputes the series and redraws. False when the runner cancelled a
     // long computation: the chart and its options are then those drawn before.
     bool DisplayChart();
@@ -81,7 +85,10 @@ class ChartTab : public QWidget {
     Drawn drawnOptions() const;
     void takeBack(const Drawn& drawn);
 
-    AppState& state_;
+    Session& session_;
+    Lists& lists_;  // the search the chart is drawn for
+    CalendarPosition& calendars_;
+    ChartOptions& options_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::ChartTab> ui_;
     ChartWidget* chart_;

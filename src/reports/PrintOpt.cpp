@@ -14,9 +14,10 @@
 
 namespace kestrun {
 
-PrintOpt::PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent)
+PrintOpt::PrintOpt(const Session& session, Lists& lists, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent),
-      state_(state),
+      session_(session),
+      lists_(lists),
       desktop_(desktop),
       ui_(std::make_unique<Ui::PrintOpt>()),
       report_(new ReportEngine(this)) {
@@ -24,7 +25,7 @@ PrintOpt::PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent)
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    if (const ReportInfo* preselected = reportForListMode(state_.ListMode)) {
+    if (const ReportInfo* preselected = reportForListMode(lists_.ListMode)) {
         if (auto* option = findChild<QRadioButton*>(preselected->option)) option->setChecked(true);
     }
     connect(ui_->Print_List, &QPushButton::clicked, this,
@@ -51,36 +52,36 @@ bool PrintOpt::prepareReport() {
         MessageBox::information(this, windowTitle(), QStringLiteral("Pick the report to print."));
         return false;
     }
-    report_->dataFile = QDir(state_.ProgramDir).filePath(state_.CurrentLogFile);
-    report_->reportFileName = state_.resourcePath(chosen->templateFile);
+    report_->dataFile = QDir(session_.ProgramDir).filePath(session_.CurrentLogFile);
+    report_->reportFileName = session_.resourcePath(chosen->templateFile);
     report_->table = chosen->table;
     report_->title = chosen->title;
     const ReportSelection selection = prepareReportSelection(
-        *chosen, state_.ListMode, state_.SearchWhere, state_.SortCaption, state_.SearchDateFormula);
+        *chosen, lists_.ListMode, lists_.SearchWhere, lists_.SortCaption, lists_.SearchDateFormula);
     report_->selectionFormula = selection.formula;
     report_->sortFields = selection.sortFields;
     // The whole search goes, not only its condition: captions, the header
     // menu's flags and the panel's figures must not describe it still.
-    if (selection.clearedSearch) cleartots(state_);
+    if (selection.clearedSearch) cleartots(lists_);
     clearedSearch_ = selection.clearedSearch;
     return true;
 }
 
 void PrintOpt::runReport(int destination) {
-    const ListState before = state_;
+    const ListState before = lists_;
     if (!prepareReport()) return;
     report_->destination = static_cast<ReportEngine::Destination>(destination);
     try {
         report_->run(this);
     } catch (const QueryCancelled&) {
         // Cancelled: nothing printed, and the search stays as it was.
-        static_cast<ListState&>(state_) = before;
+        static_cast<ListState&>(lists_) = before;
         return;
     } catch (const Error& e) {
         tellFailure(this, e);
     }
     // The runs list shown under a search it no longer has is read again.
-    if (clearedSearch_ && state_.ListMode == QLatin1String("Runs")) {
+    if (clearedSearch_ && lists_.ListMode == QLatin1String("Runs")) {
         desktop_.setruns();
         desktop_.lifetimeTotals();
     }

@@ -12,7 +12,8 @@ class PrintOpt;
 
 namespace kestrun {
 
-struct AppState;
+struct Lists;
+struct Session;
 class DesktopApi;
 class ReportEngine;
 struct ReportInfo;
@@ -20,7 +21,7 @@ struct ReportInfo;
 class PrintOpt : public QDialog {
     Q_OBJECT
   public:
-    PrintOpt(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    PrintOpt(const Session& session, Lists& lists, DesktopApi& desktop, QWidget* parent = nullptr);
     ~PrintOpt() override;
 
     ReportEngine& report() { return *report_; }
@@ -32,7 +33,8 @@ class PrintOpt : public QDialog {
     bool prepareReport();
     void runReport(int destination);
 
-    AppState& state_;
+    const Session& session_;
+    Lists& lists_;
     DesktopApi& desktop_;
     std::unique_ptr<Ui::PrintOpt> ui_;
     ReportEngine* report_;

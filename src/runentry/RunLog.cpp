@@ -48,7 +48,7 @@ QString dateFormat() {
 
 }  // namespace
 
-RunLog::RunLog(AppState& state, DesktopApi& desktop, QWidget* parent)
+RunLog::RunLog(Session& state, DesktopApi& desktop, QWidget* parent)
     : QDialog(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Form>()) {
     ui_->setupUi(this);
     setUpForm();
@@ -546,7 +546,7 @@ void RunLog::deleteShownRun() {
     accept();
     // The statistics are brought up to date by Reset Totals only.
     if (desktop_.hasScreen(Screen::ResetTotals)) {
-        desktop_.resetTotals(state_.ListKind);
+        desktop_.resetTotals(std::nullopt);
     } else {
         desktop_.lifetimeTotals();
     }
@@ -606,8 +606,7 @@ void RunLog::unload() {
     // The next new run starts without this run's event.
     request_.EditEventId.reset();
     // The lists and the calendars come back at the run's date.
-    state_.MonthDate = runDate_;
-    state_.YearDate = runDate_;
+    desktop_.showCalendarsAt(runDate_);
     desktop_.setruns();
     desktop_.showMainWindow(true);
 }

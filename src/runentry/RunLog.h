@@ -32,7 +32,7 @@ class RunLog;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
 class CatalogPicker;
 class DesktopApi;
 
@@ -45,7 +45,7 @@ struct RunOnScreen {
 class RunLog : public QDialog {
     Q_OBJECT
   public:
-    RunLog(AppState& state, DesktopApi& desktop, QWidget* parent = nullptr);
+    RunLog(Session& state, DesktopApi& desktop, QWidget* parent = nullptr);
     ~RunLog() override;
 
     // Opens the screen for the request: a new run on NewRunDate (from
@@ -132,7 +132,7 @@ class RunLog : public QDialog {
     void moveBy(int step);
     void unload();
 
-    AppState& state_;
+    Session& state_;
     DesktopApi& desktop_;
     RunRequest request_;
     std::unique_ptr<Form> ui_;

@@ -27,31 +27,30 @@ QString itemField(int kind) {
     }
 }
 
-// The condition part for "Filter for...", empty when the picker was
-// cancelled.
-QString filterPart(AppState& app, QWidget* parent, const HeaderClick& click) {
-    const QString& field = app.FilterColumn;
-    if (click.kind == kind::Date) {
-        const DatePick picked = Search_Date::SelDate(parent);
-        const auto part = dateFilterPart(field, picked.SelDate, picked.PickedOperator);
-        if (!part) return {};
-        app.SearchDateFormula = part->formula;
-        return part->where;
-    }
-    if (click.kind <= -1 && click.kind >= -4) {
-        const auto picked = Search_Table::Sel(app, parent, click.kind);
-        if (!picked) return {};
-        return itemFilterPart(itemField(click.kind), picked->PickedOperator, picked->PickedValue);
-    }
-    const auto tail = Search_Any::ShowSearch(field, parent, click.kind);
-    if (!tail) return {};
-    return anyFilterPart(field, *tail);
-}
-
 }  // namespace
 
-void runHeaderMenu(AppState& app, QMenu& listPopUp, QWidget* parent, const HeaderClick& click) {
-    const HeaderMenuEntries entries = ShowPopUp(app, click.position);
+std::optional<PickedCriteria> pickCriteria(const Session& session, const QString& field,
+                                           QWidget* parent, int kind) {
+    if (kind == kind::Date) {
+        const DatePick picked = Search_Date::SelDate(parent);
+        const auto part = dateFilterPart(field, picked.SelDate, picked.PickedOperator);
+        if (!part) return std::nullopt;
+        return PickedCriteria{part->where, part->formula};
+    }
+    if (kind <= -1 && kind >= -4) {
+        const auto picked = Search_Table::Sel(session, parent, kind);
+        if (!picked) return std::nullopt;
+        return PickedCriteria{
+            itemFilterPart(itemField(kind), picked->PickedOperator, picked->PickedValue), {}};
+    }
+    const auto tail = Search_Any::ShowSearch(field, parent, kind);
+    if (!tail) return std::nullopt;
+    return PickedCriteria{anyFilterPart(field, *tail), {}};
+}
+
+void runHeaderMenu(const Session& session, Lists& lists, QMenu& listPopUp, QWidget* parent,
+                   const HeaderClick& click) {
+    const HeaderMenuEntries entries = ShowPopUp(lists, click.position);
     const QList<QAction*> actions = listPopUp.actions();
     if (actions.size() < 3) return;
     actions[menu::SortAscending]->setEnabled(entries.sortAscending);
@@ -62,17 +61,19 @@ void runHeaderMenu(AppState& app, QMenu& listPopUp, QWidget* parent, const Heade
     const int entry = static_cast<int>(actions.indexOf(chosen));
     if (entry < 0) return;
 
-    app.FilterColumn = click.field;
+    lists.FilterColumn = click.field;
     QString order;
     QString where;
     if (entry == menu::SortAscending || entry == menu::SortDescending) {
         order = orderPart(click.field, entry == menu::SortDescending);
     } else {
-        where = filterPart(app, parent, click);
+        const auto picked = pickCriteria(session, lists.FilterColumn, parent, click.kind);
         // A cancelled picker changes nothing, and the column can still be filtered.
-        if (where.isEmpty()) return;
+        if (!picked || picked->where.isEmpty()) return;
+        where = picked->where;
+        if (picked->SearchDateFormula) lists.SearchDateFormula = *picked->SearchDateFormula;
     }
-    UpdateList(app, app.FilterColumn, order, where, click.position, entry);
+    UpdateList(lists, lists.FilterColumn, order, where, click.position, entry);
 }
 
 }  // namespace kestrun

@@ -22,9 +22,10 @@ const QString kTitle = QStringLiteral("Search Options");
 
 }  // namespace
 
-Run_Search::Run_Search(AppState& app, QWidget* parent)
+Run_Search::Run_Search(Session& session, Lists& lists, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      app_(app),
+      session_(session),
+      lists_(lists),
       ui_(std::make_unique<Ui::Run_Search>()) {
     ui_->setupUi(this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -62,8 +63,8 @@ Run_Search::~Run_Search() {
     qApp->removeEventFilter(this);
 }
 
-bool Run_Search::run(AppState& app, QWidget* parent) {
-    Run_Search dialog(app, parent);
+bool Run_Search::run(Session& session, Lists& lists, QWidget* parent) {
+    Run_Search dialog(session, lists, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -73,7 +74,7 @@ void Run_Search::showEvent(QShowEvent* event) {
     ui_->Search1->setChecked(true);
     ui_->Option3->setChecked(true);
     chooseCatalog(CatalogKind::Type);
-    app_.SortCaption.clear();
+    lists_.SortCaption.clear();
 }
 
 void Run_Search::placeOverDesktop() {
@@ -100,9 +101,9 @@ void Run_Search::chooseCatalog(CatalogKind kind) {
                                     {QStringLiteral("# Runs"), 700, true},
                                     {QStringLiteral("Distance"), 750, true},
                                     {QStringLiteral("Id"), 0, false, true}});
-    if (app_.LogDb) {
+    if (session_.LogDb) {
         try {
-            for (const CatalogItem& item : catalogByName(app_.LogDb->catalogItems(kind)))
+            for (const CatalogItem& item : catalogByName(session_.LogDb->catalogItems(kind)))
                 addDropGridRow(ui_->SearchList, {item.name, QString::number(item.noRuns),
                                                  item.distance, QString::number(item.id)});
         } catch (const Error& e) {
@@ -120,11 +121,11 @@ void Run_Search::chooseOtherFields() {
     ui_->List1->show();
     ui_->SearchList->hide();
     ui_->List1->clear();
-    QStringList names = app_.OptionalFieldNames;
-    if (names.isEmpty() && app_.RunnersDb) {
+    QStringList names = session_.OptionalFieldNames;
+    if (names.isEmpty() && session_.RunnersDb) {
         // The chart fills the names when it loads; read them if it has not.
         try {
-            if (const auto runner = app_.RunnersDb->runner(app_.CurrentRunnerId))
+            if (const auto runner = session_.RunnersDb->runner(session_.CurrentRunnerId))
                 names = optionalFieldNames(*runner);
         } catch (const Error& e) {
             // The list still shows, the optional fields read as unused.
@@ -132,9 +133,9 @@ void Run_Search::chooseOtherFields() {
         }
     }
     ui_->List1->addItems(otherFieldEntries(names));
-    ui_->Label2->setVisible(app_.SearchField == QLatin1String("TotalTime") ||
-                            app_.SearchField == QLatin1String("PaceTot") ||
-                            app_.SearchField == QLatin1String("Time"));
+    ui_->Label2->setVisible(lists_.SearchField == QLatin1String("TotalTime") ||
+                            lists_.SearchField == QLatin1String("PaceTot") ||
+                            lists_.SearchField == QLatin1String("Time"));
 }
 
 void Run_Search::pickField(int row) {
@@ -146,7 +147,7 @@ void Run_Search::pickField(int row) {
         ui_->SearchInfo->setFocus();
         return;
     }
-    app_.SearchField = fields[row].field;
+    lists_.SearchField = fields[row].field;
     ui_->Label2->setVisible(fields[row].time);
 }
 
@@ -155,9 +156,9 @@ void Run_Search::search() {
     const int op = searchOperator();
     if (!otherFields_) {
         completeTypedName(ui_->SearchList);
-        searchCatalogItem(app_, app_, catalogSearch(kind_).field, op,
+        searchCatalogItem(lists_, lists_, catalogSearch(kind_).field, op,
                           ui_->SearchList->currentText());
-        searchTheRunsList(app_, app_.ListMode, app_.ListKind);
+        searchTheRunsList(lists_, lists_.ListMode, lists_.ListKind);
         accept();
         return;
     }
@@ -172,26 +173,26 @@ void Run_Search::search() {
     const auto& fields = otherFields();
     int row = -1;
     for (int r = 0; r < static_cast<int>(fields.size()); ++r)
-        if (fields[r].field == app_.SearchField) row = r;
+        if (fields[r].field == lists_.SearchField) row = r;
     if (row < 0 || ui_->List1->item(row)->text() == kOptionalNotUsed) {
         MessageBox::information(this, kTitle, QStringLiteral("You have not picked a field yet"));
         ui_->List1->setFocus();
         return;
     }
     const OtherFieldResult result =
-        searchOtherField(app_, app_, ui_->List1->item(row)->text(), op, typed);
+        searchOtherField(lists_, lists_, ui_->List1->item(row)->text(), op, typed);
     ui_->SearchInfo->setText(result.shown);
     if (!result.error.isEmpty()) {
         MessageBox::warning(this, kTitle, result.error);
         ui_->SearchInfo->setFocus();
         return;
     }
-    searchTheRunsList(app_, app_.ListMode, app_.ListKind);
+    searchTheRunsList(lists_, lists_.ListMode, lists_.ListKind);
     accept();
 }
 
 void Run_Search::clearLastSearch() {
-    app_.SearchActive = 0;
+    lists_.SearchActive = 0;
     accept();
 }
 

@@ -14,17 +14,18 @@ class Run_Search;
 
 namespace kestrun {
 
-struct AppState;
+struct Lists;
+struct Session;
 
 class Run_Search : public QDialog {
     Q_OBJECT
   public:
-    explicit Run_Search(AppState& app, QWidget* parent = nullptr);
+    Run_Search(Session& session, Lists& lists, QWidget* parent = nullptr);
     ~Run_Search() override;
 
     // Shows the dialog modally. Afterwards the state holds the new search,
     // SearchActive 0 after "Clear Last Search", or nothing changed.
-    static bool run(AppState& app, QWidget* parent);
+    static bool run(Session& session, Lists& lists, QWidget* parent);
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -39,7 +40,8 @@ class Run_Search : public QDialog {
     int searchOperator() const;
     void placeOverDesktop();
 
-    AppState& app_;
+    Session& session_;
+    Lists& lists_;
     std::unique_ptr<Ui::Run_Search> ui_;
     CatalogKind kind_ = CatalogKind::Type;
     bool otherFields_ = false;

@@ -52,6 +52,9 @@ struct Session {
     int WeekStartsMonday = 0;
     QString WatchDateKey;
     QString WatchDateText;
+    // Names of the runner's optional fields by entry (10 is the optional
+    // text); set with the chart settings, read by the chart and the search.
+    QStringList OptionalFieldNames;
 
     QString filePath(const QString& name) const;
     // Takes the lock of the current logbook (kept while it stays current).
@@ -100,7 +103,6 @@ struct ChartOptions {
     int ChartDims = 2;
     int ChartReady = 0;
     int StatLinesStep = 0;
-    QStringList OptionalFieldNames;
 };
 
 struct AppState : Session, Lists, CalendarPosition, ChartOptions {};

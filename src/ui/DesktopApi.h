@@ -92,8 +92,9 @@ class DesktopApi {
     // Modal editors: the id of the row saved, none when nothing was saved.
     virtual std::optional<CatalogId> editCatalogItem(const CatalogRequest& request) = 0;
     virtual std::optional<EventId> editEvent(const EventRequest& request) = 0;
-    // Reset Totals with the list of `ListKind` (2-5) preselected.
-    virtual void resetTotals(int ListKind) = 0;
+    // Reset Totals with the list of `ListKind` (2-5) preselected; none
+    // preselects the kind of the list the Data tab shows.
+    virtual void resetTotals(std::optional<int> ListKind) = 0;
     // The search dialog over the list state; true when it changed the search.
     virtual bool searchRuns() = 0;
     virtual void openPrintOptions() = 0;
@@ -115,6 +116,8 @@ class DesktopApi {
     // Re-queries the Data tab's list of ListMode (after Reset Totals).
     virtual void refreshList() { setruns(); }
     virtual void showMainWindow(bool visible) = 0;
+    // The month and year calendars turn to the date (drawn when next shown).
+    virtual void showCalendarsAt(const QDate& date) = 0;
     // The calendar colours of the types were changed: rebuild and redraw.
     virtual void BuildTypeColors() {}
     // A day's record was deleted: the year calendar drops the day's colour.

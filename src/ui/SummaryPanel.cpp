@@ -14,8 +14,11 @@
 
 namespace kestrun {
 
-SummaryPanel::SummaryPanel(AppState& state, QWidget* parent)
-    : QWidget(parent), state_(state), ui_(std::make_unique<Ui::SummaryPanel>()) {
+SummaryPanel::SummaryPanel(const Session& session, CalendarPosition& calendars, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      calendars_(calendars),
+      ui_(std::make_unique<Ui::SummaryPanel>()) {
     ui_->setupUi(this);
     sizeToFont();
     // The window may be shorter than the panel: the Resize rule then hides
@@ -77,14 +80,14 @@ void SummaryPanel::sizeToFont() {
 }
 
 void SummaryPanel::setSummaryMode(const QString& mode) {
-    state_.SummaryMode = mode;
+    calendars_.SummaryMode = mode;
     paintButtons();
     // The calendar shown fills its period rows anew in the chosen mode.
     emit summaryModeChanged();
 }
 
 void SummaryPanel::paintButtons() {
-    const bool total = state_.SummaryMode != QLatin1String("Ave");
+    const bool total = calendars_.SummaryMode != QLatin1String("Ave");
     auto paint = [](QPushButton* button, const QColor& color) {
         QPalette p = button->palette();
         p.setColor(QPalette::Button, color);
@@ -100,11 +103,11 @@ void SummaryPanel::applyWindowHeight(int windowHeight) {
 
 void SummaryPanel::applyRunnerFlags() {
     const Ui::SummaryPanel& f = *ui_;
-    const bool watch = !state_.WatchDateKey.isEmpty();
+    const bool watch = !session_.WatchDateKey.isEmpty();
     f.Label4->setVisible(watch);
     f.Shoes->setVisible(watch);
-    if (watch) f.Label4->setText(QStringLiteral(" Watch:") + state_.WatchDateText);
-    const bool weight = state_.TrackWeight == 1;
+    if (watch) f.Label4->setText(QStringLiteral(" Watch:") + session_.WatchDateText);
+    const bool weight = session_.TrackWeight == 1;
     for (QLabel* l : {f.Label11, f.Label12, f.weight, f.TotalCalories}) l->setVisible(weight);
 }
 

@@ -24,7 +24,8 @@ class SummaryPanel;
 
 namespace kestrun {
 
-struct AppState;
+struct Session;
+struct CalendarPosition;
 struct LifetimeFigures;
 
 class SummaryPanel : public QWidget {
@@ -34,7 +35,7 @@ class SummaryPanel : public QWidget {
     // 1500 twips: the period panel needs this much room under the frame.
     static constexpr int kRoomBelowFrame = 100;
 
-    explicit SummaryPanel(AppState& state, QWidget* parent = nullptr);
+    SummaryPanel(const Session& session, CalendarPosition& calendars, QWidget* parent = nullptr);
     ~SummaryPanel() override;
 
     static QColor selectedColor() { return QColor(255, 192, 192); }
@@ -72,7 +73,8 @@ class SummaryPanel : public QWidget {
     using PeriodLabels = std::array<QLabel*, 5>;
     std::array<PeriodLabels, kPeriodRows> periodLabels() const;
 
-    AppState& state_;
+    const Session& session_;
+    CalendarPosition& calendars_;
     std::unique_ptr<Ui::SummaryPanel> ui_;
 };
 

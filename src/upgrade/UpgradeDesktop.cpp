@@ -24,7 +24,7 @@ UpgradeDesktop::UpgradeDesktop(const QString& programDir, OldFileOpener opener, 
     setWindowTitle(QStringLiteral("Kestrun 3.1 "));
     state_.ProgramDir = programDir;
     state_.open = std::move(opener);
-    panelState_.ProgramDir = programDir;
+    panelSession_.ProgramDir = programDir;
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
@@ -44,7 +44,7 @@ UpgradeDesktop::UpgradeDesktop(const QString& programDir, OldFileOpener opener, 
     auto* side = new QWidget(dock);
     auto* layout = new QVBoxLayout(side);
     layout->setContentsMargins(0, 0, 0, 0);
-    panel_ = new SummaryPanel(panelState_, side);
+    panel_ = new SummaryPanel(panelSession_, panelCalendars_, side);
     // The period table belongs to the calendars of the main program; here
     // the panel under the frame is a note of this tool's own.
     panel_->periodPanel()->hide();

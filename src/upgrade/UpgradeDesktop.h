@@ -48,7 +48,8 @@ class UpgradeDesktop : public QMainWindow {
     void placePic();
 
     UpgradeState state_;
-    AppState panelState_;
+    Session panelSession_;
+    CalendarPosition panelCalendars_;
     QMdiArea* mdi_ = nullptr;
     SummaryPanel* panel_ = nullptr;
     QLabel* pic_ = nullptr;

@@ -31,7 +31,7 @@ class MenuDesktop : public FakeDesktop {
                 ->setObjectName(QStringLiteral("ListPop_") + QString::number(i));
         onlyScreens({});
         onHeaderMenu = [this, &app](const HeaderClick& click) {
-            runHeaderMenu(app, menu, nullptr, click);
+            runHeaderMenu(app, app, menu, nullptr, click);
         };
     }
 
@@ -42,7 +42,7 @@ class HeaderMenuTest : public SearchUiTest {
   protected:
     void SetUp() override {
         SearchUiTest::SetUp();
-        tab = std::make_unique<DataTab>(app, desktop);
+        tab = std::make_unique<DataTab>(app, app, desktop);
         tab->resize(1200, 500);
         tab->show();
         tab->DisplayRuns();

@@ -1,7 +1,7 @@
 #include "AppFixture.h"
 
-#include "ui/EnterAsTab.h"
 #include "app/ShowRuns.h"
+#include "ui/EnterAsTab.h"
 #include "ui/SummaryPanel.h"
 
 #include <QFrame>
@@ -18,7 +18,7 @@ using kestrun::test::AppFixture;
 
 TEST(SummaryPanelTest, LabelsCarryTheirNamesCaptionsAndTooltips) {
     AppState state;
-    SummaryPanel panel(state);
+    SummaryPanel panel(state, state);
     EXPECT_EQ(panel.frame()->objectName(), QStringLiteral("Frame1"));
     EXPECT_EQ(panel.frame()->title(), QStringLiteral("Totals for: All Records"));
     EXPECT_EQ(panel.periodPanel()->objectName(), QStringLiteral("Pic"));
@@ -77,7 +77,7 @@ TEST(SummaryPanelTest, LabelsCarryTheirNamesCaptionsAndTooltips) {
 
 TEST(SummaryPanelTest, TotalsAndAverageSwitchModeAndColours) {
     AppState state;
-    SummaryPanel panel(state);
+    SummaryPanel panel(state, state);
     auto* total = panel.findChild<QPushButton*>(QStringLiteral("Sum_Total"));
     auto* ave = panel.findChild<QPushButton*>(QStringLiteral("Sum_Ave"));
     ASSERT_TRUE(total && ave);

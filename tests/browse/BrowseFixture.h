@@ -40,7 +40,7 @@ class BrowseTest : public ::testing::Test {
     // Opens the tab on the logbook as it now is.
     DataTab& openTab() {
         app.LogDb = std::move(log);
-        tab = std::make_unique<DataTab>(app, desktop);
+        tab = std::make_unique<DataTab>(app, app, desktop);
         tab->resize(1100, 600);
         // Lists are read when they are on screen.
         tab->show();

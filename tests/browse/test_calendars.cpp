@@ -59,8 +59,9 @@ class CalendarPagesTest : public ::testing::Test {
         auto* yearHost = new QWidget(&window);
         auto* yearLayout = new QVBoxLayout(yearHost);
         layout->addWidget(yearHost, 1);
-        month = new MonthPage(state, desktop, colors, barLayout, display, monthLayout, &window);
-        year = new YearPage(state, desktop, yearLayout, &window);
+        month = new MonthPage(state, state, state, desktop, colors, barLayout, display, monthLayout,
+                              &window);
+        year = new YearPage(state, state, state, desktop, yearLayout, &window);
         QObject::connect(month, &MonthPage::dayOpened, year, &YearPage::clearDay);
         QObject::connect(month, &MonthPage::periodShown,
                          [this](const PeriodPanel& p) { panels.push_back(p); });

@@ -26,7 +26,7 @@ class DataTabSample : public ::testing::Test {
     ProgramFolder folder;
     AppState app;
     FakeDesktop desktop;
-    DataTab tab{app, desktop};
+    DataTab tab{app, app, desktop};
 };
 
 }  // namespace

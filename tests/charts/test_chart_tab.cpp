@@ -35,7 +35,7 @@ class ChartTabTest : public ::testing::Test {
         app.ProgramDir = folder.path();
         app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
         app.YearDate = QDate(2025, 6, 1);
-        tab = std::make_unique<ChartTab>(app, desktop);
+        tab = std::make_unique<ChartTab>(app, app, app, app, desktop);
         tab->resize(1100, 700);
         Runner runner;
         runner.use1 = true;

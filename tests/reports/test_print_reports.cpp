@@ -41,7 +41,7 @@ class PrintReports : public ReportTest {
 
     // Chooses the report on the screen, prints it to a PDF and reads it.
     QString print(const QString& option) {
-        PrintOpt screen(app, desktop);
+        PrintOpt screen(app, app, desktop);
         auto* button = screen.findChild<QRadioButton*>(option);
         EXPECT_TRUE(button) << option.toStdString();
         if (!button) return {};
@@ -59,7 +59,7 @@ class PrintReports : public ReportTest {
 };
 
 TEST_F(PrintReports, ScreenOffersTheSixReportsAndPreselectsTheList) {
-    PrintOpt screen(app, desktop);
+    PrintOpt screen(app, app, desktop);
     EXPECT_EQ(screen.windowTitle(), QStringLiteral("Report Options"));
     const std::pair<const char*, const char*> options[] = {
         {"Option1", "Full Log Book"}, {"Option6", "List of Runs"},  {"Option2", "Courses"},
@@ -79,7 +79,7 @@ TEST_F(PrintReports, ScreenOffersTheSixReportsAndPreselectsTheList) {
         EXPECT_EQ(b->text().toStdString(), caption);
     }
     app.ListMode = QStringLiteral("Events");
-    PrintOpt none(app, desktop);
+    PrintOpt none(app, app, desktop);
     for (auto* option : none.findChildren<QRadioButton*>()) EXPECT_FALSE(option->isChecked());
 }
 
@@ -281,7 +281,7 @@ TEST_F(PrintReports, WithoutAPrinterTheReportIsSavedAsPdf) {
     ASSERT_TRUE(paper.contains(QStringLiteral("List of Runs"))) << paper.toStdString();
     MessageBox::clearShown();
 
-    PrintOpt screen(app, desktop);
+    PrintOpt screen(app, app, desktop);
     const auto click = [&](const char* name) {
         QTest::mouseClick(screen.findChild<QPushButton*>(QString::fromLatin1(name)),
                           Qt::LeftButton);
@@ -327,7 +327,7 @@ TEST_F(PrintReports, WithoutAPrinterTheReportIsSavedAsPdf) {
 }
 
 TEST_F(PrintReports, PreviewOpensMaximised) {
-    PrintOpt screen(app, desktop);
+    PrintOpt screen(app, app, desktop);
     bool maximised = false;
     QObject::connect(&screen.report(), &ReportEngine::previewOpened, [&](QWidget* preview) {
         maximised = preview->windowState() & Qt::WindowMaximized;

@@ -107,7 +107,7 @@ TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
     app.CurrentLogFile = QStringLiteral("log.mdb");
     app.ListMode = QStringLiteral("Runs");
     FakeDesktop desktop;
-    PrintOpt screen(app, desktop);
+    PrintOpt screen(app, app, desktop);
     screen.findChild<QRadioButton*>(QStringLiteral("Option1"))->setChecked(true);
     bool checked = false;
     QObject::connect(&screen.report(), &ReportEngine::previewOpened, [&](QWidget* window) {
@@ -197,7 +197,7 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     // "Courses" would clear the runs list's search; cancelled, it does not.
     for (const char* option : {"Option2", "Option1"}) {
         SCOPED_TRACE(option);
-        PrintOpt screen(app, desktop);
+        PrintOpt screen(app, app, desktop);
         screen.findChild<QRadioButton*>(QLatin1String(option))->setChecked(true);
         screen.report().printer().setOutputFormat(QPrinter::PdfFormat);
         screen.report().printer().setOutputFileName(pdf);
@@ -220,7 +220,7 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     BusyDialog::setDelayMs(500);
 
     // Not cancelled, the same report replaces the file.
-    PrintOpt screen(app, desktop);
+    PrintOpt screen(app, app, desktop);
     screen.findChild<QRadioButton*>(QStringLiteral("Option6"))->setChecked(true);
     screen.report().printer().setOutputFormat(QPrinter::PdfFormat);
     screen.report().printer().setOutputFileName(pdf);

@@ -112,7 +112,7 @@ class ReportOutput : public ReportTest {
         app.ProgramDir = folder.path();
         app.CurrentLogFile = QStringLiteral("log.mdb");
         app.ListMode = info.table;
-        PrintOpt screen(app, desktop);
+        PrintOpt screen(app, app, desktop);
         screen.findChild<QRadioButton*>(info.option)->setChecked(true);
         const QString pdf = folder.file(info.option + QStringLiteral(".pdf"));
         screen.report().printer().setOutputFormat(QPrinter::PdfFormat);

@@ -36,6 +36,7 @@ class RunEntryTest : public ::testing::Test {
         MessageBox::clearShown();
         // No other screen is there unless the test adds it.
         desktop.onlyScreens({});
+        desktop.calendars = &app;
         Clock::setNow(QDateTime(QDate(2024, 7, 4), QTime(6, 30)));
         logPath = dir.filePath(QStringLiteral("log.mdb"));
         log = std::make_unique<Logbook>(Logbook::create(logPath));

@@ -18,7 +18,7 @@ namespace {
 class RunSearchTest : public SearchUiTest {
   protected:
     void open() {
-        dialog = std::make_unique<Run_Search>(app);
+        dialog = std::make_unique<Run_Search>(app, app);
         dialog->show();
         dialog->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
@@ -223,7 +223,7 @@ TEST_F(RunSearchTest, OpensModallyAsTheSearchScreen) {
         child<QComboBox>(d, "SearchList")->setEditText(QStringLiteral("Tempo"));
         click(d, "cmdSearch");
     });
-    Run_Search::run(app, nullptr);
+    Run_Search::run(app, app, nullptr);
     EXPECT_EQ(app.SearchWhere, QStringLiteral("[Type]= 'Tempo' "));
     // The search is of the runs: the runs list becomes the current one.
     EXPECT_EQ(app.ListMode, QStringLiteral("Runs"));

@@ -3,6 +3,7 @@
 // test says. Every screen is there unless the test removes it.
 #pragma once
 
+#include "ui/AppState.h"
 #include "ui/DesktopApi.h"
 
 #include <functional>
@@ -31,6 +32,11 @@ class FakeDesktop : public DesktopApi {
     std::vector<CatalogRequest> catalogRequests;
     std::vector<EventRequest> eventRequests;
     std::vector<int> resetKinds;
+    // The kind of the list shown, for Reset Totals asked without one.
+    int shownListKind = 1;
+    // The calendars a screen turns to a date, as the desktop's state; none
+    // when the test does not look.
+    CalendarPosition* calendars = nullptr;
     std::vector<LogbookMode> preferenceModes;
     // Called as a screen is opened, before the editors answer.
     std::function<void(Screen)> onOpen;
@@ -73,8 +79,8 @@ class FakeDesktop : public DesktopApi {
         if (!editorSaves) return std::nullopt;
         return EventId(*editorSaves);
     }
-    void resetTotals(int ListKind) override {
-        resetKinds.push_back(ListKind);
+    void resetTotals(std::optional<int> ListKind) override {
+        resetKinds.push_back(ListKind.value_or(shownListKind));
         open(Screen::ResetTotals);
     }
     bool searchRuns() override {
@@ -106,6 +112,11 @@ class FakeDesktop : public DesktopApi {
     void setruns() override { ++runs; }
     void refreshList() override { ++refreshed; }
     void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
+    void showCalendarsAt(const QDate& date) override {
+        if (!calendars) return;
+        calendars->MonthDate = date;
+        calendars->YearDate = date;
+    }
     void BuildTypeColors() override { ++typeColourBuilds; }
     void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
     void openImport(const QStringList& files) override { imports.push_back(files); }
