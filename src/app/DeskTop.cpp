@@ -543,7 +543,7 @@ void DeskTop::setruns() {
 }
 
 void DeskTop::refreshList() {
-    if (main_) main_->dataTab()->setList(listIdForMode(state_.ListMode));
+    if (main_) main_->refreshList(listIdForMode(state_.ListMode));
 }
 
 void DeskTop::BuildTypeColors() {

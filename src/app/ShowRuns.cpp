@@ -26,15 +26,11 @@ ShowRuns::ShowRuns(AppState& state, DesktopApi& desktop, QWidget* parent)
     : QMainWindow(parent), state_(state), desktop_(desktop), ui_(std::make_unique<Ui::showruns>()) {
     ui_->setupUi(this);
     // Pages are filled by their own screens; each keeps a layout to hold them.
+    // The Data, Chart and Progress pages are built when first shown: a start
+    // shows one page, most often a calendar.
     ui_->dataLayout->setContentsMargins(0, 0, 0, 0);
-    dataTab_ = new DataTab(state_, state_, desktop_, ui_->Tab_Data);
-    ui_->dataLayout->addWidget(dataTab_);
-    // The Chart page is built when it is first shown: most starts never
-    // chart.
     ui_->chartLayout->setContentsMargins(0, 0, 0, 0);
     ui_->progressLayout->setContentsMargins(0, 0, 0, 0);
-    progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
-    ui_->progressLayout->addWidget(progressTab_);
     monthPage_ = new MonthPage(state_, state_, state_, desktop_, typeColors_, ui_->CalToolBarLayout,
                                ui_->cmbDisplay, ui_->monthLayout, this);
     yearPage_ = new YearPage(state_, state_, state_, desktop_, ui_->yearLayout, this);
@@ -150,7 +146,13 @@ void ShowRuns::load() {
     ui_->cmbDisplay->setCurrentIndex(0);
     BuildTypeColors();
 
-    dataTab_->DisplayRuns();
+    if (dataTab_) {
+        dataTab_->DisplayRuns();
+    } else {
+        // The list state of the runs list; the page shows it when built.
+        startList(ListId::Runs, state_.ListMode, state_);
+        refreshList(ListId::Runs);
+    }
     selectTab(state_.StartTab);
     emit loaded();
 }
@@ -166,7 +168,7 @@ void ShowRuns::readRunner() {
                 logName = runner->logName;
                 state_.TrackWeight = runner->useWeight ? 1 : 0;
                 state_.WeekStartsMonday = runner->calStart ? 1 : 0;
-                dataTab_->setOptionalColumns(*runner);
+                if (dataTab_) dataTab_->setOptionalColumns(*runner);
                 loadChart(&*runner);
                 chartLoaded = true;
                 monthPage_->applyRunner(*runner);
@@ -224,6 +226,7 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
             SetYr();
             break;
         case Data:
+            dataTab();
             if (state_.ListMode.isEmpty()) state_.ListMode = QStringLiteral("Runs");
             if (previousTab == Chart && !state_.SearchWhere.trimmed().isEmpty()) setruns();
             break;
@@ -233,7 +236,7 @@ void ShowRuns::tabChanged(int tab, int previousTab) {
             SetYr();
             break;
         case Progress:
-            progressTab_->load();
+            progressTab()->load();
             break;
         default:
             break;
@@ -289,7 +292,36 @@ void ShowRuns::BuildTypeColors() {
 
 // The chart comes with its own page.
 void ShowRuns::setruns() {
-    dataTab_->setruns();
+    refreshList(ListId::Runs);
+}
+
+void ShowRuns::refreshList(ListId list) {
+    if (dataTab_) {
+        dataTab_->setList(list);
+        return;
+    }
+    state_.queryFor(list);
+    if (state_.searchQueried(list)) desktop_.lifetimeTotals();
+}
+
+DataTab* ShowRuns::dataTab() {
+    if (!dataTab_) {
+        dataTab_ = new DataTab(state_, state_, desktop_, ui_->Tab_Data);
+        ui_->dataLayout->addWidget(dataTab_);
+        if (runner_) dataTab_->setOptionalColumns(*runner_);
+        dataTab_->showCurrentList();
+        dataTab_->show();
+    }
+    return dataTab_;
+}
+
+ProgressTab* ShowRuns::progressTab() {
+    if (!progressTab_) {
+        progressTab_ = new ProgressTab(state_, ui_->Tab_Progress);
+        ui_->progressLayout->addWidget(progressTab_);
+        progressTab_->show();
+    }
+    return progressTab_;
 }
 void ShowRuns::DisplayChart() {
     chartTab()->DisplayChart();
@@ -299,14 +331,14 @@ ChartTab* ShowRuns::chartTab() {
     if (!chartTab_) {
         chartTab_ = new ChartTab(state_, state_, state_, state_, desktop_, ui_->Tab_Chart);
         ui_->chartLayout->addWidget(chartTab_);
-        chartTab_->load(chartRunner_ ? &*chartRunner_ : nullptr);
+        chartTab_->load(runner_ ? &*runner_ : nullptr);
     }
     return chartTab_;
 }
 
 void ShowRuns::loadChart(const Runner* runner) {
-    chartRunner_.reset();
-    if (runner) chartRunner_ = *runner;
+    runner_.reset();
+    if (runner) runner_ = *runner;
     if (chartTab_)
         chartTab_->load(runner);
     else

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "logbook/Calendar.h"
+#include "logbook/ListQuery.h"
 #include "logbook/Periods.h"
 #include "logbook/Rows.h"
 #include "ui/DesktopApi.h"
@@ -68,10 +69,13 @@ class ShowRuns : public QMainWindow {
 
     QWidget* page(int tab) const;
     QVBoxLayout* dataPageLayout() const;
-    DataTab* dataTab() const { return dataTab_; }
-    // The Chart page, built on its first use.
+    // The Data, Chart and Progress pages, each built on its first use.
+    DataTab* dataTab();
     ChartTab* chartTab();
-    ProgressTab* progressTab() const { return progressTab_; }
+    ProgressTab* progressTab();
+    // Queries a list again with the list state (only the state while the
+    // Data page is not built).
+    void refreshList(ListId list);
     QComboBox* displayFilter() const;
     QComboBox* chartOptions();
 
@@ -107,8 +111,8 @@ class ShowRuns : public QMainWindow {
     ProgressTab* progressTab_ = nullptr;
     MonthPage* monthPage_ = nullptr;
     YearPage* yearPage_ = nullptr;
-    // The runner the chart page is loaded for when it is built.
-    std::optional<Runner> chartRunner_;
+    // The runner the Chart and Data pages are loaded for when built.
+    std::optional<Runner> runner_;
     calendar::TypeColors typeColors_;
     int previousTab_ = 0;
     QDate monthCalendarDate_;

@@ -208,12 +208,10 @@ void DataTab::resizeEvent(QResizeEvent* event) {
 
 void DataTab::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    // A search made elsewhere may have made the runs list the current one.
+    // A search, a menu or a calendar may have turned ListMode to another
+    // list: it shows with its own order and condition, not the former list's.
     const ListId current = listIdForMode(lists_.ListMode);
-    if (current != shown_) {
-        showOnly(current);
-        setList(current);
-    }
+    if (current != shown_) displayList(current);
     updateCommands();
     // A list queried while out of sight is read now, on its first showing.
     if (pending_[slot(shown_)]) fill(shown_);
@@ -238,19 +236,22 @@ void DataTab::displayList(ListId list) {
     setList(list);
 }
 
+void DataTab::showCurrentList() {
+    const ListId current = listIdForMode(lists_.ListMode);
+    if (current != shown_) {
+        displayList(current);
+        return;
+    }
+    showOnly(current);
+    setList(current);
+}
+
 void DataTab::DisplayRuns() {
     displayList(ListId::Runs);
 }
 
 void DataTab::setList(ListId list) {
-    // The list state belongs to the current list. The runs list, refreshed
-    // while a catalog list is current, starts from its own defaults instead
-    // of taking the catalog's condition and order.
-    ListState runsOwn;
-    const bool foreign = list == ListId::Runs && listIdForMode(lists_.ListMode) != ListId::Runs;
-    ListState& state = foreign ? runsOwn : static_cast<ListState&>(lists_);
-    const ListQueryText query = prepareListQuery(list, state);
-    if (list == ListId::Runs) lists_.RunsSql = query.sql;
+    const ListQueryText query = lists_.queryFor(list);
     queries_[slot(list)] = query.sql;
     setCaption(list, query.caption);
 
@@ -263,7 +264,7 @@ void DataTab::setList(ListId list) {
     else
         pending_[slot(list)] = true;
 
-    if (list == ListId::Runs && !foreign && lists_.SearchActive == 1) desktop_.lifetimeTotals();
+    if (lists_.searchQueried(list)) desktop_.lifetimeTotals();
 }
 
 ListModel::DatabaseSource DataTab::logbookSource() const {

@@ -71,6 +71,9 @@ class DataTab : public QWidget {
     void displayList(ListId list);
     // Query a list with the current condition and order.
     void setList(ListId list);
+    // Shows and queries the list of ListMode: the runs list with the list
+    // state as it is, another list as when it is chosen.
+    void showCurrentList();
     // Open the current row's record in its editor.
     void editList(ListId list);
 

@@ -1,5 +1,7 @@
 #include "logbook/Calculator.h"
 
+#include "logbook/Quantities.h"
+
 #include <cmath>
 
 namespace kestrun::calculator {
@@ -7,13 +9,6 @@ namespace kestrun::calculator {
 using values::Unit;
 
 namespace {
-
-// Typing a distance shows the other unit at once with these factors; a
-// computed distance is converted with the exact ones below.
-constexpr double kTypedKmToMiles = 0.6214;
-constexpr double kTypedMilesToKm = 1.6093;
-constexpr double kKmToMiles = 0.621371;
-constexpr double kMilesToKm = 1.609344;
 
 double number(const QString& text) {
     return values::leadingNumber(text);
@@ -44,9 +39,9 @@ void paceFromTime(Boxes& b, double distance) {
     if (distance <= 0) return;
     const double seconds = number(b.sec);
     if (seconds > 0) b.sec = twoDigits(seconds);
-    const double time = timeSeconds(b);
-    if (time <= 0) return;
-    writePace(b, time / distance);
+    const Duration time{timeSeconds(b)};
+    if (time.seconds <= 0) return;
+    writePace(b, (time / distance).seconds);
 }
 
 // Both distances (and the speed) from the time and the pace.
@@ -158,7 +153,7 @@ double timeMinutes(const Boxes& b) {
 }
 
 double timeSeconds(const Boxes& b) {
-    return number(b.hrs) * 3600 + number(b.min) * 60 + number(b.sec);
+    return Duration::of(number(b.hrs), number(b.min), number(b.sec)).seconds;
 }
 
 // ---------------------------------------------------------------- writers
@@ -181,14 +176,11 @@ void writePace(Boxes& b, double paceSeconds) {
 }
 
 void writeDistance(Boxes& b, double distance, Unit unit, double paceMinutes) {
+    // The other unit from the distance as shown, so the two boxes agree.
     const QString shown = twoDecimals(distance);
-    if (unit == Unit::Kilometres) {
-        b.kilometers = shown;
-        b.miles = twoDecimals(number(shown) * kKmToMiles);
-    } else {
-        b.miles = shown;
-        b.kilometers = twoDecimals(number(shown) * kMilesToKm);
-    }
+    const Distance other = Distance{number(shown), unit}.converted(Conversion::Fine);
+    b[distanceBox(unit)] = shown;
+    b[distanceBox(other.unit)] = twoDecimals(other.value);
     b.perHr = twoDecimals(60 / paceMinutes);
 }
 
@@ -196,11 +188,8 @@ void writeDistance(Boxes& b, double distance, Unit unit, double paceMinutes) {
 
 void distanceLeft(Boxes& b, Formula formula, Unit unit) {
     const double distance = distanceOf(b, unit);
-    if (unit == Unit::Kilometres) {
-        b.miles = twoDecimals(distance * kTypedKmToMiles);
-    } else {
-        b.kilometers = twoDecimals(distance * kTypedMilesToKm);
-    }
+    const Distance other = Distance{distance, unit}.converted(Conversion::Shown);
+    b[distanceBox(other.unit)] = twoDecimals(other.value);
     if (formula == Formula::Time) {
         timeFromPace(b, distance);
     } else if (formula == Formula::Pace) {

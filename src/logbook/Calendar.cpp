@@ -59,7 +59,7 @@ struct DayRuns {
     QString type;
     QString totalTime;
     double firstDistance = 0;
-    double firstSeconds = 0;
+    Duration firstTime;
     // The sums over the day's runs.
     double distance = 0;
     Duration time;
@@ -68,8 +68,7 @@ struct DayRuns {
     int secs = 0;
     // The pace line of a later run is written only while the sums have a
     // distance; the last one written stays.
-    bool paceOfSums = false;
-    double sumsPace = 0;
+    std::optional<Pace> sumsPace;
 
     void first(DayCell& day, const Statement& st, double dist, Duration runTime, int h, int m,
                int s) {
@@ -78,7 +77,7 @@ struct DayRuns {
         type = st.text(6);
         totalTime = st.text(7);
         firstDistance = dist;
-        firstSeconds = runTime.seconds;
+        firstTime = runTime;
         distance = dist;
         time = runTime;
         hours = h;
@@ -96,10 +95,7 @@ struct DayRuns {
         hours = parts.hours;
         minutes = parts.minutes;
         secs = parts.seconds;
-        if (distance > 0) {
-            paceOfSums = true;
-            sumsPace = time.seconds / distance;
-        }
+        if (distance > 0) sumsPace = time / distance;
     }
     // One run: its type, distance @ pace and time; several: their count
     // and sums.
@@ -114,13 +110,14 @@ struct DayRuns {
         } else {
             day.line1 = type;
         }
-        if (several && paceOfSums) {
-            day.line2 =
-                QStringLiteral("Pace = ") + values::clockText(sumsPace) + QStringLiteral(" ");
+        if (several && sumsPace) {
+            day.line2 = QStringLiteral("Pace = ") + values::clockText(sumsPace->seconds) +
+                        QStringLiteral(" ");
         } else if (firstDistance > 0) {
             day.line2 = values::signSpacedNumberText(firstDistance) +
                         (kilometres ? QStringLiteral(" km @ ") : QStringLiteral(" mi @ ")) +
-                        values::clockText(firstSeconds / firstDistance) + QStringLiteral(" ");
+                        values::clockText((firstTime / firstDistance).seconds) +
+                        QStringLiteral(" ");
         }
         if (several) {
             day.line3 = QStringLiteral("Time = ") +

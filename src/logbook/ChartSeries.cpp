@@ -205,8 +205,9 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
         else if (distance)
             v = disttot;
         else if (pace || time)
-            v = saturatingInt(st.integer(2)) * 3600.0 + saturatingInt(st.integer(3)) * 60.0 +
-                saturatingInt(st.integer(4));
+            v = Duration::of(saturatingInt(st.integer(2)), saturatingInt(st.integer(3)),
+                             saturatingInt(st.integer(4)))
+                    .seconds;
         else if (!column.isEmpty())
             v = st.real(5);
         if ((time || pace) && v <= 0) continue;
@@ -230,11 +231,11 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             range.meet(sums.back());
         } else if (v > 0) {
             // The axis of an average spans the single runs.
-            const auto runPace = pace ? values::paceSeconds(v, disttot) : std::nullopt;
+            const auto runPace = pace ? Pace::of(Duration{v}, disttot) : std::nullopt;
             if (!pace)
                 range.meet(v);
             else if (runPace)
-                paces.meet(*runPace / 60);
+                paces.meet(runPace->seconds / 60);
         }
     }
 
@@ -271,7 +272,7 @@ ChartSeries DisplayChart(const Logbook& logbook, const ChartRequest& r) {
             p.valueText = values::chartTimeText(seconds);
             hours.meet(p.value);
         } else if (pace && !total) {
-            const double paceSeconds = s / a;
+            const double paceSeconds = (Duration{s} / a).seconds;
             p.value = oneDecimal(paceSeconds / 60);
             p.valueText = values::periodPaceText(paceSeconds);
         } else {

@@ -19,12 +19,7 @@ namespace kestrun::importing {
 
 namespace {
 
-constexpr double kMetresPerMile = 1609.344;
 constexpr int kCommentsLength = 255;
-
-double unitMetres(values::Unit unit) {
-    return unit == values::Unit::Miles ? kMetresPerMile : 1000.0;
-}
 
 qint64 roundedHundredths(double distance) {
     return qint64(std::llround(values::roundHalfAway(distance * 100.0)));
@@ -66,7 +61,7 @@ std::vector<Lap> lapsOf(const watch::WatchActivity& a, values::Unit unit, qint64
         metres.push_back(a.meters);
         timer.push_back(a.timerSeconds);
     }
-    const double perUnit = unitMetres(unit);
+    const double perUnit = Distance::metresPer(unit);
     const std::vector<qint64> dist = roundedParts(
         metres, distanceH, [perUnit](double m) { return roundedHundredths(m / perUnit); });
     const std::vector<qint64> secs = roundedParts(timer, seconds, roundedSeconds);
@@ -81,8 +76,8 @@ std::vector<Lap> lapsOf(const watch::WatchActivity& a, values::Unit unit, qint64
         lap.hrs = t.hours;
         lap.min = t.minutes;
         lap.sec = t.seconds;
-        if (const auto pace = values::paceSeconds(double(secs[i]), lap.dist); pace && lap.dist > 0)
-            lap.pace = values::lapPaceText(*pace);
+        if (const auto pace = Pace::of(Duration{double(secs[i])}, lap.dist))
+            lap.pace = values::lapPaceText(pace->seconds);
         laps.push_back(lap);
     }
     return laps;
@@ -124,7 +119,7 @@ ImportRow rowOf(const watch::WatchFile& file, int session, const watch::WatchAct
         return row;
     }
     const values::Unit unit = settings.unit;
-    const qint64 distanceH = roundedHundredths(a.meters / unitMetres(unit));
+    const qint64 distanceH = roundedHundredths(Distance::ofMetres(a.meters, unit).value);
     const qint64 seconds = roundedSeconds(a.timerSeconds);
     if (distanceH <= 0 || seconds <= 0) {
         row.state = RowState::Unusable;

@@ -73,11 +73,9 @@ std::array<LapRowText, LapSheet::kRows> LapSheet::rows() const {
 
 QString LapSheet::recomputePace(int index) {
     LapEntry& e = entry(index);
-    if (!(e.distance > 0)) return {};
-    const Duration t = Duration::of(e.hours, e.minutes, e.seconds);
-    const auto pace = values::paceSeconds(t.seconds, e.distance);
+    const auto pace = Pace::of(Duration::of(e.hours, e.minutes, e.seconds), e.distance);
     if (!pace) return {};
-    e.pace = values::lapPaceText(*pace);
+    e.pace = values::lapPaceText(pace->seconds);
     return e.pace;
 }
 
@@ -108,13 +106,13 @@ RunTotals LapSheet::totals(values::Unit unit) const {
     t.hoursText = t.time.hours == 0 ? QStringLiteral(" ") : QString::number(t.time.hours);
     t.minutesText = QString::number(t.time.minutes);
     t.secondsText = formatMask(t.time.seconds, QStringLiteral("00"));
-    const auto pace = values::paceSeconds(t.seconds, t.distance);
-    if (!pace || t.distance == 0) {
+    const auto pace = Pace::of(Duration{t.seconds}, t.distance);
+    if (!pace) {
         t.paceText = values::kBlankTime;
         return t;
     }
-    t.paceText = values::runPaceText(*pace);
-    if (*pace > 0) t.speedText = values::speedText(*pace);
+    t.paceText = values::runPaceText(pace->seconds);
+    t.speedText = values::speedText(pace->seconds);
     t.otherUnitText = values::convertedDistanceText(t.distance, unit);
     return t;
 }

@@ -150,8 +150,10 @@ struct Columns {
         const std::optional<StoredDay> day = storedDay(st.utf8(date));
         r.date = day ? day->year * 10000 + day->month * 100 + day->day : 0;
         r.distance = st.real(dist);
-        r.seconds = static_cast<int>(st.integer(hrs)) * 3600.0 +
-                    static_cast<int>(st.integer(mins)) * 60.0 + static_cast<int>(st.integer(secs));
+        r.seconds =
+            Duration::of(static_cast<int>(st.integer(hrs)), static_cast<int>(st.integer(mins)),
+                         static_cast<int>(st.integer(secs)))
+                .seconds;
         const std::string_view paceText = st.utf8(pace);
         if (!paceText.empty()) r.pace = paceSecondsOf(paceText);
         r.weight = st.real(weight);

@@ -56,7 +56,7 @@ void fillPeriodRow(PeriodRow& row, const PeriodSum& sum, bool average) {
     row.distance = values::formatMask(average && runs ? sum.distance / sum.count : sum.distance,
                                       kDistanceMask);
     if (runs) {
-        row.pace = values::periodPaceText(sum.time.seconds / sum.distance);
+        row.pace = values::periodPaceText((sum.time / sum.distance).seconds);
         row.time =
             values::clockText(average ? sum.time.seconds / sum.count : sum.time.seconds) + kBlank;
     } else {
@@ -70,7 +70,7 @@ void fillTotalRow(PeriodRow& row, const PeriodSum& sum, bool average) {
         row.distance = row.time = row.pace = kBlank;
         return;
     }
-    row.pace = values::periodPaceText(sum.time.seconds / sum.distance);
+    row.pace = values::periodPaceText((sum.time / sum.distance).seconds);
     if (average) {
         row.distance = values::formatMask(sum.distance / sum.count, kDistanceMask);
         row.time = values::clockText(sum.time.seconds / sum.count) + kBlank;

@@ -47,10 +47,6 @@ bool hasTables(const Database& db) {
     return true;
 }
 
-double metersPerUnit(values::Unit unit) {
-    return unit == values::Unit::Kilometres ? 1000.0 : 1609.344;
-}
-
 std::map<qint64, TypeMark> typeMarks(const Database& db) {
     std::map<qint64, TypeMark> out;
     if (!db.hasTable(QStringLiteral("TypeMarks"))) return out;
@@ -158,7 +154,7 @@ std::vector<predictions::Race> races(const Database& db, values::Unit unit, cons
                        : QString());
     Statement st = db.prepare(sql);
     st.bind(1, dateToStored(from));
-    const double perUnit = metersPerUnit(unit);
+    const double perUnit = Distance::metresPer(unit);
     while (st.step()) {
         predictions::Race r;
         r.run = st.integer(0);

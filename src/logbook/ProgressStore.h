@@ -30,8 +30,6 @@ void ensureTables(const Database& db);
 void addTables(Logbook& book);
 bool hasTables(const Database& db);
 
-double metersPerUnit(values::Unit unit);
-
 // ---------------------------------------------------------------- types
 
 struct TypeMark {

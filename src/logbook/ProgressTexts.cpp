@@ -1,6 +1,7 @@
 #include "logbook/ProgressTexts.h"
 
 #include "logbook/ProgressStore.h"
+#include "logbook/Quantities.h"
 
 #include <cmath>
 
@@ -17,8 +18,8 @@ QString timeText(double seconds) {
 }
 
 QString paceText(double seconds, double meters, values::Unit unit) {
-    const auto pace = values::paceSeconds(seconds, meters / metersPerUnit(unit));
-    return pace ? values::lapPaceText(*pace) : QString();
+    const auto pace = Pace::of(Duration{seconds}, Distance::ofMetres(meters, unit).value);
+    return pace ? values::lapPaceText(pace->seconds) : QString();
 }
 
 QString entryText(const RecordEntry& e) {
@@ -65,7 +66,8 @@ std::vector<QStringList> boardLines(const std::vector<BoardRow>& rows, values::U
 QString distanceName(double meters, values::Unit unit) {
     for (const records::Target& t : records::standardTargets())
         if (std::fabs(t.meters - meters) < 0.5) return t.name;
-    return distanceText(meters / metersPerUnit(unit)) + u' ' + values::shortUnitCaption(unit);
+    return distanceText(Distance::ofMetres(meters, unit).value) + u' ' +
+           values::shortUnitCaption(unit);
 }
 
 QStringList predictionHeaders() {
@@ -95,7 +97,7 @@ std::vector<QStringList> raceLines(const predictions::PredictionSet& set, values
     for (size_t i = 0; i < set.races.size(); ++i) {
         const predictions::Race& r = set.races[i];
         out.push_back({values::shortDateText(r.date), QString::number(r.runNo), r.name.trimmed(),
-                       distanceText(r.meters / metersPerUnit(unit)), timeText(r.seconds),
+                       distanceText(Distance::ofMetres(r.meters, unit).value), timeText(r.seconds),
                        values::formatMask(set.raceVdots[i], QStringLiteral("0.0")),
                        int(i) == set.bestRace ? QStringLiteral("Best") : QString()});
     }
@@ -145,7 +147,7 @@ QString calculatorPredictions(const calculator::Boxes& boxes, values::Unit unit)
     const double seconds = calculator::timeSeconds(boxes);
     if (distance <= 0 || seconds <= 0) return {};
     predictions::Race race;
-    race.meters = distance * metersPerUnit(unit);
+    race.meters = Distance{distance, unit}.metres();
     race.seconds = seconds;
     const auto set = predictions::predict({race}, predictions::raceDistances());
     QStringList lines{

@@ -127,7 +127,7 @@ void writeBests(const Database& db, qint64 run, const std::vector<records::Best>
 void fill(const Database& db, const State& state, qint64 from, qint64 to,
           WorkWatch* work = nullptr) {
     const auto targets = targetMeters(state.targets);
-    const double perUnit = metersPerUnit(values::Unit(state.unit));
+    const double perUnit = Distance::metresPer(values::Unit(state.unit));
     for (const auto& [run, facts] : readFacts(db, perUnit, from, to, work)) {
         if (work) work->step();
         writeBests(db, run, records::runBests(facts, targets));
@@ -154,7 +154,7 @@ std::vector<records::Target> recordTargets(const Database& db, values::Unit unit
     Statement st = db.prepare(
         QStringLiteral("SELECT Milestones, Distance FROM Milestones ORDER BY Milestones"));
     while (st.step()) {
-        const double meters = values::leadingNumber(st.text(1)) * metersPerUnit(unit);
+        const double meters = Distance{values::leadingNumber(st.text(1)), unit}.metres();
         if (meters <= 0) continue;
         const bool known =
             std::any_of(out.begin(), out.end(), [&](const auto& t) { return t.meters == meters; });

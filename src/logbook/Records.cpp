@@ -1,5 +1,7 @@
 #include "logbook/Records.h"
 
+#include "logbook/Quantities.h"
+
 #include <cmath>
 
 namespace kestrun::records {
@@ -17,7 +19,7 @@ QString kindText(Kind kind) {
 }
 
 std::vector<Target> standardTargets() {
-    return {{QStringLiteral("1 mile"), kMetersPerMile},
+    return {{QStringLiteral("1 mile"), kMetresPerMile},
             {QStringLiteral("5 km"), 5000},
             {QStringLiteral("10 km"), 10000},
             {QStringLiteral("Half marathon"), 21097.5},

@@ -17,7 +17,6 @@ enum class Kind { WholeRun = 1, Laps = 2, Track = 3 };
 QString kindText(Kind kind);
 
 constexpr double kTolerance = 0.01;
-constexpr double kMetersPerMile = 1609.344;
 
 struct Target {
     QString name;  // "5 km", or the milestone's name

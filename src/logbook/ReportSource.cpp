@@ -455,8 +455,8 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
         case Field::TotalTime:
             return values::lifetimeTimeText(seconds);
         case Field::AveragePace: {
-            const auto pace = values::paceSeconds(seconds, timedDistance);
-            return pace ? values::lifetimePaceText(*pace) : QString();
+            const auto pace = Pace::of(Duration{seconds}, timedDistance);
+            return pace ? values::lifetimePaceText(pace->seconds) : QString();
         }
         case Field::TotalRuns:
             return QString::number(totalRuns);
@@ -478,9 +478,8 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
         case Field::Pace:
             return trimmedText(run.paceTot);
         case Field::Speed: {
-            const double s = runDuration(run).seconds;
-            const auto pace = values::paceSeconds(s, run.disttot);
-            return pace && s > 0 ? values::speedText(*pace) : QString();
+            const auto pace = Pace::of(runDuration(run), run.disttot);
+            return pace ? values::speedText(pace->seconds) : QString();
         }
         // A milestone prints only with its split time.
         case Field::Milestone:

@@ -1,6 +1,7 @@
 #include "logbook/Values.h"
 
 #include "logbook/Clock.h"
+#include "logbook/Quantities.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -302,8 +303,8 @@ double minutesValue(const QString& timeText) {
 // ---------------------------------------------------------------- distances
 
 QString convertedDistanceText(double distance, Unit unit) {
-    const double factor = unit == Unit::Miles ? 1.6093 : 0.6214;
-    return formatMask(distance * factor, QStringLiteral("0.00"));
+    return formatMask(Distance{distance, unit}.converted(Conversion::Shown).value,
+                      QStringLiteral("0.00"));
 }
 
 QString distanceCaption(Unit unit) {
@@ -335,7 +336,7 @@ int calories(double weight, int hours, int minutes, int seconds, const QString& 
     double pace = digitsValue(runPaceText);
     double pounds = finiteOrZero(weight);
     if (unit == Unit::Kilometres) {
-        pace /= 0.6214;
+        pace /= kShownMilesPerKilometre;
         pounds /= 0.4536;
     }
     // Whole minutes per mile pick the burn rate.

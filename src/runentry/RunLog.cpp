@@ -290,10 +290,9 @@ void RunLog::showRun(const Run& run, const std::vector<Lap>& stored) {
     g.TotalMin->setText(QString::number(run.mintot));
     g.totsec->setText(values::formatMask(run.sectot, QStringLiteral("00")));
     g.TotalPace->setText(run.paceTot);
-    const double seconds = runDuration(run).seconds;
     const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
-    if (const auto p = values::paceSeconds(seconds, run.disttot); p && run.disttot > 0) {
-        g.PerHr->setText(*p > 0 ? values::speedText(*p) : QString());
+    if (const auto p = Pace::of(runDuration(run), run.disttot)) {
+        g.PerHr->setText(values::speedText(p->seconds));
         g.AltDist->setText(values::convertedDistanceText(run.disttot, unit));
     } else {
         g.PerHr->clear();

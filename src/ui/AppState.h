@@ -84,6 +84,15 @@ struct Lists : ListState, RunSearch {
     QString SearchDateFormula;
     // Column header menu.
     QString FilterColumn;
+
+    // The query text and caption of `list` from the list state; the runs
+    // list's is kept in RunsSql, which the totals of a search read. The runs
+    // list, refreshed while a catalog list is current, starts from its own
+    // defaults instead of taking the catalog's condition and order.
+    ListQueryText queryFor(ListId list);
+    // After queryFor: the runs list was queried with its own search, which
+    // the lifetime figures then follow.
+    bool searchQueried(ListId list) const;
 };
 
 // The month and year the calendars show, and whether the summary figures

@@ -5,9 +5,11 @@
 #include "app/ShowRuns.h"
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
+#include "progress/ProgressTab.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 
@@ -65,4 +67,53 @@ TEST_F(AppFixture, OnTheDataTabTheListTakesTheFocus) {
         EXPECT_EQ(state.SearchWhere, "[Course] = 'x'");
         state.SearchWhere.clear();
     }
+}
+
+// A start builds only the page it shows; the Data page built later shows the
+// list the list state holds by then, searched or turned to another list.
+TEST_F(AppFixture, TheDataAndProgressPagesAreBuiltWhenFirstShown) {
+    editRunner(1, [](Runner& r) { r.starttab = 1; });
+    ASSERT_TRUE(start());
+    ShowRuns* main = desk->mainWindow();
+    EXPECT_EQ(main->findChild<DataTab*>(), nullptr);
+    EXPECT_EQ(main->findChild<ProgressTab*>(), nullptr);
+    EXPECT_TRUE(state.RunsSql.startsWith("SELECT * FROM [runs]"));
+
+    // A search made before the page exists.
+    state.SearchWhere = QStringLiteral("[Hrstot] >= 1");
+    desk->setruns();
+    EXPECT_TRUE(state.RunsSql.contains(QStringLiteral("WHERE [Hrstot] >= 1")));
+    EXPECT_EQ(state.SearchActive, 1);
+    main->selectTab(ShowRuns::Data);
+    auto* data = main->findChild<DataTab*>();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->isVisible());
+    EXPECT_EQ(data->shownList(), ListId::Runs);
+    const int searched = data->model(ListId::Runs)->rowCount();
+    EXPECT_GT(searched, 0);
+    EXPECT_LT(searched, state.LogDb->runCount());
+
+    main->findChild<QTabWidget*>(QStringLiteral("rTab"))->setCurrentIndex(ShowRuns::Progress - 1);
+    auto* progress = main->findChild<ProgressTab*>();
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(main->page(ShowRuns::Progress)->isAncestorOf(progress));
+    EXPECT_TRUE(progress->isVisible());
+}
+
+TEST_F(AppFixture, TheDataPageBuiltLaterShowsTheListTheMenuTurnedTo) {
+    editRunner(1, [](Runner& r) { r.starttab = 2; });
+    ASSERT_TRUE(start());
+    ShowRuns* main = desk->mainWindow();
+    state.ListMode = QStringLiteral("Courses");
+    main->selectTab(ShowRuns::Data);
+    DataTab* data = main->dataTab();
+    EXPECT_EQ(data->shownList(), ListId::Courses);
+    EXPECT_GT(data->model(ListId::Courses)->rowCount(), 0);
+
+    // Built and shown before, it turns to the list of a calendar's event.
+    main->selectTab(ShowRuns::Month);
+    state.ListMode = QStringLiteral("Events");
+    main->selectTab(ShowRuns::Data);
+    EXPECT_EQ(data->shownList(), ListId::Events);
+    EXPECT_TRUE(data->caption().startsWith(QStringLiteral("All Events")));
 }
