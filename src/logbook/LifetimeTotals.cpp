@@ -282,14 +282,17 @@ bool lifetimeRowValid(const std::optional<TotalsRow>& row) {
     return row && groupedNumber(row->noRuns) >= 1;
 }
 
+LifetimeSums allRunsSums(const Logbook& book, const LifetimeSettings& settings) {
+    Statement st = book.db().prepare(QStringLiteral(
+        "SELECT Date, disttot, hrstot, mintot, sectot, PaceTot, Weight, calories FROM runs"));
+    return sumRuns(st, settings);
+}
+
 LifetimeFigures lifetimeTotals(Logbook& book, const LifetimeSettings& settings) {
     if (const auto row = book.lifetimeRow(); lifetimeRowValid(row)) {
         return cachedFigures(*row, settings);
     }
-    Statement st = book.db().prepare(QStringLiteral(
-        "SELECT Date, disttot, hrstot, mintot, sectot, PaceTot, Weight, calories FROM runs"));
-    const LifetimeSums sums = sumRuns(st, settings);
-    st = Statement();
+    const LifetimeSums sums = allRunsSums(book, settings);
     // A logbook open read-only (another window writes there) keeps its cache.
     if (sqlite3_db_readonly(book.db().handle(), "main") != 1)
         book.writeLifetimeRow(lifetimeRowOf(sums, settings));

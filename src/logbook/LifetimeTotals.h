@@ -62,6 +62,8 @@ struct LifetimeFigures {
 // One run's part in the sums; the order of the calls matters for the weights.
 void addToLifetimeSums(LifetimeSums& sums, const Run& run, const LifetimeSettings& settings);
 
+// The sums over every run, in the order of their keys.
+LifetimeSums allRunsSums(const Logbook& book, const LifetimeSettings& settings);
 // The figures of freshly computed sums, and the "LifeTime" row they make.
 LifetimeFigures computedFigures(const LifetimeSums& sums, const LifetimeSettings& settings,
                                 const QString& caption);

@@ -385,6 +385,21 @@ qint64 Logbook::insertRun(const Run& run) {
     return db_.lastInsertId();
 }
 
+void Logbook::insertRunWithKey(const Run& run) {
+    static const QString sql = [] {
+        const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
+        QStringList marks;
+        for (int i = 0; i < fields.count(QLatin1Char(',')) + 2; ++i) marks << QStringLiteral("?");
+        return QStringLiteral("INSERT INTO runs (%1, Run) VALUES (%2)")
+            .arg(fields, marks.join(", "));
+    }();
+    static const int keyAt = static_cast<int>(kRunFields.count(QLatin1Char(','))) + 1;
+    CachedStatement st = db_.cached(sql);
+    bindRun(*st, run);
+    st->bind(keyAt, run.run);
+    st->run();
+}
+
 void Logbook::updateRun(const Run& run) {
     static const QStringList fields =
         kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2).split(QStringLiteral(", "));

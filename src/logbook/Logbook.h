@@ -45,6 +45,9 @@ class Logbook {
     // The most recently added run (highest key), if any.
     std::optional<Run> lastAddedRun() const;
     qint64 insertRun(const Run& run);  // returns the new key
+    // With the key the run already has (`run.run`), for runs written out of
+    // their key order.
+    void insertRunWithKey(const Run& run);
     void updateRun(const Run& run);
 
     // Laps, in the order they were written.

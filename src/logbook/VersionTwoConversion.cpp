@@ -65,6 +65,16 @@ QStringList dropIndexesOf(const Database& db, std::initializer_list<const char*>
     return made;
 }
 
+// The highest run key the logbook has given so far (0 for none).
+qint64 lastRunKey(Logbook& lb) {
+    Statement st = lb.db().prepare(
+        QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = 'runs' COLLATE NOCASE"));
+    qint64 last = st.step() ? st.integer(0) : 0;
+    Statement max = lb.db().prepare(QStringLiteral("SELECT max(Run) FROM runs"));
+    if (max.step()) last = std::max(last, max.integer(0));
+    return last;
+}
+
 void renameOver(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
         throw DbError(QStringLiteral("put the new logbook in place"), to,
@@ -130,11 +140,10 @@ class Converter {
 
     void convertCatalog(Logbook& lb, Step step, CatalogKind kind, const OldDatabase& db,
                         const QString& table, IdMap& map, Result& result) {
-        const std::vector<OldRow> rows = db.rows(table);
-        const int total = static_cast<int>(rows.size());
+        const int total = db.rowCount(table);
         if (progress_.started) progress_.started(step, total);
         int count = 0;
-        for (const OldRow& old : rows) {
+        db.eachRow(table, [&](const OldRow& old) {
             ++count;
             const CatalogName cn = catalogName(old.text(QStringLiteral("Name")));
             CatalogItem item = CatalogItem::blank(kind, cn.name);
@@ -167,55 +176,80 @@ class Converter {
             const qint64 id = lb.insertCatalogItem(item);
             map.add(static_cast<qint64>(old.number(QStringLiteral("id"))), id, item.name);
             if (progress_.record) progress_.record(step, count, total);
-        }
+        });
         finish(step, count, result);
     }
 
     void convertRuns(Logbook& lb, Result& result) {
-        std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("runs"));
+        const OldDatabase& log = need(old_.log, kOldLogFile);
+        const QString table = QStringLiteral("runs");
         // Each field looked up once for the table, not once a row.
-        const OldRow first = rows.empty() ? OldRow() : rows.front();
-        const int f_time = first.position(QStringLiteral("Time"));
-        const int f_temp = first.position(QStringLiteral("temp"));
-        const int f_weight = first.position(QStringLiteral("weight"));
-        const int f_pulse = first.position(QStringLiteral("pulse"));
-        const int f_mshrs = first.position(QStringLiteral("MsHrs"));
-        const int f_msmins = first.position(QStringLiteral("MsMins"));
-        const int f_mssecs = first.position(QStringLiteral("MsSecs"));
-        const int f_hrstot = first.position(QStringLiteral("Hrstot"));
-        const int f_disttot = first.position(QStringLiteral("disttot"));
-        const int f_mintot = first.position(QStringLiteral("mintot"));
-        const int f_sectot = first.position(QStringLiteral("sectot"));
-        const int f_calories = first.position(QStringLiteral("calories"));
-        const int f_steps = first.position(QStringLiteral("steps"));
-        const int f_peddist = first.position(QStringLiteral("peddist"));
-        const int f_comments = first.position(QStringLiteral("Comments"));
-        const int f_milestone = first.position(QStringLiteral("Milestone"));
-        const int f_pacetot = first.position(QStringLiteral("pacetot"));
-        const int f_where = first.position(QStringLiteral("Where"));
-        const int f_milestones = first.position(QStringLiteral("Milestones"));
-        const int f_runner = first.position(QStringLiteral("Runner"));
-        const int f_feeling = first.position(QStringLiteral("feeling"));
-        const int f_id = first.position(QStringLiteral("id"));
-        const int f_date = first.position(QStringLiteral("date"));
+        const OldRow fields(oldFieldIndex(log.columns(table)), {});
+        const int f_time = fields.position(QStringLiteral("Time"));
+        const int f_temp = fields.position(QStringLiteral("temp"));
+        const int f_weight = fields.position(QStringLiteral("weight"));
+        const int f_pulse = fields.position(QStringLiteral("pulse"));
+        const int f_mshrs = fields.position(QStringLiteral("MsHrs"));
+        const int f_msmins = fields.position(QStringLiteral("MsMins"));
+        const int f_mssecs = fields.position(QStringLiteral("MsSecs"));
+        const int f_hrstot = fields.position(QStringLiteral("Hrstot"));
+        const int f_disttot = fields.position(QStringLiteral("disttot"));
+        const int f_mintot = fields.position(QStringLiteral("mintot"));
+        const int f_sectot = fields.position(QStringLiteral("sectot"));
+        const int f_calories = fields.position(QStringLiteral("calories"));
+        const int f_steps = fields.position(QStringLiteral("steps"));
+        const int f_peddist = fields.position(QStringLiteral("peddist"));
+        const int f_comments = fields.position(QStringLiteral("Comments"));
+        const int f_milestone = fields.position(QStringLiteral("Milestone"));
+        const int f_pacetot = fields.position(QStringLiteral("pacetot"));
+        const int f_where = fields.position(QStringLiteral("Where"));
+        const int f_milestones = fields.position(QStringLiteral("Milestones"));
+        const int f_runner = fields.position(QStringLiteral("Runner"));
+        const int f_feeling = fields.position(QStringLiteral("feeling"));
+        const int f_id = fields.position(QStringLiteral("id"));
+        const int f_date = fields.position(QStringLiteral("date"));
 
-        // In date order; runs of one day keep their order in the old table.
-        std::vector<std::pair<QDate, const OldRow*>> order;
-        order.reserve(rows.size());
-        for (const OldRow& r : rows) order.emplace_back(dateOf(r.value(f_date)), &r);
+        // Runs are numbered and keyed in date order; runs of one day keep
+        // their order in the old table. The old rows are read twice rather
+        // than held: first their dates, then the whole rows in date order.
+        struct Place {
+            QDate date;
+            int position;
+            qint64 oldId;
+        };
+        std::vector<Place> order;
+        order.reserve(static_cast<size_t>(std::max(log.rowCount(table), 0)));
+        log.eachRow(table, [&](const OldRow& old) {
+            order.push_back({dateOf(old.plainValue(f_date)), static_cast<int>(order.size()),
+                             static_cast<qint64>(old.number(f_id))});
+        });
         std::stable_sort(order.begin(), order.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        const int total = static_cast<int>(rows.size());
+                         [](const Place& a, const Place& b) { return a.date < b.date; });
+        const int total = static_cast<int>(order.size());
+        // The keys follow on from the template's, as they would if added one
+        // by one.
+        const qint64 firstKey = lastRunKey(lb) + 1;
+        std::vector<int> positions;
+        positions.reserve(order.size());
+        runMap_.reserve(order.size());
+        for (int rank = 0; rank < total; ++rank) {
+            const Place& p = order[static_cast<size_t>(rank)];
+            positions.push_back(p.position);
+            // The first run of an old id in date order takes its laps.
+            runMap_.try_emplace(p.oldId, firstKey + rank);
+        }
+        order = {};
+
         if (progress_.started) progress_.started(Step::Runs, total);
-        runMap_.reserve(rows.size());
         int count = 0;
-        for (const auto& [date, oldPtr] : order) {
-            const OldRow& old = *oldPtr;
+        log.eachRowAt(table, positions, [&](int, const OldRow& old) {
+            const int rank = count;
             ++count;
             Run r;
-            r.runNo = count;
-            r.date = date;
-            r.time = timeOfDayOf(old.value(f_time));
+            r.run = firstKey + rank;
+            r.runNo = rank + 1;
+            r.date = dateOf(old.plainValue(f_date));
+            r.time = timeOfDayOf(old.plainValue(f_time));
             r.temp = old.number(f_temp);
             r.weight = old.number(f_weight);
             r.pulse = old.number(f_pulse);
@@ -247,32 +281,31 @@ class Converter {
                     values::calories(r.weight, r.hrstot, r.mintot, r.sectot, r.paceTot,
                                      kilometres_ ? values::Unit::Kilometres : values::Unit::Miles);
             }
-            const qint64 key = lb.insertRun(r);
-            const qint64 oldId = static_cast<qint64>(old.number(f_id));
-            runMap_.try_emplace(oldId, key);
+            lb.insertRunWithKey(r);
             if (progress_.record) progress_.record(Step::Runs, count, total);
-        }
+        });
         finish(Step::Runs, count, result);
     }
 
     void convertLaps(Logbook& lb, Result& result) {
-        const std::vector<OldRow> rows = need(old_.log, kOldLogFile).rows(QStringLiteral("laps"));
+        const OldDatabase& log = need(old_.log, kOldLogFile);
+        const QString table = QStringLiteral("laps");
         // Each field looked up once for the table, not once a row.
-        const OldRow first = rows.empty() ? OldRow() : rows.front();
-        const int f_run = first.position(QStringLiteral("run"));
-        const int f_lap = first.position(QStringLiteral("Lap"));
-        const int f_dist = first.position(QStringLiteral("dist"));
-        const int f_hrs = first.position(QStringLiteral("Hrs"));
-        const int f_min = first.position(QStringLiteral("Min"));
-        const int f_sec = first.position(QStringLiteral("Sec"));
-        const int f_pace = first.position(QStringLiteral("Pace"));
+        const OldRow fields(oldFieldIndex(log.columns(table)), {});
+        const int f_run = fields.position(QStringLiteral("run"));
+        const int f_lap = fields.position(QStringLiteral("Lap"));
+        const int f_dist = fields.position(QStringLiteral("dist"));
+        const int f_hrs = fields.position(QStringLiteral("Hrs"));
+        const int f_min = fields.position(QStringLiteral("Min"));
+        const int f_sec = fields.position(QStringLiteral("Sec"));
+        const int f_pace = fields.position(QStringLiteral("Pace"));
 
-        const int total = static_cast<int>(rows.size());
+        const int total = log.rowCount(table);
         if (progress_.started) progress_.started(Step::Laps, total);
         CachedStatement st = lb.db().cached(QStringLiteral(
             "INSERT INTO Laps (Run, Lap, Dist, Hrs, Min, Sec, pace) VALUES (?, ?, ?, ?, ?, ?, ?)"));
         int count = 0;
-        for (const OldRow& old : rows) {
+        log.eachRow(table, [&](const OldRow& old) {
             ++count;
             st->reset();
             // A lap whose run is not among the old runs is kept without one.
@@ -289,7 +322,7 @@ class Converter {
             st->bind(7, old.text(f_pace));
             st->run();
             if (progress_.record) progress_.record(Step::Laps, count, total);
-        }
+        });
         finish(Step::Laps, count, result);
     }
 

@@ -30,8 +30,8 @@ qint64 addressSpaceInUse() {
     return static_cast<qint64>(pages) * ::sysconf(_SC_PAGESIZE);
 }
 
-[[noreturn]] void childMain(int out, const std::function<std::string()>& work,
-                            const ChildLimits& limits, qint64 inUse) {
+[[noreturn]] void childMain(const std::function<int()>& work, const ChildLimits& limits,
+                            qint64 inUse) {
     // A damaged file can make a library print without end.
     const int quiet = ::open("/dev/null", O_RDWR);
     if (quiet >= 0) {
@@ -53,27 +53,57 @@ qint64 addressSpaceInUse() {
     sigaddset(&alarmOnly, SIGALRM);
     ::sigprocmask(SIG_UNBLOCK, &alarmOnly, nullptr);
     ::alarm(static_cast<unsigned>(limits.seconds));
-    std::string bytes;
+    int status = 3;
     try {
-        bytes = work();
+        status = work();
     } catch (...) {
-        ::_exit(3);
+        status = 3;
     }
+    ::_exit(status);
+}
+
+bool writeAll(int out, const char* data, size_t size) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(out, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = ::write(out, data + done, size - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            ::_exit(4);
+            return false;
         }
         done += static_cast<size_t>(n);
     }
-    ::_exit(0);
+    return true;
 }
+
+// Exit statuses of the child beyond 0.
+constexpr int kCouldNotWrite = 4;
+
+// Runs `work` (its exit status) in a child; what it writes to the pipe it is
+// given comes back in `bytes`.
+ChildResult runChild(const std::function<int(int pipe)>& work, const ChildLimits& limits);
 
 }  // namespace
 
 ChildResult runLimited(const std::function<std::string()>& work, const ChildLimits& limits) {
+    return runChild(
+        [&work](int pipe) {
+            const std::string bytes = work();
+            return writeAll(pipe, bytes.data(), bytes.size()) ? 0 : kCouldNotWrite;
+        },
+        limits);
+}
+
+ChildResult runLimitedInto(int file, const std::function<bool(int file)>& work,
+                           const ChildLimits& limits) {
+    ChildResult result =
+        runChild([&work, file](int) { return work(file) ? 0 : kCouldNotWrite; }, limits);
+    result.bytes.clear();
+    return result;
+}
+
+namespace {
+
+ChildResult runChild(const std::function<int(int pipe)>& work, const ChildLimits& limits) {
     ChildResult result;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return result;
@@ -86,7 +116,8 @@ ChildResult runLimited(const std::function<std::string()>& work, const ChildLimi
     }
     if (pid == 0) {
         ::close(fds[0]);
-        childMain(fds[1], work, limits, inUse);
+        const int out = fds[1];
+        childMain([&work, out] { return work(out); }, limits, inUse);
     }
     ::close(fds[1]);
 
@@ -140,11 +171,15 @@ ChildResult runLimited(const std::function<std::string()>& work, const ChildLimi
         result.outcome = ChildResult::Outcome::TimedOut;
     } else if (!reaped || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
         result.outcome = ChildResult::Outcome::Finished;
+    } else if (WIFEXITED(status) && WEXITSTATUS(status) == kCouldNotWrite) {
+        result.outcome = ChildResult::Outcome::NoRoom;
     } else {
         result.outcome = ChildResult::Outcome::Failed;
     }
     if (result.outcome != ChildResult::Outcome::Finished) result.bytes.clear();
     return result;
 }
+
+}  // namespace
 
 }  // namespace kestrun::upgrade

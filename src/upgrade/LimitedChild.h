@@ -21,6 +21,7 @@ struct ChildResult {
         Finished,  // the work returned; `bytes` is what it produced
         TimedOut,  // stopped at the time limit
         Failed,    // crashed, ran out of memory, or could not be started
+        NoRoom,    // its output could not be written (the disk is full)
     };
     Outcome outcome = Outcome::Failed;
     std::string bytes;
@@ -30,5 +31,11 @@ struct ChildResult {
 // brings itself (no windows, no locks another thread may hold); its output
 // on stdout and stderr is discarded.
 ChildResult runLimited(const std::function<std::string()>& work, const ChildLimits& limits);
+
+// The same for work whose output may be large: it writes to `file` (open
+// for writing, read by the caller afterwards) as it goes, so neither process
+// holds it whole, and returns false when a write fails. `bytes` stays empty.
+ChildResult runLimitedInto(int file, const std::function<bool(int file)>& work,
+                           const ChildLimits& limits);
 
 }  // namespace kestrun::upgrade

@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <tuple>
+#include <vector>
+
 using namespace kestrun;
 using namespace kestrun::test;
 
@@ -309,6 +312,44 @@ TEST_F(UpgradeTest, WeightTrackersGetTheirCaloriesRecomputed) {
     const auto runs = Logbook(folder.file("Pat_Runner.mdb")).allRunsByDate();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].calories, 472);
+}
+
+// Keys and run numbers follow the dates, as if the runs had been added one by
+// one in date order after the template's own; runs of one day keep the old
+// table's order, and an old id given twice takes its laps to the earlier run.
+TEST_F(UpgradeTest, RunsAreKeyedInDateOrderAfterTheTemplatesKeys) {
+    old.add(old.log, "runs", {{"id", 3}, {"date", day(2002, 6, 1)}, {"disttot", 3.0}});
+    old.add(old.log, "runs", {{"id", 5}, {"date", day(2001, 1, 1)}, {"disttot", 5.0}});
+    old.add(old.log, "runs", {{"id", 3}, {"date", day(2001, 1, 1)}, {"disttot", 1.0}});
+    old.add(old.log, "runs", {{"id", 9}, {"date", day(1999, 9, 9)}, {"disttot", 9.0}});
+    old.add(old.log, "laps", {{"run", 3}, {"Lap", 1}, {"dist", 0.5}});
+    old.add(old.log, "laps", {{"run", 9}, {"Lap", 1}, {"dist", 0.9}});
+    qint64 templateKey = 0;
+    {
+        Logbook tpl(folder.file("runlog.mdb"));
+        Statement st = tpl.db().prepare(
+            "SELECT max(coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'runs'), 0), "
+            "coalesce((SELECT max(Run) FROM runs), 0))");
+        ASSERT_TRUE(st.step());
+        templateKey = st.integer(0);
+    }
+    run();
+    Logbook lb(folder.file("Pat_Runner.mdb"));
+    Statement st = lb.db().prepare("SELECT Run, RunNo, disttot FROM runs ORDER BY Run");
+    std::vector<std::tuple<qint64, qint64, double>> rows;
+    while (st.step()) rows.emplace_back(st.integer(0), st.integer(1), st.real(2));
+    const std::vector<std::tuple<qint64, qint64, double>> expected = {{templateKey + 1, 1, 9.0},
+                                                                      {templateKey + 2, 2, 5.0},
+                                                                      {templateKey + 3, 3, 1.0},
+                                                                      {templateKey + 4, 4, 3.0}};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(lb.laps(templateKey + 3).size(), 1u);
+    EXPECT_EQ(lb.laps(templateKey + 4).size(), 0u);
+    EXPECT_EQ(lb.laps(templateKey + 1).size(), 1u);
+    // The next run added gets the next key.
+    kestrun::Run next;
+    next.date = QDate(2003, 1, 1);
+    EXPECT_EQ(lb.insertRun(next), templateKey + 5);
 }
 
 TEST_F(UpgradeTest, EmptyOldTablesMakeAnEmptyLogbookWithoutTotals) {

@@ -124,6 +124,80 @@ TEST(JetReader, MissingTablesAndFilesAreErrorsThatSayWhat) {
     }
 }
 
+// The copy the reader's child writes, read back: each kind of value as the
+// fixtures' files give it, the rows one at a time in stored order or at the
+// positions asked for, in that order.
+TEST(JetReader, TheCopyReadsBackEveryKindOfValueInAnyOrder) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy");
+    {
+        QFile out(copy);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        kestrun::upgrade::JetCopyWriter w(out.handle());
+        w.opened(2);
+        w.unreadableTable("Broken");
+        w.table("Runs", 3, {"id", "Money", "Done", "Name", "Dist", "When"});
+        const char* ids[] = {"1", " 22 ", "-3"};
+        for (int i = 0; i < 3; ++i) {
+            w.row();
+            w.integer(ids[i]);
+            i == 1 ? w.null() : w.number(i == 0 ? "1.5000" : "x");
+            w.yesNo(i == 0 ? "1" : "0");
+            w.text(i == 2 ? "" : "Park £");
+            w.real(0.25 * i);
+            w.date(36526.75 + i);  // 2000-01-01 18:00
+        }
+        w.endTable();
+        ASSERT_TRUE(w.finish());
+    }
+    const auto db = JetDatabase::fromCopy("kestrun.mdb", copy);
+    EXPECT_EQ(db->tables(), (QStringList{"Broken", "Runs"}));
+    EXPECT_EQ(db->rowCount("runs"), 3);
+    EXPECT_THROW(db->rows("Broken"), OldDataError);
+    const std::vector<OldRow> rows = db->rows("Runs");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].value("id"), QVariant(qlonglong(22)));
+    EXPECT_EQ(rows[2].value("id"), QVariant(qlonglong(-3)));
+    EXPECT_EQ(rows[0].value("Money"), QVariant(1.5));
+    EXPECT_TRUE(rows[1].value("Money").isNull());
+    EXPECT_EQ(rows[2].value("Money"), QVariant(0.0));  // not a number
+    EXPECT_EQ(rows[0].value("Done"), QVariant(qlonglong(1)));
+    EXPECT_EQ(rows[0].value("Name"), QVariant(QString::fromUtf8("Park £")));
+    EXPECT_EQ(rows[2].text("Name"), "");
+    EXPECT_EQ(rows[2].value("Dist"), QVariant(0.5));
+    EXPECT_EQ(rows[1].value("When").toDateTime(), QDateTime(QDate(2000, 1, 2), QTime(18, 0)));
+    const int when = rows[1].position("When");
+    EXPECT_EQ(rows[1].plainValue(when).toDateTime().date(), QDate(2000, 1, 2));
+    EXPECT_EQ(rows[1].plainValue(when).toDateTime().time(), QTime(18, 0));
+
+    std::vector<std::pair<int, qint64>> seen;
+    db->eachRowAt("runs", {2, 0, 1}, [&seen](int at, const OldRow& r) {
+        seen.emplace_back(at, r.value("id").toLongLong());
+    });
+    EXPECT_EQ(seen, (std::vector<std::pair<int, qint64>>{{2, -3}, {0, 1}, {1, 22}}));
+    EXPECT_THROW(db->eachRowAt("runs", {3}, [](int, const OldRow&) {}), OldDataError);
+}
+
+// A copy cut short is damaged, whatever it holds up to the cut.
+TEST(JetReader, ACopyCutShortIsDamaged) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy");
+    QFile out(copy);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    {
+        kestrun::upgrade::JetCopyWriter w(out.handle());
+        w.opened(1);
+        w.table("T", 1, {"a"});
+        w.row();
+        w.text("abc");
+        w.endTable();
+        ASSERT_TRUE(w.finish());
+    }
+    out.resize(out.size() - 2);
+    out.close();
+    EXPECT_THROW(JetDatabase::fromCopy("user.mdb", copy), OldDataError);
+}
+
 QByteArray sha256(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
