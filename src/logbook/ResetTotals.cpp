@@ -1,6 +1,7 @@
 #include "logbook/ResetTotals.h"
 
 #include "logbook/Logbook.h"
+#include "logbook/Quantities.h"
 #include "logbook/Values.h"
 
 #include <optional>
@@ -109,9 +110,10 @@ Items itemsOf(const Logbook& book, CatalogKind kind) {
         item.worst = minutesValue(paced ? row.worstPace : row.worstTime);
         if (paced) {
             item.timeStart = row.secs.isEmpty() ? 0
-                                                : values::leadingNumber(row.hrs) * 3600 +
-                                                      values::leadingNumber(row.mins) * 60 +
-                                                      values::leadingNumber(row.secs);
+                                                : Duration::of(values::leadingNumber(row.hrs),
+                                                               values::leadingNumber(row.mins),
+                                                               values::leadingNumber(row.secs))
+                                                      .seconds;
             item.distance = values::leadingNumber(row.distance);
         }
         item.row = std::move(row);
@@ -182,9 +184,9 @@ void addToPacedItem(Item& item, const RunRow& r, double pace) {
     // The sums as their texts would read back: whole hours, minutes and
     // seconds, and the distance rounded to two decimals.
     const double start =
-        item.last ? item.time.hours * 3600.0 + item.time.minutes * 60.0 + item.time.seconds
+        item.last ? Duration::of(item.time.hours, item.time.minutes, item.time.seconds).seconds
                   : item.timeStart;
-    item.time = values::splitSeconds(start + (r.hrs * 3600.0 + r.mins * 60.0 + r.secs));
+    item.time = values::splitSeconds(start + Duration::of(r.hrs, r.mins, r.secs).seconds);
     item.distanceUnrounded = item.distance + r.distance;
     item.distance = values::roundHalfAway(item.distanceUnrounded, 2);
     ++c.noRuns;
