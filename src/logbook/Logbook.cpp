@@ -372,13 +372,27 @@ void Logbook::bindRun(Statement& st, const Run& r) const {
     st.bind(i++, r.imageNo);
 }
 
+namespace {
+
+// The run's columns a write binds, in bindRun's order: all but the key.
+const QStringList& writtenRunFields() {
+    static const QStringList fields = schema::columnNames(QStringLiteral("runs")).mid(1);
+    return fields;
+}
+
+// The insert of a run's written columns, and of its key after them.
+QString insertRunSql(bool withKey) {
+    QStringList fields = writtenRunFields();
+    if (withKey) fields << QStringLiteral("Run");
+    return QStringLiteral("INSERT INTO runs (%1) VALUES (%2)")
+        .arg(fields.join(QStringLiteral(", ")),
+             QStringList(fields.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
 qint64 Logbook::insertRun(const Run& run) {
-    static const QString sql = [] {
-        const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
-        QStringList marks;
-        for (int i = 0; i < fields.count(QLatin1Char(',')) + 1; ++i) marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO runs (%1) VALUES (%2)").arg(fields, marks.join(", "));
-    }();
+    static const QString sql = insertRunSql(false);
     CachedStatement st = db_.cached(sql);
     bindRun(*st, run);
     st->run();
@@ -386,24 +400,16 @@ qint64 Logbook::insertRun(const Run& run) {
 }
 
 void Logbook::insertRunWithKey(const Run& run) {
-    static const QString sql = [] {
-        const QString fields = kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2);
-        QStringList marks;
-        for (int i = 0; i < fields.count(QLatin1Char(',')) + 2; ++i) marks << QStringLiteral("?");
-        return QStringLiteral("INSERT INTO runs (%1, Run) VALUES (%2)")
-            .arg(fields, marks.join(", "));
-    }();
-    static const int keyAt = static_cast<int>(kRunFields.count(QLatin1Char(','))) + 1;
+    static const QString sql = insertRunSql(true);
     CachedStatement st = db_.cached(sql);
     bindRun(*st, run);
-    st->bind(keyAt, run.run);
+    st->bind(static_cast<int>(writtenRunFields().size()) + 1, run.run);
     st->run();
 }
 
 void Logbook::updateRun(const Run& run) {
-    static const QStringList fields =
-        kRunFields.mid(kRunFields.indexOf(QLatin1Char(',')) + 2).split(QStringLiteral(", "));
-    static const QString sql = [] {
+    const QStringList& fields = writtenRunFields();
+    static const QString sql = [&fields] {
         QStringList sets;
         for (const QString& f : fields) sets << f + QStringLiteral(" = ?");
         return QStringLiteral("UPDATE runs SET %1 WHERE Run = ?").arg(sets.join(", "));
