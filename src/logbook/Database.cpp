@@ -573,4 +573,28 @@ void compactInPlace(const QString& path) {
     }
 }
 
+QStringList dropIndexes(const Database& db, const QString& table, const QString& column) {
+    QStringList names, made;
+    {
+        QString sql = QStringLiteral(
+            "SELECT name, sql FROM sqlite_master AS m WHERE type = 'index' AND sql IS NOT NULL "
+            "AND tbl_name = ? COLLATE NOCASE");
+        if (!column.isEmpty())
+            sql += QStringLiteral(
+                " AND EXISTS (SELECT 1 FROM pragma_index_info(m.name) WHERE name = ? "
+                "COLLATE NOCASE)");
+        Statement st = db.prepare(sql);
+        st.bind(1, table);
+        if (!column.isEmpty()) st.bind(2, column);
+        while (st.step()) {
+            names << st.text(0);
+            made << st.text(1);
+        }
+    }
+    for (const QString& name : names)
+        db.exec(QStringLiteral("DROP INDEX \"%1\"")
+                    .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
+    return made;
+}
+
 }  // namespace kestrun

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "logbook/Error.h"
@@ -213,5 +214,10 @@ void compactFile(const QString& path);
 // other programs as every write does. Throws DbError, the file as it was,
 // when it stays busy ("in use by another program") or the compaction fails.
 void compactInPlace(const QString& path);
+
+// Drops the indexes of `table` (only those holding `column`, when one is
+// named) and returns the statements that make them again, for writes of
+// many rows that build an index afresh faster than they move its entries.
+QStringList dropIndexes(const Database& db, const QString& table, const QString& column = {});
 
 }  // namespace kestrun

@@ -242,26 +242,6 @@ struct RunTexts {
     QString paceTot, totalTime, milestoneTime;
 };
 
-// Drops the indexes of the runs that hold their number and returns the
-// statements that make them again.
-std::vector<QString> dropNumberIndexes(const Database& db) {
-    std::vector<QString> made, names;
-    {
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT name, sql FROM sqlite_master AS m WHERE type = 'index' AND tbl_name = 'runs' "
-            "COLLATE NOCASE AND sql IS NOT NULL AND EXISTS (SELECT 1 FROM "
-            "pragma_index_info(m.name) WHERE name = 'RunNo' COLLATE NOCASE)"));
-        while (st.step()) {
-            names.push_back(st.text(0));
-            made.push_back(st.text(1));
-        }
-    }
-    for (const QString& name : names)
-        db.exec(QStringLiteral("DROP INDEX \"%1\"")
-                    .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
-    return made;
-}
-
 // The share of the file's pages on its free list.
 double freeShare(const QString& path) {
     Database db(path, Database::Mode::ReadOnly);
@@ -341,8 +321,9 @@ int rebuildTotals(Logbook& book, ResetChoice choice, const ResetProgress& progre
     const int total = static_cast<int>(rewrites.size());
     // When many runs move (one early run added shifts them all), moving each
     // one's entry in the number index costs more than building it afresh.
-    const std::vector<QString> indexes =
-        renumbered * 10 > total ? dropNumberIndexes(db) : std::vector<QString>{};
+    const QStringList indexes =
+        renumbered * 10 > total ? dropIndexes(db, QStringLiteral("runs"), QStringLiteral("RunNo"))
+                                : QStringList();
     Statement texts = db.prepare(QStringLiteral(
         "UPDATE runs SET RunNo = ?, PaceTot = ?, TotalTime = ?, MilestoneTime = ? WHERE Run = ?"));
     Statement number = db.prepare(QStringLiteral("UPDATE runs SET RunNo = ? WHERE Run = ?"));

@@ -49,19 +49,8 @@ bool flag(const OldRow& row, const QString& field) {
 // Drops the indexes of the tables and gives the statements that make them
 // again.
 QStringList dropIndexesOf(const Database& db, std::initializer_list<const char*> tables) {
-    QStringList names, made;
-    for (const char* table : tables) {
-        Statement st = db.prepare(QStringLiteral(
-            "SELECT name, sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-            "AND tbl_name = ? COLLATE NOCASE"));
-        st.bind(1, QString::fromLatin1(table));
-        while (st.step()) {
-            names << st.text(0);
-            made << st.text(1);
-        }
-    }
-    for (const QString& name : names)
-        db.exec(QStringLiteral("DROP INDEX \"%1\"").arg(QString(name).replace('"', "\"\"")));
+    QStringList made;
+    for (const char* table : tables) made << dropIndexes(db, QString::fromLatin1(table));
     return made;
 }
 
