@@ -340,6 +340,17 @@ ListQueryText prepareListQuery(ListId id, ListState& state) {
     return {sql, gridCaption(state.SearchCaption, state.SortColumns)};
 }
 
+ListQueryText listQueryFor(ListId list, const QString& listMode, ListState& state) {
+    ListState runsOwn;
+    const bool foreign = list == ListId::Runs && listIdForMode(listMode) != ListId::Runs;
+    return prepareListQuery(list, foreign ? runsOwn : state);
+}
+
+bool searchQueried(ListId list, const QString& listMode, const ListState& state) {
+    return list == ListId::Runs && listIdForMode(listMode) == ListId::Runs &&
+           state.SearchActive == 1;
+}
+
 // ---------------------------------------------------------------- ListRows
 
 qint64 ListRows::integer(int row, int column) const {

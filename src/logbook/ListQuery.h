@@ -110,6 +110,13 @@ struct ListQueryText {
 // query text and the caption; for the runs list, SearchActive becomes 1 when a
 // condition is in force and 0 otherwise.
 ListQueryText prepareListQuery(ListId id, ListState& state);
+// The same for `list` while `listMode` is the current list: the runs list,
+// queried while another list is current, starts from its own defaults
+// instead of taking that list's condition and order.
+ListQueryText listQueryFor(ListId list, const QString& listMode, ListState& state);
+// After listQueryFor: the runs list was queried with its own search, which
+// the lifetime figures then follow.
+bool searchQueried(ListId list, const QString& listMode, const ListState& state);
 QString gridCaption(const QString& searchCaption, const QString& sortColumns);
 
 // A list's rows, read in one pass: the grid's columns only, texts kept as

@@ -7,16 +7,13 @@
 namespace kestrun {
 
 ListQueryText Lists::queryFor(ListId list) {
-    ListState runsOwn;
-    const bool foreign = list == ListId::Runs && listIdForMode(ListMode) != ListId::Runs;
-    ListState& state = foreign ? runsOwn : static_cast<ListState&>(*this);
-    ListQueryText query = prepareListQuery(list, state);
+    ListQueryText query = listQueryFor(list, ListMode, *this);
     if (list == ListId::Runs) RunsSql = query.sql;
     return query;
 }
 
 bool Lists::searchQueried(ListId list) const {
-    return list == ListId::Runs && listIdForMode(ListMode) == ListId::Runs && SearchActive == 1;
+    return kestrun::searchQueried(list, ListMode, *this);
 }
 
 QString Session::filePath(const QString& name) const {

@@ -85,13 +85,9 @@ struct Lists : ListState, RunSearch {
     // Column header menu.
     QString FilterColumn;
 
-    // The query text and caption of `list` from the list state; the runs
-    // list's is kept in RunsSql, which the totals of a search read. The runs
-    // list, refreshed while a catalog list is current, starts from its own
-    // defaults instead of taking the catalog's condition and order.
+    // listQueryFor with this state; the runs list's query is kept in
+    // RunsSql, which the totals of a search read.
     ListQueryText queryFor(ListId list);
-    // After queryFor: the runs list was queried with its own search, which
-    // the lifetime figures then follow.
     bool searchQueried(ListId list) const;
 };
 
