@@ -294,7 +294,11 @@ void ProgressTab::showGoal() {
 
     QChart* chart = chart_->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* a : chart->axes()) chart->removeAxis(a);
+    // removeAxis hands the axis back to us rather than deleting it.
+    for (QAbstractAxis* a : chart->axes()) {
+        chart->removeAxis(a);
+        delete a;
+    }
     auto* x = new QValueAxis;
     x->setRange(1, 366);
     x->setLabelFormat(QStringLiteral("%d"));
