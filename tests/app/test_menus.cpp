@@ -69,9 +69,9 @@ TEST_F(AppFixture, MainWindowMenusHaveTheirCaptionsAccessKeysAndSeparators) {
         {
             {QStringLiteral("&File"),
              QLatin1Char('F'),
-             {QStringLiteral("Exit=E&xit"), QStringLiteral("-"),
-              QStringLiteral("mnImport=&Import Runs..."),
-              QStringLiteral("RestoreSnapshot=Restore from &Snapshot...")}},
+             {QStringLiteral("mnImport=&Import Runs..."),
+              QStringLiteral("RestoreSnapshot=Restore from &Snapshot..."), QStringLiteral("-"),
+              QStringLiteral("Exit=E&xit")}},
             {QStringLiteral("&Logbooks"),
              QLatin1Char('L'),
              {QStringLiteral("PickRunner=Select another runner"),
