@@ -531,7 +531,8 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
         case Field::LapPace: {
             if (i >= int(runLaps.size())) return {};
             const Lap& lap = runLaps[i];
-            if (f == Field::Lap) return QString::number(lap.lap);
+            // Laps are kept from 0; the run entry screen and the printed book count from 1.
+            if (f == Field::Lap) return QString::number(lap.lap + 1);
             if (f == Field::LapDistance) return distanceText(lap.dist);
             if (f == Field::LapPace) return trimmedText(lap.pace);
             const values::TimeParts t = values::carryTimeParts(lap.hrs, lap.min, lap.sec);

@@ -57,8 +57,9 @@ class ReportTest : public ::testing::Test {
         kestrun::Run a = reportRun(1, QDate(2001, 3, 1), QStringLiteral("Park Loop"), 3.1, 24, 48);
         a.comments = QStringLiteral("Windy start");
         const qint64 first = log.insertRun(a);
-        log.replaceLaps(first, {Lap{first, 1, 1.55, 0, 12, 30, QStringLiteral("8:04")},
-                                Lap{first, 2, 1.55, 0, 12, 18, QStringLiteral("7:56")}});
+        // Laps are kept from 0, as the run entry screen saves them.
+        log.replaceLaps(first, {Lap{first, 0, 1.55, 0, 12, 30, QStringLiteral("8:04")},
+                                Lap{first, 1, 1.55, 0, 12, 18, QStringLiteral("7:56")}});
         log.insertRun(
             reportRun(2, QDate(2001, 3, 3), QStringLiteral("O'Malley's Hill"), 5.0, 45, 0));
         log.insertRun(reportRun(3, QDate(2001, 3, 7), QStringLiteral("Park Loop"), 3.1, 25, 10));
