@@ -2,6 +2,7 @@
 
 #include "logbook/Clock.h"
 #include "logbook/Database.h"
+#include "logbook/FileReplace.h"
 #include "logbook/Logbook.h"
 #include "logbook/Reports.h"
 #include "reports/ReportPreview.h"
@@ -111,8 +112,8 @@ int ReportEngine::printPages(const Logbook& logbook, const ReportRequest& reques
     }
     if (toFile) {
         printer_.setOutputFileName(target);
-        if (pages > 0 && QFile::exists(target) && !QFile::remove(target)) pages = 0;
-        if (pages > 0 && !QFile::rename(part, target)) pages = 0;
+        // One rename over the old file: there is never a moment without it.
+        if (pages > 0 && !replaceFileWith(target, part).isEmpty()) pages = 0;
         QFile::remove(part);
     }
     if (pages == 0)

@@ -1,8 +1,10 @@
 #include "ui/PdfOutput.h"
 
+#include "logbook/FileReplace.h"
 #include "ui/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -59,9 +61,33 @@ bool save(QWidget* parent, const QPrinter& paper, const QString& suggested,
           const PaintPages& paint) {
     const QString file = askFile(parent, suggested);
     if (file.isEmpty()) return false;
-    QPrinter pdf(QPrinter::HighResolution);
-    setUp(pdf, paper, file);
-    if (paint(&pdf)) return true;
+    // The pages go to a scratch name beside the file and take its name only
+    // when complete: a file of that name stays whole until then, and a crash
+    // or a cancel never leaves a half-written PDF under the runner's name.
+    const QString part = file + QStringLiteral(".part");
+    QFile::remove(part);
+    bool painted = false;
+    try {
+        QPrinter pdf(QPrinter::HighResolution);
+        setUp(pdf, paper, part);
+        pdf.setDocName(QFileInfo(file).completeBaseName());
+        painted = paint(&pdf);
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    QString failure;
+    if (painted) {
+        failure = replaceFileWith(file, part);
+        if (failure.isEmpty()) return true;
+    }
+    QFile::remove(part);
+    if (!failure.isEmpty()) {
+        MessageBox::warning(parent, QStringLiteral("Save as PDF"),
+                            QStringLiteral("The PDF file %1 could not be written: %2")
+                                .arg(QDir::toNativeSeparators(file), failure));
+        return false;
+    }
     MessageBox::warning(parent, QStringLiteral("Save as PDF"),
                         QStringLiteral("The PDF file %1 could not be written. Choose a folder "
                                        "you can write to.")
