@@ -12,6 +12,7 @@
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
 #include "ui/Product.h"
+#include "ui/ReadOnly.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -44,8 +45,11 @@ bool screenReady(DesktopApi& desktop, Screen screen, QWidget* parent) {
     return false;
 }
 
-bool openRunEntry(DesktopApi& desktop, QWidget* parent, const RunRequest& request) {
+bool openRunEntry(const Session& session, DesktopApi& desktop, QWidget* parent,
+                  const RunRequest& request) {
     if (!screenReady(desktop, Screen::RunEntry, parent)) return false;
+    // Refused before the main window is hidden, which would leave an empty desktop.
+    if (writesRefused(session, parent)) return false;
     desktop.showMainWindow(false);
     desktop.openRunEntry(request);
     return true;
@@ -199,7 +203,8 @@ void MonthPage::openDay(int day) {
         const auto item = lookUpDay(session_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
-            if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
+            if (openRunEntry(session_, desktop_, calendar_,
+                             RunRequest::existing(RunId(item->id), date)))
                 emit dayOpened(date);
             return;
         }
@@ -208,7 +213,7 @@ void MonthPage::openDay(int day) {
             return;
         }
     }
-    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
+    openRunEntry(session_, desktop_, calendar_, RunRequest::newRun(date));
 }
 
 // A day without a second line (no run with a distance, no event line) is
@@ -221,7 +226,7 @@ void MonthPage::delrecordmon() {
 }
 
 void MonthPage::newRun(const QDate& date) {
-    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
+    openRunEntry(session_, desktop_, calendar_, RunRequest::newRun(date));
 }
 
 void MonthPage::addEvent() {
@@ -321,7 +326,8 @@ void YearPage::openDay(const QDate& date) {
         const auto item = lookUpDay(session_, calendar_, date);
         if (!item) return;
         if (item->kind == calendar::DayItem::Run) {
-            if (openRunEntry(desktop_, calendar_, RunRequest::existing(RunId(item->id), date)))
+            if (openRunEntry(session_, desktop_, calendar_,
+                             RunRequest::existing(RunId(item->id), date)))
                 clearDay(date);
             return;
         }
@@ -330,7 +336,7 @@ void YearPage::openDay(const QDate& date) {
             return;
         }
     }
-    openRunEntry(desktop_, calendar_, RunRequest::newRun(date));
+    openRunEntry(session_, desktop_, calendar_, RunRequest::newRun(date));
 }
 
 void YearPage::delrecordyr(const QDate& date) {

@@ -10,6 +10,7 @@
 #include "ui/BusyDialog.h"
 #include "ui/Failures.h"
 #include "ui/MessageBox.h"
+#include "ui/ReadOnly.h"
 #include "ui_DataTab.h"
 
 #include <QEvent>
@@ -384,6 +385,8 @@ void DataTab::editruns() {
     const bool hasRun = row >= 0 && row < rows.rowCount() && !rows.text(row, 1).isEmpty() &&
                         rows.text(row, 0) != QLatin1String("*");
     lists_.ListPosition = std::max(row, 0);
+    // Refused before the main window is hidden, which would leave an empty desktop.
+    if (writesRefused(session_, this)) return;
     desktop_.showMainWindow(false);
     QDate runDate;
     if (hasRun) {
@@ -403,6 +406,7 @@ void DataTab::onNew() {
     const ListId list = listIdForMode(lists_.ListMode);
     if (!desktop_.hasScreen(editorFor(list))) return;
     if (list == ListId::Runs) {
+        if (writesRefused(session_, this)) return;
         desktop_.showMainWindow(false);
         desktop_.openRunEntry(RunRequest::newRun(Clock::today()));
         return;

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QProcess>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -154,6 +155,20 @@ TEST_F(AppFixture, SecondWindowOnALogbookOpensItReadOnly) {
         desk->openScreen(s);
         EXPECT_TRUE(anyMessageContains(QStringLiteral("read-only"))) << static_cast<int>(s);
     }
+    // New runs asked for on the month calendar and the Data tab are refused
+    // while the main window stays: nothing is hidden first.
+    main->selectTab(ShowRuns::Month);
+    const auto refusedInPlace = [&](QPushButton* button) {
+        ASSERT_NE(button, nullptr);
+        MessageBox::clearShown();
+        button->click();
+        EXPECT_TRUE(anyMessageContains(QStringLiteral("read-only"))) << lastMessage().toStdString();
+        EXPECT_TRUE(main->isVisibleTo(desk.get())) << button->objectName().toStdString();
+    };
+    refusedInPlace(main->findChild<QPushButton*>(QStringLiteral("btNewRun")));
+    main->selectTab(ShowRuns::Data);
+    main->findChild<QPushButton*>(QStringLiteral("List_Runs"))->click();
+    refusedInPlace(main->findChild<QPushButton*>(QStringLiteral("New")));
     // Every tab reads without a failure told.
     MessageBox::clearShown();
     for (int tab : {ShowRuns::Month, ShowRuns::Year, ShowRuns::Data, ShowRuns::Chart}) {
