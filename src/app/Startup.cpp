@@ -43,14 +43,30 @@ RunnerStart runnerStart(const Runner& runner) {
     return s;
 }
 
+namespace {
+
+// A name a watch or a watch service gives its files: opened with Kestrun from
+// a file manager, they are imported.
+bool isWatchFileName(const QString& name) {
+    QString lower = name.toLower();
+    if (lower.endsWith(u".zip")) return true;
+    if (lower.endsWith(u".gz")) lower.chop(3);
+    return lower.endsWith(u".fit") || lower.endsWith(u".tcx") || lower.endsWith(u".gpx");
+}
+
+}  // namespace
+
 QStringList importArguments(const QStringList& arguments) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--import"));
-    if (at < 0) return {};
     QStringList files;
-    for (qsizetype i = at + 1; i < arguments.size(); ++i) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (i == at) continue;
+        const bool afterOption = at >= 0 && i > at;
+        if (!afterOption && (a.startsWith(QLatin1Char('-')) || !isWatchFileName(a))) continue;
         // A file manager hands over names relative to where it started us;
         // the program's own folder becomes the working folder at start-up.
-        files << QFileInfo(arguments[i]).absoluteFilePath();
+        files << QFileInfo(a).absoluteFilePath();
     }
     return files;
 }

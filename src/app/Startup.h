@@ -46,8 +46,9 @@ struct RunnerStart {
 };
 RunnerStart runnerStart(const Runner& runner);
 
-// The watch files named on the command line after "--import" (every
-// argument that follows it); empty without the option.
+// The watch files named on the command line: every argument after
+// "--import", and any other argument named as a watch file or archive
+// (.fit, .tcx, .gpx, their .gz, .zip), as "Open with" hands them over.
 QStringList importArguments(const QStringList& arguments);
 
 // Start-up steps on the files. Each returns a problem instead of throwing,

@@ -3,6 +3,7 @@
 #include "help/ProductPicture.h"
 #include "logbook/DataFolder.h"
 #include "ui/AppState.h"
+#include "ui/CommandLine.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 
@@ -32,6 +33,8 @@ bool setFolders(kestrun::AppState& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --help and --version answer without a window, even without a display.
+    if (kestrun::answerCommandLine(argc, argv, QStringLiteral("kestrun"))) return 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName(kestrun::product::kName);
     QApplication::setWindowIcon(kestrun::productIcon());

@@ -1,5 +1,6 @@
 // ferrox3: converts the data of one version-2 runner into a new logbook.
 #include "logbook/DataFolder.h"
+#include "ui/CommandLine.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
 #include "upgrade/JetReader.h"
@@ -9,6 +10,8 @@
 #include <QDir>
 
 int main(int argc, char** argv) {
+    // --help and --version answer without a window, even without a display.
+    if (kestrun::answerCommandLine(argc, argv, QStringLiteral("ferrox3"))) return 0;
     QApplication app(argc, argv);
     // The data folder is also the current folder, as the old files are
     // looked for there at first.

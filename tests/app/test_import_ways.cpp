@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "importing/ImportRuns.h"
 #include "logbook/ImportRecord.h"
+#include "ui/CommandLine.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -109,6 +110,22 @@ TEST(ImportArguments, FilesAfterTheOptionWithFullPaths) {
     EXPECT_TRUE(importArguments({"kestrun", "--import"}).isEmpty());
     EXPECT_EQ(importArguments({"kestrun", "--import", "/data/a.fit", "week 2.zip"}),
               QStringList({"/data/a.fit", QDir::current().absoluteFilePath("week 2.zip")}));
+    // "Open with Kestrun" on watch files names them alone; a logbook is opened, not imported.
+    EXPECT_EQ(importArguments({"kestrun", "/data/Runner.mdb", "/data/b.FIT", "/data/c.gpx.gz",
+                               "--style", "/data/notes.txt"}),
+              QStringList({"/data/b.FIT", "/data/c.gpx.gz"}));
+}
+
+TEST(CommandLine, HelpAndVersionAnswerWithoutStarting) {
+    EXPECT_FALSE(commandLineAnswer({"kestrun", "/data/Runner.mdb"}, "kestrun"));
+    EXPECT_FALSE(commandLineAnswer({"kestrun", "--", "--help"}, "kestrun"));
+    EXPECT_EQ(commandLineAnswer({"kestrun", "--version"}, "kestrun"),
+              QStringLiteral("kestrun 3.3\n"));
+    for (const char* program : {"kestrun", "ferrox3"}) {
+        const auto help = commandLineAnswer({program, "-h"}, program);
+        ASSERT_TRUE(help);
+        EXPECT_TRUE(help->startsWith(QStringLiteral("Usage: ") + program)) << help->toStdString();
+    }
 }
 
 TEST_F(ImportWays, CommandLineFilesOpenTheWindowAfterStartUp) {
