@@ -27,7 +27,30 @@ if [[ $mode == layout ]]; then
     app=example.kestrun.Kestrun
     desktop=$usr/share/applications/$app.desktop
     [[ -s $desktop ]] || fail "the menu entry is missing"
-    grep -qx 'Exec=kestrun %f' "$desktop" || fail "the menu entry does not open a logbook file"
+    grep -qx 'Exec=kestrun %F' "$desktop" || fail "the menu entry does not open the files it is given"
+    for type in application/x-msaccess application/vnd.ant.fit application/gpx+xml \
+                application/vnd.garmin.tcx+xml; do
+        grep -q "^MimeType=.*$type;" "$desktop" || fail "the menu entry does not open $type"
+    done
+    mime=$usr/share/mime/packages/$app.xml
+    [[ -s $mime ]] || fail "the watch files' types are missing"
+    for type in application/vnd.ant.fit application/vnd.garmin.tcx+xml; do
+        grep -q "type=\"$type\"" "$mime" || fail "$type is not described"
+    done
+    if command -v xmllint > /dev/null; then xmllint --noout "$mime"; fi
+    [[ -s $usr/share/doc/kestrun/copyright ]] || fail "the copyright file is missing"
+    grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+        "$usr/share/doc/kestrun/copyright" || fail "the copyright file is not machine-readable"
+    for program in kestrun ferrox3; do
+        page=$usr/share/man/man1/$program.1.gz
+        [[ -s $page ]] || fail "the manual page of $program is missing"
+        if command -v groff > /dev/null; then
+            text=$(zcat "$page" | groff -man -Tutf8 -ww 2>&1 >/dev/null)
+            [[ -z $text ]] || fail "the manual page of $program has faults: $text"
+            zcat "$page" | groff -man -Tascii -P-cbou 2>/dev/null | grep -q -- '--version' ||
+                fail "the manual page of $program does not show its options"
+        fi
+    done
     grep -qx "Icon=$app" "$desktop" || fail "the menu entry names another icon"
     [[ -s $usr/share/icons/hicolor/scalable/apps/$app.svg ]] || fail "the icon is missing"
     [[ -s $usr/share/metainfo/$app.metainfo.xml ]] || fail "the AppStream metainfo is missing"
@@ -36,7 +59,7 @@ if [[ $mode == layout ]]; then
         appstreamcli validate --no-net "$usr/share/metainfo/$app.metainfo.xml" > /dev/null
     fi
     # The developer's own files in the build's program folder never ship.
-    unexpected=$(cd "$usr" && find . -type f | grep -v -E '^\./(bin/(kestrun|ferrox3)|share/kestrun/[^/]+|share/applications/[^/]+\.desktop|share/icons/hicolor/scalable/apps/[^/]+\.svg|share/metainfo/[^/]+\.xml)$' || true)
+    unexpected=$(cd "$usr" && find . -type f | grep -v -E '^\./(bin/(kestrun|ferrox3)|share/kestrun/[^/]+|share/applications/[^/]+\.desktop|share/icons/hicolor/scalable/apps/[^/]+\.svg|share/metainfo/[^/]+\.xml|share/mime/packages/[^/]+\.xml|share/doc/kestrun/copyright|share/man/man1/(kestrun|ferrox3)\.1\.gz)$' || true)
     [[ -z $unexpected ]] || fail "unexpected installed files: $unexpected"
     echo "layout ok"
     exit 0
