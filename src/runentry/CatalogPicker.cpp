@@ -2,9 +2,30 @@
 
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace kestrun {
+
+namespace {
+
+// The width a column needs to show its heading and every cell whole.
+int wholeWidth(const QTableView& table, const QString& caption,
+               const std::vector<QStringList>& rows, size_t col) {
+    const QHeaderView* header = table.horizontalHeader();
+    int needed = header->fontMetrics().horizontalAdvance(caption) +
+                 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const int margin =
+        2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+    const QFontMetrics metrics = table.fontMetrics();
+    for (const QStringList& cells : rows)
+        needed = std::max(needed, metrics.horizontalAdvance(cells.value(qsizetype(col))) + margin);
+    return needed;
+}
+
+}  // namespace
 
 CatalogPicker::CatalogPicker(QWidget* parent) : QComboBox(parent) {
     setEditable(true);
@@ -48,9 +69,13 @@ void CatalogPicker::showList(const PickerList& list) {
     int width = 0;
     for (size_t col = 0; col < columns.size(); ++col) {
         table->setColumnHidden(int(col), columns[col].hidden);
-        // Widths are given in twips: 15 to a pixel.
-        table->setColumnWidth(int(col), columns[col].widthTwips / 15);
-        if (!columns[col].hidden) width += columns[col].widthTwips / 15;
+        if (columns[col].hidden) continue;
+        // Widths are given in twips (15 to a pixel), and grow to show every
+        // heading and figure whole in the runner's font.
+        const int columnWidth = std::max(columns[col].widthTwips / 15,
+                                         wholeWidth(*table, columns[col].caption, list.rows, col));
+        table->setColumnWidth(int(col), columnWidth);
+        width += columnWidth;
     }
     table->horizontalHeader()->setStretchLastSection(false);
     table->setMinimumWidth(width + 24);

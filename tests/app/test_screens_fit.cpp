@@ -22,6 +22,7 @@
 #include "upgrade/UpgradeStatus.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -30,16 +31,20 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QGraphicsView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace kestrun;
 using kestrun::test::AppFixture;
@@ -63,7 +68,15 @@ QString shownText(const QWidget* w) {
     if (auto* b = qobject_cast<const QAbstractButton*>(w)) return b->text();
     if (auto* d = qobject_cast<const QDateTimeEdit*>(w)) return d->text();
     if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
     return {};
+}
+
+// Text the program put there and the runner reads whole: a box the runner
+// cannot type into, or a figure (typed names and comments may scroll).
+bool mustShowWhole(const QLineEdit* e) {
+    static const QRegularExpression figure(QStringLiteral("^[-+0-9.,:/ ]+$"));
+    return e->isReadOnly() || !e->isEnabled() || figure.match(e->text().trimmed()).hasMatch();
 }
 
 // Why the control shows less than its text, or an empty text when it shows it all.
@@ -77,6 +90,18 @@ QString cutOff(const QWidget* w) {
         const int needed = c->fontMetrics().horizontalAdvance(c->currentText());
         if (field.width() < needed)
             return QStringLiteral("field %1 < text %2").arg(field.width()).arg(needed);
+        return {};
+    }
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+        if (!mustShowWhole(e) || qobject_cast<const QComboBox*>(e->parentWidget())) return {};
+        // The box's frame and the two pixels the line edit keeps on each side.
+        const int frame =
+            e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+        const QMargins margins = e->textMargins();
+        const int room =
+            e->contentsRect().width() - margins.left() - margins.right() - 2 * frame - 2 * 2;
+        const int needed = e->fontMetrics().horizontalAdvance(e->text());
+        if (room < needed) return QStringLiteral("room %1 < text %2").arg(room).arg(needed);
         return {};
     }
     if (auto* l = qobject_cast<const QLabel*>(w); l && l->wordWrap()) {
@@ -133,6 +158,43 @@ void expectChartTextsWhole(QWidget* window, const QString& shot) {
     }
 }
 
+// A grid shows every column heading whole, and every figure in its cells
+// (texts such as remarks may end in "..." where the column is narrow).
+void expectGridWhole(const QAbstractItemView* view, const QString& shot) {
+    const QAbstractItemModel* model = view->model();
+    if (!model) return;
+    const auto* table = qobject_cast<const QTableView*>(view);
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (!header) return;
+    const QString name = describe(view);
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    static const QRegularExpression figure(QStringLiteral("^[-+0-9.,:/ ]+$"));
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (header->isSectionHidden(c) || header->sectionSize(c) == 0) continue;
+        const int width = header->sectionSize(c);
+        if (header->isVisible()) {
+            const QString heading = model->headerData(c, Qt::Horizontal).toString();
+            const int needed =
+                header->fontMetrics().horizontalAdvance(heading) +
+                2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+            EXPECT_GE(width, needed) << shot.toStdString() << ": " << name.toStdString()
+                                     << " heading \"" << heading.toStdString() << "\" is cut";
+        }
+        const int rows = std::min(model->rowCount(), 200);
+        for (int r = 0; r < rows; ++r) {
+            if (table && table->isRowHidden(r)) continue;
+            // Spaces before a figure take room as well.
+            const QString text = model->index(r, c).data().toString();
+            if (text.trimmed().isEmpty() || !figure.match(text.trimmed()).hasMatch()) continue;
+            const int needed = view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+            EXPECT_GE(width, needed)
+                << shot.toStdString() << ": " << name.toStdString() << " row " << r << " column "
+                << c << " \"" << text.toStdString() << "\" is cut";
+        }
+    }
+}
+
 // Checks one window as it is on screen, and saves its picture.
 void expectFits(QWidget* window, const QString& shot) {
     SCOPED_TRACE(shot.toStdString());
@@ -156,6 +218,8 @@ void expectFits(QWidget* window, const QString& shot) {
         EXPECT_TRUE(clip.isEmpty()) << describe(w).toStdString() << " \"" << text.toStdString()
                                     << "\" is clipped by " << clip.toStdString();
     }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->window() == window) expectGridWhole(view, shot);
     expectChartTextsWhole(window, shot);
     if (!shotsFolder().isEmpty()) {
         QDir().mkpath(shotsFolder());
@@ -173,7 +237,8 @@ class ScreensFit : public AppFixture {
     }
 
     // Runs open(); the first modal window it shows is checked and closed.
-    void checkModal(const QString& shot, const std::function<void()>& open) {
+    void checkModal(const QString& shot, const std::function<void()>& open,
+                    const std::function<void(QWidget*)>& also = {}) {
         bool seen = false;
         QTimer poll;
         poll.setInterval(20);
@@ -183,6 +248,7 @@ class ScreensFit : public AppFixture {
             seen = true;
             poll.stop();
             expectFits(w, shot);
+            if (also) also(w);
             if (auto* d = qobject_cast<QDialog*>(w))
                 d->reject();
             else
@@ -254,6 +320,26 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
         return [this, screen] { desk->openScreen(screen); };
     };
     checkModal(QStringLiteral("RunLog"), open(Screen::RunEntry));
+    // A run with its course, milestone and shoes filled in, and the lists
+    // of its pickers dropped down.
+    const std::optional<kestrun::Run> run = state.LogDb->lastAddedRun();
+    ASSERT_TRUE(run);
+    checkModal(
+        QStringLiteral("RunLog-run"),
+        [&] { desk->openRunEntry(RunRequest::existing(RunId(run->run), run->date)); },
+        [](QWidget* w) {
+            int dropped = 0;
+            for (QComboBox* picker : w->findChildren<QComboBox*>()) {
+                if (!picker->isVisible() || !picker->isEditable()) continue;
+                ++dropped;
+                picker->showPopup();
+                QApplication::processEvents();
+                expectGridWhole(picker->view(),
+                                QStringLiteral("RunLog-run ") + picker->objectName());
+                picker->hidePopup();
+            }
+            EXPECT_EQ(dropped, 4) << "the course, milestone, type and shoe pickers";
+        });
     checkModal(QStringLiteral("Course"), open(Screen::CourseEditor));
     checkModal(QStringLiteral("Milestone"), open(Screen::MilestoneEditor));
     checkModal(QStringLiteral("Type"), open(Screen::TypeEditor));
