@@ -233,15 +233,12 @@ bool DeskTop::firstActivation() {
         if (!askForSample(r.detail) || !useSampleLogbook()) return false;
         onSample = true;
     }
-    if (state_.CurrentRunnerId == kNoRunner) state_.RunnerName = runner.runner;
-
-    if (const QString told = state_.holdCurrentLogbook(); !told.isEmpty()) {
+    if (const QString told = Startup::applyRunner(state_, runner); !told.isEmpty()) {
         closeSplash();
         MessageBox::warning(this, product::kName, told);
     }
 
     const RunnerStart start = runnerStart(runner);
-    Startup::applyRunner(state_, start);
     QDate calendarDate;
     try {
         calendarDate = Startup::calendarDate(state_, start.defaultLast);

@@ -46,9 +46,10 @@ RestoreSnapshot::RestoreSnapshot(std::vector<Snapshot> snapshots, QWidget* paren
     const QLocale locale;
     for (int row = 0; row < list_->rowCount(); ++row) {
         const Snapshot& s = snapshots_[row];
-        list_->setItem(row, 0, new QTableWidgetItem(locale.toString(s.taken, QLocale::LongFormat)));
-        auto* runs = new QTableWidgetItem(s.runs < 0 ? QStringLiteral("unreadable")
-                                                     : QString::number(s.runs));
+        list_->setItem(
+            row, 0,
+            new QTableWidgetItem(locale.toString(s.taken.toLocalTime(), QLocale::LongFormat)));
+        auto* runs = new QTableWidgetItem(QString::number(s.runs));
         runs->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         list_->setItem(row, 1, runs);
     }
@@ -104,7 +105,8 @@ bool restoreFromSnapshot(AppState& state, QWidget* parent) {
             parent, kTitle,
             QStringLiteral("Replace the logbook \"%1\" by its snapshot of %2 (%3 runs)?\n\nA "
                            "snapshot of the logbook as it is now is taken first.")
-                .arg(state.CurrentLogFile, locale.toString(chosen.taken, QLocale::LongFormat))
+                .arg(state.CurrentLogFile,
+                     locale.toString(chosen.taken.toLocalTime(), QLocale::LongFormat))
                 .arg(chosen.runs))) {
         return false;
     }

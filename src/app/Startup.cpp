@@ -4,7 +4,6 @@
 #include "logbook/Database.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/LogbookFiles.h"
-#include "logbook/Values.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,22 +24,6 @@ QString logbookOnCommandLine(const QStringList& arguments) {
             return QFileInfo(a).absoluteFilePath();
     }
     return {};
-}
-
-RunnerStart runnerStart(const Runner& runner) {
-    RunnerStart s;
-    // An empty starttab reads as 0: the month calendar in miles.
-    const logbooks::StartPage start = logbooks::startPage(runner.starttab);
-    s.useKilometres = start.kilometres ? 1 : 0;
-    s.startTab = start.page;
-    if (runner.useWatch && runner.watchDate.isValid()) {
-        s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
-        s.watchDateText = values::shortDateText(runner.watchDate);
-    }
-    s.defaultLast = runner.defaultLast;
-    s.trackWeight = runner.useWeight ? 1 : 0;
-    s.weekStartsMonday = runner.calStart ? 1 : 0;
-    return s;
 }
 
 namespace {
@@ -145,17 +128,10 @@ Startup::Result Startup::openLogbook(AppState& state) {
     }
     try {
         auto log = std::make_unique<Logbook>(state.filePath(state.CurrentLogFile));
-        if (const QString missing = log->missingTable(); !missing.isEmpty()) {
+        if (const QString why = log->whyNotALogbook(); !why.isEmpty()) {
             return {Problem::Logbook,
-                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (it has no "
-                                   "table \"%2\").")
-                        .arg(state.CurrentLogFile, missing)};
-        }
-        if (const auto lacking = log->missingField()) {
-            return {Problem::Logbook,
-                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (its table \"%2\" "
-                                   "has no field \"%3\").")
-                        .arg(state.CurrentLogFile, lacking->table, lacking->field)};
+                    QStringLiteral("The file \"%1\" is not a Kestrun logbook (%2).")
+                        .arg(state.CurrentLogFile, why)};
         }
         log->runCount();
         addImportTable(*log);
@@ -190,16 +166,12 @@ Startup::Result Startup::findRunner(const AppState& state, Runner* runner) {
     }
 }
 
-void Startup::applyRunner(AppState& state, const RunnerStart& start) {
-    state.StartTab = start.startTab;
-    state.UseKilometres = start.useKilometres;
-    state.WatchDateKey = start.watchDateKey;
-    state.WatchDateText = start.watchDateText;
-    state.TrackWeight = start.trackWeight;
-    state.WeekStartsMonday = start.weekStartsMonday;
+QString Startup::applyRunner(AppState& state, const Runner& runner) {
+    const QString told = state.makeRunnerCurrent(runner, state.CurrentLogFile);
     // Done even for a runner without a start tab: the first activation's
     // steps must not run again on every later activation.
     state.StartupDone = 1;
+    return told;
 }
 
 QDate Startup::calendarDate(const AppState& state, bool defaultLast) {

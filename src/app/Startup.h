@@ -3,6 +3,7 @@
 // watch, calendars). The desktop window asks the user where a file fails.
 #pragma once
 
+#include "logbook/LogbookFiles.h"
 #include "logbook/Rows.h"
 #include "ui/AppState.h"
 
@@ -35,16 +36,8 @@ LogbookChoice logbookFromDefaults(const std::optional<DefaultsRow>& row);
 QString logbookOnCommandLine(const QStringList& arguments);
 
 // What the runner's row decides at start-up.
-struct RunnerStart {
-    int startTab = 1;  // 1 Month, 2 Year, 3 Data, 4 Chart
-    int useKilometres = 0;
-    QString watchDateKey;   // "yyyymmdd", empty without a watch
-    QString watchDateText;  // short date
-    bool defaultLast = false;
-    int trackWeight = 0;
-    int weekStartsMonday = 0;
-};
-RunnerStart runnerStart(const Runner& runner);
+using logbooks::RunnerStart;
+using logbooks::runnerStart;
 
 // The watch files named on the command line: every argument after
 // "--import", and any other argument named as a watch file or archive
@@ -80,8 +73,10 @@ class Startup {
     // With kNoRunner on the sample logbook: a runner of default settings
     // that exists in no file.
     static Result findRunner(const AppState& state, Runner* runner);
-    // Writes the runner's start decisions into the state (StartupDone too).
-    static void applyRunner(AppState& state, const RunnerStart& start);
+    // Makes the runner current on the logbook opened (the session's one way,
+    // lock and read-only state included) and marks the start-up done.
+    // Returns what to tell the user (empty when this program may write).
+    static QString applyRunner(AppState& state, const Runner& runner);
     // The date the calendars open at: the most recently added run's date
     // with DefaultLast, else (and in an empty logbook) today.
     static QDate calendarDate(const AppState& state, bool defaultLast);

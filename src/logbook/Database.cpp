@@ -277,6 +277,10 @@ QVariant Statement::value(int column) const {
 
 // ----------------------------------------------------------------- Database
 
+bool Database::isReadOnly() const {
+    return db_ && sqlite3_db_readonly(db_, "main") == 1;
+}
+
 Database::Database(const QString& path, Mode mode) : path_(path) {
     // The program uses each connection from one thread only, so SQLite's own
     // locking per call is pure cost.

@@ -147,6 +147,8 @@ class Database {
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
     sqlite3* handle() const { return db_; }
+    // True when this connection cannot write the file.
+    bool isReadOnly() const;
     void close();
 
     Statement prepare(const QString& sql) const;

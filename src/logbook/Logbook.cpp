@@ -251,6 +251,16 @@ QString Logbook::missingTable() const {
     return {};
 }
 
+QString Logbook::whyNotALogbook() const {
+    if (const QString missing = missingTable(); !missing.isEmpty())
+        return QStringLiteral("it has no table \"%1\"").arg(missing);
+    if (const auto lacking = missingField()) {
+        return QStringLiteral("its table \"%1\" has no field \"%2\"")
+            .arg(lacking->table, lacking->field);
+    }
+    return {};
+}
+
 // --------------------------------------------------------------------- runs
 
 QString Logbook::runColumns() {

@@ -29,6 +29,11 @@ class Logbook {
         QString field;
     };
     std::optional<MissingField> missingField() const;
+    // Why the file is not a Kestrun logbook, as the end of a sentence ("it
+    // has no table \"runs\"", "its table \"runs\" has no field \"Pulse\""),
+    // or empty when it has every table and field the program needs. The one
+    // check of whether a file may be opened or put back as a logbook.
+    QString whyNotALogbook() const;
 
     Database& db() { return db_; }
     const Database& db() const { return db_; }

@@ -1,6 +1,7 @@
 #include "logbook/LogbookFiles.h"
 
 #include "logbook/ImportRecord.h"
+#include "logbook/Values.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,10 +78,9 @@ void createLogbook(const QString& templatePath, const QString& path) {
 
 std::unique_ptr<Logbook> openLogbook(const QString& path) {
     auto log = std::make_unique<Logbook>(path);
-    if (const QString missing = log->missingTable(); !missing.isEmpty()) {
+    if (const QString why = log->whyNotALogbook(); !why.isEmpty()) {
         throw DbError(QStringLiteral("open the logbook"), path,
-                      QStringLiteral("the file is not a Kestrun logbook (it has no table \"%1\")")
-                          .arg(missing));
+                      QStringLiteral("the file is not a Kestrun logbook (%1)").arg(why));
     }
     log->runCount();
     addImportTable(*log);
@@ -134,6 +134,22 @@ StartPage startPage(int starttab) {
 
 int startTabValue(const StartPage& page) {
     return page.page + (page.kilometres ? 5 : 0);
+}
+
+RunnerStart runnerStart(const Runner& runner) {
+    RunnerStart s;
+    // An empty starttab reads as 0: the month calendar in miles.
+    const StartPage start = startPage(runner.starttab);
+    s.useKilometres = start.kilometres ? 1 : 0;
+    s.startTab = start.page;
+    if (runner.useWatch && runner.watchDate.isValid()) {
+        s.watchDateKey = runner.watchDate.toString(QStringLiteral("yyyyMMdd"));
+        s.watchDateText = values::shortDateText(runner.watchDate);
+    }
+    s.defaultLast = runner.defaultLast;
+    s.trackWeight = runner.useWeight ? 1 : 0;
+    s.weekStartsMonday = runner.calStart ? 1 : 0;
+    return s;
 }
 
 QString shownFieldName(const QString& stored) {

@@ -69,6 +69,18 @@ struct StartPage {
 StartPage startPage(int starttab);
 int startTabValue(const StartPage& page);
 
+// What the runner's row decides while the runner is current.
+struct RunnerStart {
+    int startTab = 1;  // 1 Month, 2 Year, 3 Data, 4 Chart
+    int useKilometres = 0;
+    QString watchDateKey;   // "yyyymmdd", empty without a watch
+    QString watchDateText;  // short date
+    bool defaultLast = false;
+    int trackWeight = 0;
+    int weekStartsMonday = 0;
+};
+RunnerStart runnerStart(const Runner& runner);
+
 // An optional field's name as shown ("Not used" for an empty or blank name)
 // and as stored (" " for an empty one).
 QString shownFieldName(const QString& stored);

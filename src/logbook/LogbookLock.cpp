@@ -63,7 +63,8 @@ LogbookLock::LogbookLock(const QString& logbookPath) : path_(logbookPath) {
         ::close(writerFd_);
         ::close(openFd_);
         throw DbError(QStringLiteral("open the logbook"), logbookPath,
-                      QStringLiteral("it is being restored from a snapshot in another window"));
+                      QStringLiteral("it is being replaced in another window of Kestrun or by "
+                                     "the upgrade"));
     }
     role_ = lock(writerFd_, LOCK_EX) ? Role::Writer : Role::Reader;
 }

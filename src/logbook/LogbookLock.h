@@ -2,8 +2,10 @@
 // logbook open holds a shared lock on a side file in the logbook's folder
 // ("locks/<logbook>.open"); the first one also holds the writer's lock
 // ("locks/<logbook>.writer") and the others open the logbook read-only.
-// The system drops the locks of a process that ends, however it ends, so a
-// killed program never blocks the next one.
+// A program that replaces the file (a snapshot put back, an upgrade over
+// the logbook) holds it alone meanwhile. The system drops the locks of a
+// process that ends, however it ends, so a killed program never blocks the
+// next one.
 #pragma once
 
 #include <QString>

@@ -3,6 +3,7 @@
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 #include "logbook/LogbookFiles.h"
+#include "logbook/LogbookLock.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 
 namespace kestrun::upgrade {
@@ -441,8 +443,19 @@ Result upgradeRunner(const Request& request, const OldFiles& old, const Progress
     const QString scratch = scratchPath(request);
     Result result;
     result.logbookPath = target;
-    // A logbook of that name is replaced: keep a snapshot of it first.
-    if (QFileInfo(target).isFile()) takeSnapshot(target);
+    // A logbook of that name is replaced. A Kestrun that has it open would
+    // go on writing to the replaced file, so it is held alone until the
+    // upgrade is over, and a snapshot of it is kept first.
+    std::optional<LogbookLock> alone;
+    if (QFileInfo(target).isFile()) {
+        alone.emplace(target);
+        if (!alone->holdAlone()) {
+            throw DbError(QStringLiteral("upgrade over the logbook"), target,
+                          QStringLiteral("it is open in Kestrun; close Kestrun, then upgrade "
+                                         "again"));
+        }
+        takeSnapshot(target);
+    }
     Converter converter(request, old, progress);
     Placement placement(scratch, target);
 

@@ -97,15 +97,17 @@ bool List_Logs::pick() {
     }
     // The logbook is opened before anything changes: a file that fails
     // leaves the current runner in place.
+    std::unique_ptr<Logbook> log;
     try {
-        state_.LogDb = logbooks::openLogbook(*path);
+        log = logbooks::openLogbook(*path);
     } catch (const Error& e) {
         tellFailure(this, e);
         return false;
     }
-    state_.CurrentRunnerId = runner->id;
-    state_.CurrentLogFile = runner->logName;
-    state_.RunnerName = runner->runner;
+    if (const QString told = state_.makeRunnerCurrent(*runner, runner->logName, std::move(log));
+        !told.isEmpty()) {
+        MessageBox::warning(this, product::kName, told);
+    }
     try {
         if (state_.DefaultsDb) {
             logbooks::rememberForNextStart(*state_.DefaultsDb, runner->logName, runner->id);

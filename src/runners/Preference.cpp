@@ -347,6 +347,7 @@ bool Preference::save() {
     const QString name = ui_->RunnerName->text();
     QString path;
     bool created = false;
+    QString told;
     try {
         Runner r;
         if (adding_) {
@@ -416,35 +417,19 @@ bool Preference::save() {
             runners.updateRunner(r);
         }
         if (const auto stored = runners.runnerByName(r.runner)) r.id = stored->id;
-        state_.LogDb = std::move(log);
-        applyToState(r);
+        told = state_.makeRunnerCurrent(r, r.logName, std::move(log));
         if (state_.DefaultsDb) {
             logbooks::rememberForNextStart(*state_.DefaultsDb, r.logName, r.id);
         }
-        runners.copyRunnerToLogbook(r.runner, path);
+        // An existing logbook that another window writes keeps its own copy.
+        if (state_.ReadOnlyReason.isEmpty()) runners.copyRunnerToLogbook(r.runner, path);
     } catch (const Error& e) {
         tellFailure(this, e);
         return false;
     }
+    if (!told.isEmpty()) MessageBox::warning(this, product::kName, told);
     finish();
     return true;
-}
-
-void Preference::applyToState(const Runner& r) {
-    const logbooks::StartPage page = logbooks::startPage(r.starttab);
-    state_.CurrentRunnerId = r.id;
-    state_.CurrentLogFile = r.logName;
-    state_.RunnerName = r.runner;
-    state_.UseKilometres = page.kilometres ? 1 : 0;
-    state_.StartTab = page.page;
-    state_.TrackWeight = r.useWeight ? 1 : 0;
-    state_.WeekStartsMonday = r.calStart ? 1 : 0;
-    if (r.useWatch && r.watchDate.isValid()) {
-        state_.WatchDateKey = r.watchDate.toString(QStringLiteral("yyyyMMdd"));
-        state_.WatchDateText = values::shortDateText(r.watchDate);
-    } else {
-        state_.WatchDateKey.clear();
-    }
 }
 
 void Preference::cancel() {

@@ -55,7 +55,6 @@ class Preference : public QDialog {
     void weightChanged(bool on);
     void pedometerChanged(bool on);
     bool addLogbook(QString* path, bool* created);
-    void applyToState(const Runner& r);
     void finish();
     void backToName();
 

@@ -57,9 +57,18 @@ struct Session {
     QStringList OptionalFieldNames;
 
     QString filePath(const QString& name) const;
-    // Takes the lock of the current logbook (kept while it stays current).
-    // Another program writing there makes this one a reader: LogDb is
-    // opened again read-only and ReadOnlyReason says why.
+    // Makes the runner current with its logbook file logFile: the names, the
+    // unit and flags of the runner's row, and this program's hold on the
+    // logbook (holdCurrentLogbook). log is that logbook, opened and checked;
+    // without one LogDb already is. The only way a runner becomes current:
+    // at start-up, on picking a runner and on saving the preferences.
+    // Returns what to tell the user (empty when this program may write).
+    QString makeRunnerCurrent(const Runner& runner, const QString& logFile,
+                              std::unique_ptr<Logbook> log = {});
+    // Takes the lock of the current logbook (kept while it stays current)
+    // and lets the previous logbook's go. Another program writing there
+    // makes this one a reader: LogDb is opened again read-only and
+    // ReadOnlyReason says why.
     // Returns what to tell the user (empty when this program may write).
     QString holdCurrentLogbook();
     // A shipped file: the data folder's own copy when there is one.

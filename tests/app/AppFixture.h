@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QStringList>
 #include <QTimer>
 #include <QUrl>
@@ -44,6 +45,22 @@ class RecordingActions : public SystemActions {
     QList<QUrl> opened;
     int quits = 0;
     bool startSucceeds = true;
+};
+
+// Another Kestrun holding a logbook ("writer" or "reader" in role), until
+// killed.
+struct OtherWindow {
+    explicit OtherWindow(const QString& logbook) {
+        child.start(QStringLiteral(KESTRUN_KILL_CHILD), {QStringLiteral("lock"), logbook});
+        if (child.waitForStarted() && child.waitForReadyRead(10000))
+            role = QString::fromLatin1(child.readLine()).trimmed();
+    }
+    ~OtherWindow() {
+        child.kill();
+        child.waitForFinished();
+    }
+    QProcess child;
+    QString role;
 };
 
 class AppFixture : public ::testing::Test {

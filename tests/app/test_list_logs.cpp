@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace kestrun;
 using kestrun::test::AppFixture;
 
@@ -78,6 +80,34 @@ TEST_F(ListTest, PickingARunnerOpensTheirLogbookNowAndAtTheNextStart) {
     ASSERT_TRUE(start());
     EXPECT_EQ(state.CurrentRunnerId, obrien.id);
     EXPECT_EQ(state.CurrentLogFile, "O'Brien.mdb");
+}
+
+TEST_F(ListTest, PickingARunnerHoldsTheirLogbookAndLetsThePreviousOneGo) {
+    addRunner(QStringLiteral("O'Brien"), QStringLiteral("O'Brien.mdb"));
+    ASSERT_TRUE(start());
+    const QString sample = state.filePath(state.CurrentLogFile);
+    const auto pickRunner = [this](const QString& name) {
+        withList([&](List_Logs& list) {
+            select(list, name);
+            click(list, "ctPick");
+        });
+        ASSERT_EQ(state.RunnerName, name);
+    };
+    pickRunner(QStringLiteral("O'Brien"));
+    EXPECT_EQ(test::OtherWindow(folder.file("O'Brien.mdb")).role, "reader");
+    test::OtherWindow other(sample);
+    ASSERT_EQ(other.role, "writer");
+
+    // Back to a logbook the other window writes: read-only here, and it
+    // stays so when picked again.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        MessageBox::clearShown();
+        pickRunner(QStringLiteral("Sample Runner"));
+        EXPECT_EQ(anyMessageContains("open in another window of Kestrun"), i == 0);
+        EXPECT_FALSE(state.ReadOnlyReason.isEmpty());
+        EXPECT_EQ(sqlite3_db_readonly(state.LogDb->db().handle(), "main"), 1);
+    }
 }
 
 TEST_F(ListTest, ExitChangesNothing) {

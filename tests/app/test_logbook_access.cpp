@@ -34,21 +34,6 @@ QAction* action(QWidget* w, const char* name) {
     return a;
 }
 
-// Another Kestrun holding the logbook, until killed.
-struct OtherWindow {
-    explicit OtherWindow(const QString& logbook) {
-        child.start(QStringLiteral(KESTRUN_KILL_CHILD), {QStringLiteral("lock"), logbook});
-        if (child.waitForStarted() && child.waitForReadyRead(10000))
-            role = QString::fromLatin1(child.readLine()).trimmed();
-    }
-    ~OtherWindow() {
-        child.kill();
-        child.waitForFinished();
-    }
-    QProcess child;
-    QString role;
-};
-
 }  // namespace
 
 TEST(CommandLine, TheFirstLogbookNamed) {

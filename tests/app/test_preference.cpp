@@ -19,6 +19,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <sqlite3.h>
+
 using namespace kestrun;
 using kestrun::test::AppFixture;
 
@@ -54,6 +56,16 @@ class PreferenceTest : public AppFixture {
     void saveAndSettle(Preference* p) {
         click(p, "cmdSave");
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A new runner of that name from the menu, saved with the defaults.
+    void addRunner(const char* name) {
+        Preference* p = open("AddLog");
+        ASSERT_NE(p, nullptr);
+        edit(p, "RunnerName")->setFocus();
+        QTest::keyClicks(edit(p, "RunnerName"), QLatin1String(name));
+        QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+        saveAndSettle(p);
+        ASSERT_EQ(state.RunnerName, QLatin1String(name));
     }
     Runner row(const QString& name) {
         return RunnersFile(folder.file("preferences.mdb")).runnerByName(name).value_or(Runner{});
@@ -296,3 +308,34 @@ TEST_F(PreferenceTest, SavingKeepsLongFieldNamesWhole) {
 }
 
 }  // namespace
+
+TEST_F(PreferenceTest, ANewRunnersLogbookIsHeldAndThePreviousOneLetGo) {
+    const QString previous = state.filePath(state.CurrentLogFile);
+    addRunner("Ann");
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    EXPECT_EQ(test::OtherWindow(folder.file("Ann.mdb")).role, "reader");
+    EXPECT_EQ(test::OtherWindow(previous).role, "writer");
+}
+
+TEST_F(PreferenceTest, AReadOnlyWindowWritesTheNewRunnersLogbook) {
+    const QString previous = state.filePath(state.CurrentLogFile);
+    desk.reset();
+    state.LogLock.reset();  // this window goes; another takes the logbook
+    state.StartupDone = 0;
+    test::OtherWindow other(previous);
+    ASSERT_EQ(other.role, "writer");
+    ASSERT_TRUE(start());
+    desk->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
+    ASSERT_FALSE(state.ReadOnlyReason.isEmpty());
+    ASSERT_TRUE(anyMessageContains("open in another window of Kestrun"));
+    MessageBox::clearShown();
+
+    addRunner("Ann");
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    EXPECT_TRUE(state.ReadOnlyReason.isEmpty()) << state.ReadOnlyReason.toStdString();
+    EXPECT_EQ(sqlite3_db_readonly(state.LogDb->db().handle(), "main"), 0);
+    ASSERT_NE(desk->mainWindow(), nullptr);
+    EXPECT_TRUE(desk->mainWindow()->findChild<QAction*>("AddRun")->isEnabled());
+    EXPECT_EQ(test::OtherWindow(folder.file("Ann.mdb")).role, "reader");
+}

@@ -1,6 +1,7 @@
 // The version-2 conversion on a temporary program folder, over old data built
 // in memory.
 #include "logbook/Logbook.h"
+#include "logbook/LogbookLock.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
 #include "logbook/VersionTwoConversion.h"
@@ -295,6 +296,34 @@ TEST_F(UpgradeTest, NoUpgradeOverALogbookWithoutASnapshot) {
     EXPECT_THROW(run(), DbError);
     EXPECT_EQ(Logbook(folder.file("Pat_Runner.mdb")).runCount(), 3);
     EXPECT_EQ(runnerRows(folder.file("preferences.mdb")), runnersFile);
+}
+
+TEST_F(UpgradeTest, NoUpgradeOverALogbookOpenInKestrun) {
+    addTypicalData();
+    run();
+    const QString logbook = folder.file("Pat_Runner.mdb");
+    const QByteArray before = digest(logbook);
+    const QStringList runnersFile = runnerRows(folder.file("preferences.mdb"));
+    old.add(old.log, "runs", {{"id", 40}, {"date", day(2001, 4, 4)}, {"disttot", 2.0}});
+    {
+        // Kestrun has the logbook open and would go on writing to the
+        // replaced file.
+        const LogbookLock kestrun(logbook);
+        ASSERT_TRUE(kestrun.isWriter());
+        try {
+            run();
+            ADD_FAILURE() << "upgraded over a logbook open in Kestrun";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains("open in Kestrun")) << e.message().toStdString();
+        }
+        EXPECT_EQ(digest(logbook), before);
+        EXPECT_EQ(runnerRows(folder.file("preferences.mdb")), runnersFile);
+        EXPECT_TRUE(listSnapshots(logbook).empty());
+    }
+    run();
+    EXPECT_EQ(Logbook(logbook).runCount(), 4);
+    // Held alone only while it ran.
+    EXPECT_TRUE(LogbookLock(logbook).isWriter());
 }
 
 TEST_F(UpgradeTest, WeightTrackersGetTheirCaloriesRecomputed) {
