@@ -6,6 +6,7 @@
 #include "logbook/ImportRuns.h"
 #include "logbook/Predictions.h"
 #include "logbook/ProgressStore.h"
+#include "logbook/ProgressTexts.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
 #include "logbook/WatchFile.h"
@@ -90,6 +91,19 @@ TEST(Predictions, FittedExponentAndRangeFromTheBestRace) {
     EXPECT_EQ(m.low(), std::min({m.riegel, m.vdot, *m.fitted}));
     EXPECT_EQ(m.high(), *m.fitted);
     EXPECT_TRUE(predict({}, raceDistances()).rows.empty());
+    // The table says when the exponent is held: 50:00 over 20:00 at twice the
+    // distance is k = log 2.5 / log 2 = 1.322.
+    ASSERT_TRUE(set.exponentHeld());
+    EXPECT_NEAR(*set.unheld, std::log(2.5) / std::log(2.0), 1e-9);
+    EXPECT_EQ(progress::exponentText(set),
+              QStringLiteral("Your exponent from 2 races: 1.200, held at the top of the band "
+                             "1.000 to 1.200 (the races alone give 1.322)"));
+    EXPECT_EQ(progress::predictionHeaders(set).value(2),
+              QStringLiteral("Riegel, your exponent (held)"));
+    const PredictionSet even = predict({races[0], races[1]}, raceDistances());
+    EXPECT_FALSE(even.exponentHeld());
+    EXPECT_EQ(progress::exponentText(even), QStringLiteral("Your exponent from 2 races: 1.090"));
+    EXPECT_EQ(progress::predictionHeaders(even).value(2), QStringLiteral("Riegel, your exponent"));
 }
 
 TEST(Records, FastestStretchMatchesBruteForceSearch) {
