@@ -16,6 +16,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
+#include "ui/RecordNews.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -491,6 +492,8 @@ bool RunLog::saveRun() {
     SaveResult result;
     progress::SaveNotesBefore notes;
     try {
+        prepareRecordNews(this, *state_.LogDb,
+                          state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles);
         notes = progress::notesBeforeSave(state_.LogDb->db(), save.run);
         result = kestrun::saveRun(*state_.LogDb, save);
     } catch (const Error& error) {
