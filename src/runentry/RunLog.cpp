@@ -586,6 +586,7 @@ void RunLog::clearScreen() {
     f.MsDist->setPalette(QPalette());
     f.txtComments->clear();
     request_.EditEventId.reset();
+    warnedRetired_ = 0;
 }
 
 void RunLog::closeEvent(QCloseEvent* event) {

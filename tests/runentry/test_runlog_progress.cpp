@@ -95,6 +95,31 @@ TEST_F(RunEntryProgress, ASaveTellsTheRecordThoughTheRecordsWereNeverShown) {
     EXPECT_TRUE(progress::recordsReady(log->db(), values::Unit::Miles));
 }
 
+TEST_F(RunEntryProgress, ARetiredPairTypedByNameIsToldOfOnce) {
+    const qint64 withOld = saved({2024, 5, 1}, 3.11, 25, 0, old, QStringLiteral("Old Pair"));
+    progress::writeShoeLimit(log->db(), {old, 500, true});
+    const QString told = QStringLiteral(
+        "The shoes Old Pair are retired. The run is saved with them unless you choose another "
+        "pair.");
+
+    open();
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().text, told);
+    EXPECT_EQ(text(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));  // taken all the same
+    // Left again with the same pair: told once is enough; a pair in use is no news.
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Racers"));
+    EXPECT_EQ(MessageBox::shown().size(), 1u);
+    screen.reset();
+
+    // The run saved with the retired pair keeps it without a word.
+    MessageBox::clearShown();
+    open(withOld);
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
 TEST_F(RunEntryProgress, RetiredPairsLeaveThePickerAndTypesProposeTheirPair) {
     const qint64 withOld = saved({2024, 5, 1}, 3.11, 25, 0, old, QStringLiteral("Old Pair"));
     progress::writeShoeLimit(log->db(), {old, 500, true});
