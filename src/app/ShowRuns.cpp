@@ -290,9 +290,12 @@ void ShowRuns::BuildTypeColors() {
     yearPage_->applyStyles(typeColors_);
 }
 
-// The chart comes with its own page.
+// The chart comes with its own page. The runs changed (a save, an import, a
+// delete): the Progress page in view shows them too, as any other page
+// does when next shown.
 void ShowRuns::setruns() {
     refreshList(ListId::Runs);
+    if (progressTab_ && currentTab() == Progress) progressTab_->load();
 }
 
 void ShowRuns::refreshList(ListId list) {

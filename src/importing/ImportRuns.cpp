@@ -10,6 +10,7 @@
 #include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "ui/RecordNews.h"
 #include "ui_ImportRuns.h"
 
 #include <QCloseEvent>
@@ -402,7 +403,9 @@ void ImportRuns::importTicked() {
     }
     options.today = Clock::today();
     importing::ImportOutcome outcome;
+    const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     try {
+        prepareRecordNews(this, *state_.LogDb, unit);
         outcome = importing::importRows(*state_.LogDb, ticked, options);
     } catch (const Error& e) {
         tellFailure(this, e, {{}, QMessageBox::Critical});
@@ -418,9 +421,7 @@ void ImportRuns::importTicked() {
                          ? QStringLiteral("1 run imported.")
                          : QStringLiteral("%1 runs imported.").arg(outcome.runs.size())};
     try {
-        told << progress::importNotes(
-            state_.LogDb->db(),
-            state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles, outcome.runs);
+        told << progress::importNotes(state_.LogDb->db(), unit, outcome.runs);
     } catch (const DbError& e) {
         // The runs are saved; only the news of records and worn shoes is missing.
         told << QStringLiteral("New records and worn shoes could not be looked for: %1")

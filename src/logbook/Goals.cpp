@@ -8,7 +8,8 @@ namespace kestrun::progress {
 GoalFigures goalFigures(const Goal& goal, const std::vector<DayTotal>& days, const QDate& today) {
     GoalFigures f;
     for (const DayTotal& d : days) {
-        if (d.date.year() != goal.year) continue;
+        // Runs entered ahead of time are not done yet, as the year's line says.
+        if (d.date.year() != goal.year || d.date > today) continue;
         f.done += d.distance;
         f.runsDone += d.runs;
     }

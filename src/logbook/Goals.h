@@ -21,7 +21,7 @@ struct GoalFigures {
 };
 
 // `today` within the goal's year; a past year has no days left, a future
-// year all of them.
+// year all of them. Only runs up to today count as done.
 GoalFigures goalFigures(const Goal& goal, const std::vector<DayTotal>& days, const QDate& today);
 
 struct YearLine {

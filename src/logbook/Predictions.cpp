@@ -39,7 +39,7 @@ double vdotSeconds(double target, double meters) {
     return (lo + hi) / 2 * 60.0;
 }
 
-std::optional<double> fittedExponent(const std::vector<Race>& races) {
+std::optional<double> raceExponent(const std::vector<Race>& races) {
     std::vector<std::pair<double, double>> points;
     double shortest = 0, longest = 0;
     for (const Race& r : races) {
@@ -61,7 +61,13 @@ std::optional<double> fittedExponent(const std::vector<Race>& races) {
         sxy += (x - mx) * (y - my);
         sxx += (x - mx) * (x - mx);
     }
-    return std::clamp(sxy / sxx, kFittedLow, kFittedHigh);
+    return sxy / sxx;
+}
+
+std::optional<double> fittedExponent(const std::vector<Race>& races) {
+    const auto k = raceExponent(races);
+    if (!k) return std::nullopt;
+    return std::clamp(*k, kFittedLow, kFittedHigh);
 }
 
 double Prediction::low() const {
@@ -90,6 +96,7 @@ PredictionSet predict(const std::vector<Race>& races, const std::vector<double>&
     if (set.races.empty()) return set;
     set.bestRace =
         int(std::max_element(set.raceVdots.begin(), set.raceVdots.end()) - set.raceVdots.begin());
+    set.unheld = raceExponent(set.races);
     set.exponent = fittedExponent(set.races);
     const Race& best = set.races[size_t(set.bestRace)];
     const double bestVdot = set.raceVdots[size_t(set.bestRace)];

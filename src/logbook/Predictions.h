@@ -42,7 +42,9 @@ struct Race {
 };
 
 // Least-squares slope of log time on log distance; none when the races do
-// not cover two distances at least 5 % apart. Clamped to the band above.
+// not cover two distances at least 5 % apart.
+std::optional<double> raceExponent(const std::vector<Race>& races);
+// The same held to the band above.
 std::optional<double> fittedExponent(const std::vector<Race>& races);
 
 struct Prediction {
@@ -59,7 +61,11 @@ struct PredictionSet {
     std::vector<double> raceVdots;
     int bestRace = -1;               // index of the race with the highest VDOT
     std::optional<double> exponent;  // fitted
+    std::optional<double> unheld;    // the races' own slope, before it was held to the band
     std::vector<Prediction> rows;
+
+    // The races' slope was outside the band and the fitted exponent is its edge.
+    bool exponentHeld() const { return exponent && unheld && *exponent != *unheld; }
 };
 
 // The standard race distances predicted: 5 km, 10 km, half marathon, marathon.

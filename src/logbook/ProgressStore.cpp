@@ -4,6 +4,11 @@
 #include "logbook/Logbook.h"
 #include "logbook/Quantities.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
 namespace kestrun::progress {
 
 namespace {
@@ -138,32 +143,128 @@ std::vector<DayTotal> dayTotals(const Database& db) {
     return out;
 }
 
+std::optional<double> raceDistanceOf(const QString& text, values::Unit unit) {
+    static const QRegularExpression withUnit(
+        QStringLiteral(
+            "(\\d+(?:\\.\\d+)?)\\s*(kilomet(?:er|re)s?|kms?|k|miles?|mi|met(?:er|re)s?|m)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression half(QStringLiteral("\\bhalf[\\s-]*marathon\\b"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression marathon(QStringLiteral("\\bmarathon\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression afterSlash(QStringLiteral("/\\s*(\\d+(?:\\.\\d+)?)\\s*$"));
+    if (const auto m = withUnit.match(text); m.hasMatch()) {
+        const double value = m.captured(1).toDouble();
+        const QString word = m.captured(2).toLower();
+        if (value <= 0) return std::nullopt;
+        if (word.startsWith(u'k')) return value * 1000;
+        if (word.startsWith(QStringLiteral("mi"))) return value * kMetresPerMile;
+        // "10M" is ten miles; "800m" or "5000 metres" are metres.
+        return value < 100 ? value * kMetresPerMile : value;
+    }
+    if (half.match(text).hasMatch()) return 21097.5;
+    if (marathon.match(text).hasMatch()) return 42195.0;
+    // The event's first line is "name / distance": a bare number there is in
+    // the logbook's unit.
+    if (const auto m = afterSlash.match(text); m.hasMatch()) {
+        const double value = m.captured(1).toDouble();
+        if (value > 0) return Distance{value, unit}.metres();
+    }
+    return std::nullopt;
+}
+
 std::vector<predictions::Race> races(const Database& db, values::Unit unit, const QDate& from) {
-    std::vector<predictions::Race> out;
+    struct RaceEvent {
+        QString name;
+        std::optional<double> meters;
+    };
+    std::map<QDate, std::vector<RaceEvent>> events;
+    Statement ev = db.prepare(
+        QStringLiteral("SELECT Date, SpecialEvent, Line1 FROM Events WHERE Color = 3 AND Date >= ?"
+                       " ORDER BY Date, Id"));
+    ev.bind(1, dateToStored(from));
+    while (ev.step()) {
+        const QString name = ev.text(1), line = ev.text(2);
+        auto meters = raceDistanceOf(line, unit);
+        if (!meters) meters = raceDistanceOf(name, unit);
+        events[dateFromStored(ev.text(0))].push_back({name, meters});
+    }
+
     const bool marks = db.hasTable(QStringLiteral("TypeMarks"));
-    // The event's title names the race; a run of a race type keeps its course.
     const QString sql =
         QStringLiteral(
-            "SELECT r.Run, r.RunNo, r.Date, r.disttot, r.hrstot, r.mintot, r.sectot, r.Course,"
-            " (SELECT e.SpecialEvent FROM Events e WHERE e.Date = r.Date AND e.Color = 3"
-            "  ORDER BY e.Id LIMIT 1) AS RaceName"
+            "SELECT r.Run, r.RunNo, r.Date, r.disttot, r.hrstot, r.mintot, r.sectot, r.Course, %1"
             " FROM runs r WHERE r.Date >= ? AND r.disttot > 0 AND (EXISTS (SELECT 1 FROM Events e"
-            "  WHERE e.Date = r.Date AND e.Color = 3)%1) ORDER BY r.Date, r.Run")
-            .arg(marks ? QStringLiteral(" OR r.TypeId IN (SELECT TypeId FROM "
-                                        "TypeMarks WHERE Race <> 0)")
-                       : QString());
+            "  WHERE e.Date = r.Date AND e.Color = 3) OR %1) ORDER BY r.Date, r.Run")
+            .arg(marks
+                     ? QStringLiteral("r.TypeId IN (SELECT TypeId FROM TypeMarks WHERE Race <> 0)")
+                     : QStringLiteral("0"));
     Statement st = db.prepare(sql);
     st.bind(1, dateToStored(from));
     const double perUnit = Distance::metresPer(unit);
+    struct Candidate {
+        predictions::Race race;
+        QString course;
+        bool raceType = false;
+    };
+    std::vector<Candidate> found;
     while (st.step()) {
-        predictions::Race r;
+        Candidate c;
+        predictions::Race& r = c.race;
         r.run = st.integer(0);
         r.runNo = int(st.integer(1));
         r.date = dateFromStored(st.text(2));
         r.meters = st.real(3) * perUnit;
         r.seconds = Duration::of(st.real(4), st.real(5), st.real(6)).seconds;
-        r.name = st.isNull(8) ? st.text(7) : st.text(8);
-        if (r.seconds > 0) out.push_back(r);
+        c.course = st.text(7);
+        c.raceType = st.integer(8) != 0;
+        if (r.seconds > 0) found.push_back(c);
+    }
+
+    // The event a run on its day is: the one whose distance it ran.
+    const auto matching = [](const std::vector<RaceEvent>& day, double meters) {
+        for (const RaceEvent& e : day)
+            if (e.meters && std::fabs(meters - *e.meters) <= *e.meters * kRaceDistanceShare)
+                return &e;
+        return static_cast<const RaceEvent*>(nullptr);
+    };
+    // A day whose events name no distance: its longest run, unless a run of a
+    // race type says which run was raced.
+    struct Longest {
+        qint64 run = 0;  // none once a run of a race type is that day's
+        double meters = 0;
+    };
+    std::map<QDate, Longest> longest;
+    for (const Candidate& c : found) {
+        const auto day = events.find(c.race.date);
+        if (day == events.end()) continue;
+        const bool named = std::any_of(day->second.begin(), day->second.end(),
+                                       [](const RaceEvent& e) { return bool(e.meters); });
+        if (named) continue;
+        auto [at, fresh] = longest.try_emplace(c.race.date, Longest{c.race.run, c.race.meters});
+        if (c.raceType) {
+            at->second.run = 0;
+        } else if (!fresh && at->second.run != 0 && c.race.meters > at->second.meters) {
+            at->second = {c.race.run, c.race.meters};
+        }
+    }
+    std::vector<predictions::Race> out;
+    for (Candidate& c : found) {
+        const auto day = events.find(c.race.date);
+        const RaceEvent* event = nullptr;
+        if (day != events.end()) {
+            event = matching(day->second, c.race.meters);
+            if (!event) {
+                const auto l = longest.find(c.race.date);
+                const bool chosen = l != longest.end() && l->second.run == c.race.run;
+                if (!c.raceType && !chosen) continue;  // another run of the day
+                event = &day->second.front();
+            }
+        }
+        // The event's title names the race; a run of a race type off a race
+        // day keeps its course.
+        c.race.name = event ? event->name : c.course;
+        out.push_back(c.race);
     }
     return out;
 }

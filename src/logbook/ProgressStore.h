@@ -78,8 +78,18 @@ std::vector<DayTotal> dayTotals(const Database& db);
 
 // ---------------------------------------------------------------- races
 
-// Races on or after `from`: runs on the day of a race event, and runs of the
-// types marked as races; distances in metres.
+// A run on a race's day is that race when its distance is within this share
+// of the race's (a watch measures a course a little long or short).
+constexpr double kRaceDistanceShare = 0.05;
+
+// The distance a race event names ("Spring 10K", "Half marathon",
+// "Great South Run 10M", "Turkey Trot / 5" in the logbook's unit), in metres.
+std::optional<double> raceDistanceOf(const QString& text, values::Unit unit);
+
+// Races on or after `from`, distances in metres: runs of the types marked as
+// races, and runs on the day of a race event that are that race: within
+// kRaceDistanceShare of the distance the event names, or, when it names
+// none and no run of a race type is that day's, the day's longest run.
 std::vector<predictions::Race> races(const Database& db, values::Unit unit, const QDate& from);
 
 }  // namespace progress

@@ -70,10 +70,11 @@ QString distanceName(double meters, values::Unit unit) {
            values::shortUnitCaption(unit);
 }
 
-QStringList predictionHeaders() {
+QStringList predictionHeaders(const predictions::PredictionSet& set) {
     return {QStringLiteral("Distance"), QStringLiteral("Riegel 1.06"),
-            QStringLiteral("Riegel, your exponent"), QStringLiteral("VDOT"),
-            QStringLiteral("Range")};
+            set.exponentHeld() ? QStringLiteral("Riegel, your exponent (held)")
+                               : QStringLiteral("Riegel, your exponent"),
+            QStringLiteral("VDOT"), QStringLiteral("Range")};
 }
 
 std::vector<QStringList> predictionLines(const predictions::PredictionSet& set, values::Unit unit) {
@@ -108,9 +109,17 @@ QString exponentText(const predictions::PredictionSet& set) {
     if (set.races.empty()) return QStringLiteral("No races in the last 12 months.");
     if (!set.exponent)
         return QStringLiteral("Your own exponent needs races at two distances or more.");
-    return QStringLiteral("Your exponent from %1 races: %2")
-        .arg(set.races.size())
-        .arg(values::formatMask(*set.exponent, QStringLiteral("0.000")));
+    const auto number = [](double k) { return values::formatMask(k, QStringLiteral("0.000")); };
+    QString text = QStringLiteral("Your exponent from %1 races: %2")
+                       .arg(set.races.size())
+                       .arg(number(*set.exponent));
+    if (set.exponentHeld())
+        text += QStringLiteral(", held at the %1 of the band %2 to %3 (the races alone give %4)")
+                    .arg(*set.exponent == predictions::kFittedLow ? QStringLiteral("bottom")
+                                                                  : QStringLiteral("top"),
+                         number(predictions::kFittedLow), number(predictions::kFittedHigh),
+                         number(*set.unheld));
+    return text;
 }
 
 GoalTexts goalTexts(const Goal& goal, const GoalFigures& f, const std::vector<YearLine>& lines,

@@ -24,13 +24,15 @@ std::vector<QStringList> boardLines(const std::vector<BoardRow>& rows, values::U
 // "5 km", "Half marathon" ... for a race distance; else the distance in the unit.
 QString distanceName(double meters, values::Unit unit);
 
-QStringList predictionHeaders();
+// The fitted exponent's column says when it is held to its band.
+QStringList predictionHeaders(const predictions::PredictionSet& set);
 // One line per distance: distance, Riegel 1.06, the runner's k, VDOT, range.
 std::vector<QStringList> predictionLines(const predictions::PredictionSet& set, values::Unit unit);
 QStringList raceHeaders(values::Unit unit);
 // One line per race: date, run, name, distance, time, VDOT, and "best" on the source.
 std::vector<QStringList> raceLines(const predictions::PredictionSet& set, values::Unit unit);
-// "Your exponent from 3 races: 1.08" or why there is none.
+// "Your exponent from 3 races: 1.080", whether it was held to its band, or
+// why there is none.
 QString exponentText(const predictions::PredictionSet& set);
 
 // The goal's lines: done, left, per week, runs.

@@ -18,18 +18,23 @@ namespace kestrun::progress {
 
 namespace {
 
+// Raised whenever the way a run's bests are worked out changes, so that
+// times kept by an earlier way are worked out again.
+constexpr int kBestsVersion = 2;
+
 QString targetsKey(const std::vector<records::Target>& targets) {
     std::vector<double> m;
     for (const auto& t : targets) m.push_back(t.meters);
     std::sort(m.begin(), m.end());
     QStringList parts;
     for (double v : m) parts << QString::number(v, 'g', 17);
-    return parts.join(u',');
+    return QStringLiteral("v%1:").arg(kBestsVersion) + parts.join(u',');
 }
 
 std::vector<double> targetMeters(const QString& key) {
     std::vector<double> out;
-    for (const QString& p : key.split(u',', Qt::SkipEmptyParts)) out.push_back(p.toDouble());
+    const QString list = key.mid(key.indexOf(u':') + 1);
+    for (const QString& p : list.split(u',', Qt::SkipEmptyParts)) out.push_back(p.toDouble());
     return out;
 }
 
@@ -67,14 +72,22 @@ std::vector<std::pair<qint64, records::RunFacts>> readFacts(const Database& db, 
                                                             qint64 from, qint64 to,
                                                             WorkWatch* work) {
     std::vector<std::pair<qint64, records::RunFacts>> out;
+    // A milestone's distance is read as the record targets read it.
+    std::map<qint64, double> milestones;
+    Statement ms = db.prepare(QStringLiteral("SELECT Id, Distance FROM Milestones"));
+    while (ms.step()) milestones[ms.integer(0)] = values::leadingNumber(ms.text(1)) * perUnit;
     Statement runs = db.prepare(QStringLiteral(
-        "SELECT Run, disttot, hrstot, mintot, sectot FROM runs WHERE Run BETWEEN ? AND ? "
-        "ORDER BY Run"));
+        "SELECT Run, disttot, hrstot, mintot, sectot, MilestoneId, MsHrs, Msmins, Mssecs"
+        " FROM runs WHERE Run BETWEEN ? AND ? ORDER BY Run"));
     runs.bind(1, from).bind(2, to);
     while (runs.step()) {
         records::RunFacts f;
         f.meters = runs.real(1) * perUnit;
         f.seconds = lapSeconds(runs, 2);
+        const auto milestone = milestones.find(runs.integer(5));
+        const double split = lapSeconds(runs, 6);
+        if (milestone != milestones.end() && milestone->second > 0 && split > 0)
+            f.milestone = records::Split{milestone->second, split};
         out.emplace_back(runs.integer(0), std::move(f));
     }
     const auto find = [&](qint64 run) {

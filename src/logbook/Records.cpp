@@ -14,6 +14,8 @@ QString kindText(Kind kind) {
             return QStringLiteral("Laps");
         case Kind::Track:
             return QStringLiteral("Track");
+        case Kind::Split:
+            return QStringLiteral("Split");
     }
     return {};
 }
@@ -37,6 +39,11 @@ bool within(double value, double target) {
 std::optional<double> fastestStretch(const std::vector<TrackSample>& track, double meters) {
     if (meters <= 0 || track.size() < 2) return std::nullopt;
     std::optional<double> best;
+    const auto offer = [&](double t) {
+        if (t > 0 && (!best || t < *best)) best = t;
+    };
+    // Starts on a recorded point; the end is the first moment the distance
+    // reaches the goal.
     size_t j = 1;
     for (size_t i = 0; i + 1 < track.size(); ++i) {
         const double goal = track[i].meters + meters;
@@ -48,8 +55,21 @@ std::optional<double> fastestStretch(const std::vector<TrackSample>& track, doub
         double end = b.seconds;
         if (b.meters > a.meters && a.meters < goal)
             end = a.seconds + (b.seconds - a.seconds) * (goal - a.meters) / (b.meters - a.meters);
-        const double t = end - track[i].seconds;
-        if (t > 0 && (!best || t < *best)) best = t;
+        offer(end - track[i].seconds);
+    }
+    // Ends on a recorded point; the start is the last moment the distance
+    // was `meters` short of it (after any standing still there).
+    size_t i = 0;
+    for (size_t k = 1; k < track.size(); ++k) {
+        const double from = track[k].meters - meters;
+        if (from < track[0].meters) continue;
+        // Stops at k at the latest, as track[k] is beyond `from`.
+        while (track[i + 1].meters <= from) ++i;
+        const TrackSample& a = track[i];
+        const TrackSample& b = track[i + 1];
+        const double start =
+            a.seconds + (b.seconds - a.seconds) * (from - a.meters) / (b.meters - a.meters);
+        offer(track[k].seconds - start);
     }
     return best;
 }
@@ -81,6 +101,8 @@ std::vector<Best> runBests(const RunFacts& run, const std::vector<double>& targe
         // A single lap of the whole distance is the run itself.
         if (run.laps.size() > 1) offer(fastestLaps(run.laps, target), Kind::Laps);
         offer(fastestStretch(run.track, target), Kind::Track);
+        if (run.milestone && within(run.milestone->meters, target))
+            offer(run.milestone->seconds, Kind::Split);
         if (best) out.push_back(*best);
     }
     return out;

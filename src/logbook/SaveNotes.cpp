@@ -1,11 +1,25 @@
 #include "logbook/SaveNotes.h"
 
 #include "logbook/Database.h"
+#include "logbook/Logbook.h"
+#include "logbook/ProgressStore.h"
 #include "logbook/RecordBoard.h"
 
 #include <set>
 
 namespace kestrun::progress {
+
+bool notesReady(const Database& db, values::Unit unit) {
+    return hasTables(db) && recordsReady(db, unit);
+}
+
+void prepareNotes(Logbook& book, values::Unit unit, const QueryProgress& progress) {
+    if (notesReady(book.db(), unit)) return;
+    addTables(book);
+    // A file that cannot take the tables cannot take the save either; the
+    // save says why.
+    if (hasTables(book.db())) prepareRecords(book.db(), unit, progress);
+}
 
 SaveNotesBefore notesBeforeSave(const Database& db, const Run& run) {
     SaveNotesBefore b;

@@ -2,6 +2,7 @@
 // personal record, and a pair of shoes past 85 % or 100 % of its limit.
 #pragma once
 
+#include "logbook/Progress.h"
 #include "logbook/Rows.h"
 #include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"
@@ -11,7 +12,20 @@
 #include <map>
 #include <vector>
 
+namespace kestrun {
+class Logbook;
+}
+
 namespace kestrun::progress {
+
+// Whether the kept best times already cover every run, so a save can tell
+// its records at once.
+bool notesReady(const Database& db, values::Unit unit);
+// Makes them so before a save or an import: the tables added and the runs
+// they lack worked out, so what a save tells never depends on whether the
+// records were ever shown. Throws DbError; with `progress` it can be stopped
+// (QueryCancelled), and the save then tells no records.
+void prepareNotes(Logbook& book, values::Unit unit, const QueryProgress& progress = {});
 
 // Read just before the save.
 struct SaveNotesBefore {

@@ -349,7 +349,7 @@ void ProgressTab::showPredictions() {
     const QDate from = Clock::today().addMonths(-12);
     const auto set = predictions::predict(progress::races(state_.LogDb->db(), unit(), from),
                                           predictions::raceDistances());
-    fillTable(ui_->tblPredictions, progress::predictionHeaders(),
+    fillTable(ui_->tblPredictions, progress::predictionHeaders(set),
               progress::predictionLines(set, unit()));
     ui_->lblExponent->setText(progress::exponentText(set));
     fillTable(ui_->tblRaces, progress::raceHeaders(unit()), progress::raceLines(set, unit()));

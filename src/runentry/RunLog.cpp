@@ -16,6 +16,7 @@
 #include "ui/MessageBox.h"
 #include "ui/Pictures.h"
 #include "ui/Product.h"
+#include "ui/RecordNews.h"
 
 #include <QCloseEvent>
 #include <QLocale>
@@ -491,6 +492,8 @@ bool RunLog::saveRun() {
     SaveResult result;
     progress::SaveNotesBefore notes;
     try {
+        prepareRecordNews(this, *state_.LogDb,
+                          state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles);
         notes = progress::notesBeforeSave(state_.LogDb->db(), save.run);
         result = kestrun::saveRun(*state_.LogDb, save);
     } catch (const Error& error) {
@@ -583,6 +586,7 @@ void RunLog::clearScreen() {
     f.MsDist->setPalette(QPalette());
     f.txtComments->clear();
     request_.EditEventId.reset();
+    warnedRetired_ = 0;
 }
 
 void RunLog::closeEvent(QCloseEvent* event) {

@@ -126,6 +126,7 @@ class RunLog : public QDialog {
     // before a move). False when nothing was saved; the screen then stays.
     bool saveRun();
     void hideRetiredShoes();
+    void warnIfRetired();
     void proposeShoe(qint64 typeId);
     void tellSaveNotes(const progress::SaveNotesBefore& before, double distance);
     void deleteShownRun();
@@ -155,6 +156,7 @@ class RunLog : public QDialog {
     // into a new lap row: no select-all then.
     bool carryingTyped_ = false;
     QDate runDate_;
+    qint64 warnedRetired_ = 0;  // the retired pair the runner was told of
 };
 
 }  // namespace kestrun

@@ -254,6 +254,7 @@ void RunLog::pick(CatalogKind kind) {
         request_.CurrentRunId)
         return;
     if (text == QLatin1String(" ") || list.chosen < 0) return;
+    if (kind == CatalogKind::Shoe) warnIfRetired();
     showItem(kind, true);
 }
 
@@ -267,6 +268,23 @@ void RunLog::hideRetiredShoes() {
     for (size_t i = 0; i < list.PickerIds.size(); ++i)
         view->setRowHidden(int(i), retired.count(list.PickerIds[i]) &&
                                        list.PickerNames.at(qsizetype(i)) != loadedNames_[3]);
+}
+
+// The list leaves retired pairs out; one typed by name is taken, but the
+// runner is told once, unless the run on screen was saved with it.
+void RunLog::warnIfRetired() {
+    const PickerList& list = lists_[size_t(CatalogKind::Shoe)];
+    const qint64 id = list.chosenId();
+    if (id <= 0 || id == warnedRetired_ || list.PickerNames.at(list.chosen) == loadedNames_[3])
+        return;
+    std::set<qint64> retired;
+    if (!guarded([&] { retired = progress::retiredShoes(state_.LogDb->db()); })) return;
+    if (!retired.count(id)) return;
+    warnedRetired_ = id;
+    MessageBox::warning(this, product::kName,
+                        QStringLiteral("The shoes %1 are retired. The run is saved with them "
+                                       "unless you choose another pair.")
+                            .arg(list.PickerNames.at(list.chosen)));
 }
 
 void RunLog::proposeShoe(qint64 typeId) {

@@ -71,7 +71,11 @@ TEST_F(ImportWays, FileMenuItemChoosesFilesAndImportsThem) {
     for (int r = 0; r < 2; ++r)
         list->item(r, ImportRuns::ColCourse)->setText(QStringLiteral("Imported"));
     QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdImport")), Qt::LeftButton);
-    EXPECT_EQ(lastMessage(), QStringLiteral("2 runs imported."));
+    // Then the records the two runs set on the sample logbook.
+    const QStringList told = lastMessage().split(u'\n');
+    EXPECT_EQ(told.value(0), QStringLiteral("2 runs imported."));
+    for (qsizetype i = 1; i < told.size(); ++i)
+        EXPECT_TRUE(told[i].startsWith(QStringLiteral("New record: "))) << told[i].toStdString();
     QApplication::processEvents();
     EXPECT_EQ(desk->importWindow(), nullptr);  // closed and gone
     EXPECT_EQ(state.LogDb->runCount(), 2);

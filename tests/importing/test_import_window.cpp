@@ -3,6 +3,7 @@
 #include "logbook/ImportRecord.h"
 #include "logbook/ProgressStore.h"
 #include "logbook/RecordBoard.h"
+#include "logbook/SaveNotes.h"
 #include "logbook/Snapshots.h"
 
 #include <QComboBox>
@@ -164,7 +165,9 @@ TEST_F(ImportFixture, ImportSavesTheTickedRunsWithTheirLapsOnTheLocalDate) {
 
     MessageBox::clearShown();
     clickImport();
-    EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported."));
+    // The first runs of a logbook are its first records.
+    EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported.\nNew record: 5 km in 30:00\n"
+                                            "New record: 1 mile in 7:56"));
     EXPECT_FALSE(window->isVisible());
     EXPECT_GE(desktop.runs, 1);
     EXPECT_GE(desktop.lifetime, 1);
@@ -268,7 +271,7 @@ TEST_F(ImportFixture, TypedRunOfTheSameDayMakesADuplicateThatMayBeTicked) {
     // Ticked by the runner, it is imported all the same.
     list()->item(0, ImportRuns::ColImport)->setCheckState(Qt::Checked);
     clickImport();
-    EXPECT_EQ(lastMessage(), QStringLiteral("1 run imported."));
+    EXPECT_EQ(lastMessage(), QStringLiteral("1 run imported.\nNew record: 1 mile in 7:56"));
     EXPECT_EQ(book().runCount(), 2);
     EXPECT_EQ(book().run(importRecords(book().db()).front().run)->runNo, 2);
 }
@@ -284,6 +287,9 @@ TEST_F(ImportFixture, FailureInTheMiddleLeavesTheLogbookAsItWas) {
             "Device TEXT, StartUtc TEXT, UtcOffset INTEGER, ElapsedSecs REAL, TimerSecs REAL, "
             "MovingSecs REAL, AvgHeartRate INTEGER, MaxHeartRate INTEGER, Ascent REAL, FileData "
             "BLOB)"));
+        // The kept best times are made whole first, in a transaction of their
+        // own; what the import writes is what must not stay.
+        progress::prepareNotes(log, values::Unit::Kilometres);
     }
     const QString before = contentsOf(logPath);
     const QString runnerBefore = contentsOf(runnersPath);
@@ -317,7 +323,8 @@ TEST_F(ImportFixture, NamesGoToAllSelectedRowsWithCompletion) {
     EXPECT_EQ(cell(1, ImportRuns::ColCourse), QStringLiteral("Track 2.4K"));
     EXPECT_EQ(cell(0, ImportRuns::ColCourse), QStringLiteral("Track 2.4K"));  // its own proposal
     clickImport();
-    EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported."));
+    EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported.\nNew record: 5 km in 30:00\n"
+                                            "New record: 1 mile in 7:56"));
     Logbook log = book();
     EXPECT_EQ(log.catalogItem(CatalogKind::Course, courseId)->noRuns, 3);
     EXPECT_EQ(log.catalogItems(CatalogKind::Course).size(), 2u);  // nothing new made

@@ -52,24 +52,28 @@ TEST(Goals, FiguresFromTodayToTheYearsEnd) {
                                      {{2025, 7, 1}, 4, 1}};
     struct Case {
         QDate today;
+        double done;
+        int runsDone;
         double perWeek;
         int daysLeft;
     };
-    // Goal 1,000 with 19.5 done: 980.5 left.
+    // Goal 1,000 and 10 runs; only the runs up to today are done.
     const Case cases[] = {
-        {{2025, 7, 2}, 980.5 / (183 / 7.0), 183},  // 2 July to 31 December
-        {{2025, 12, 31}, 980.5 * 7, 1},
-        {{2026, 1, 5}, 0, 0},                      // the year is over
-        {{2024, 6, 1}, 980.5 / (365 / 7.0), 365},  // not begun
+        {{2025, 7, 2}, 19.5, 4, 980.5 / (183 / 7.0), 183},  // 2 July to 31 December
+        {{2025, 12, 31}, 19.5, 4, 980.5 * 7, 1},
+        {{2026, 1, 5}, 19.5, 4, 0, 0},                  // the year is over
+        {{2025, 2, 1}, 5, 1, 995 / (334 / 7.0), 334},   // the runs after today are ahead
+        {{2024, 6, 1}, 0, 0, 1000 / (365 / 7.0), 365},  // not begun
     };
     for (const Case& c : cases) {
         const GoalFigures f = goalFigures({2025, 1000, 10}, days, c.today);
-        EXPECT_DOUBLE_EQ(f.done, 19.5);
-        EXPECT_DOUBLE_EQ(f.left, 980.5);
-        EXPECT_EQ(f.runsDone, 4);
-        EXPECT_EQ(f.runsLeft, 6);
-        EXPECT_EQ(f.daysLeft, c.daysLeft) << c.today.toString().toStdString();
-        EXPECT_NEAR(f.perWeek, c.perWeek, 1e-9) << c.today.toString().toStdString();
+        const std::string day = c.today.toString().toStdString();
+        EXPECT_DOUBLE_EQ(f.done, c.done) << day;
+        EXPECT_DOUBLE_EQ(f.left, 1000 - c.done) << day;
+        EXPECT_EQ(f.runsDone, c.runsDone) << day;
+        EXPECT_EQ(f.runsLeft, 10 - c.runsDone) << day;
+        EXPECT_EQ(f.daysLeft, c.daysLeft) << day;
+        EXPECT_NEAR(f.perWeek, c.perWeek, 1e-9) << day;
     }
     EXPECT_EQ(goalFigures({2025, 10, 0}, days, {2025, 8, 1}).left, 0);  // passed: nothing left
 }
@@ -187,4 +191,65 @@ TEST(Races, RaceEventsAndRaceTypesOfTheLastYear) {
     EXPECT_EQ(found[0].seconds, 1200);
     EXPECT_EQ(found[1].run, typed);
     EXPECT_EQ(found[1].name, QStringLiteral("Park Loop"));
+}
+
+TEST(Races, ARunOnARaceDayIsTheRaceOnlyAtItsDistanceOrOfARaceType) {
+    struct Case {
+        const char* text;
+        double meters;  // 0: none
+    };
+    const Case cases[] = {
+        {"Spring 10K", 10000},      {"Half Moon Bay 10 km", 10000},
+        {"Half Marathon", 21097.5}, {"City half-marathon", 21097.5},
+        {"Dublin Marathon", 42195}, {"Great South Run 10M", 10 * 1609.344},
+        {"Track 5000m", 5000},      {"Turkey Trot / 4", 4 * 1609.344},  // the logbook's unit
+        {"Ultramarathon", 0},       {"Boston 2024", 0},
+        {"Parkrun #312", 0},
+    };
+    for (const Case& c : cases) {
+        const auto m = raceDistanceOf(QString::fromUtf8(c.text), values::Unit::Miles);
+        EXPECT_EQ(m.has_value(), c.meters > 0) << c.text;
+        if (m && c.meters > 0) {
+            EXPECT_NEAR(*m, c.meters, 1e-9) << c.text;
+        }
+    }
+
+    TotalsBook t;
+    ensureTables(t.book().db());
+    const auto add = [&](const QDate& d, double miles, int m, qint64 type) {
+        RunSave r = t.newRun(d, miles, 0, m, 0);
+        r.run.typeId = type;
+        return saveRun(t.book(), r).run;
+    };
+    const auto event = [&](const QDate& d, const QString& title, const QString& line1) {
+        SpecialEvent race;
+        race.date = d;
+        race.month = d.month();
+        race.specialEvent = title;
+        race.line1 = line1;
+        race.display = QStringLiteral("Race");
+        race.color = 3;
+        t.book().insertEvent(race);
+    };
+    // A 10 km race with a recovery run of 1.5 miles the same day.
+    event({2025, 4, 6}, QStringLiteral("Riverside"), QStringLiteral("Riverside / 10K"));
+    add({2025, 4, 6}, 1.5, 14, t.typeId);
+    const qint64 tenK = add({2025, 4, 6}, 6.29, 44, t.typeId);  // 1.2 % long
+    // A race that names no distance: the day's longest run is the race ...
+    event({2025, 5, 10}, QStringLiteral("Club champs"), QString());
+    add({2025, 5, 10}, 1.0, 9, t.typeId);
+    const qint64 champs = add({2025, 5, 10}, 3.1, 21, t.typeId);
+    // ... unless the runner's race type says which run it was.
+    event({2025, 6, 1}, QStringLiteral("Hill race"), QString());
+    add({2025, 6, 1}, 5.0, 45, t.typeId);
+    const qint64 hill = add({2025, 6, 1}, 4.0, 33, t.otherTypeId);
+    writeTypeMark(t.book().db(), {t.otherTypeId, false, true});
+
+    const auto found = races(t.book().db(), values::Unit::Miles, {2024, 6, 1});
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0].run, tenK);
+    EXPECT_EQ(found[0].name, QStringLiteral("Riverside"));
+    EXPECT_EQ(found[1].run, champs);
+    EXPECT_EQ(found[2].run, hill);
+    EXPECT_EQ(found[2].name, QStringLiteral("Hill race"));
 }

@@ -6,6 +6,7 @@
 #include "logbook/ImportRuns.h"
 #include "logbook/Predictions.h"
 #include "logbook/ProgressStore.h"
+#include "logbook/ProgressTexts.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
 #include "logbook/WatchFile.h"
@@ -25,19 +26,28 @@ namespace {
 
 constexpr double kMile = 1609.344;
 
-// Every start at a point, the end interpolated: the definition, searched in full.
+// The definition searched in full: every pair of steps of the track, one
+// holding the start and the other the end, with the runner at an even pace
+// within a step. For a pair the time changes linearly with where the start
+// is, so the ends of the range of starts the pair allows are its best.
 std::optional<double> bruteForceStretch(const std::vector<TrackSample>& t, double meters) {
     std::optional<double> best;
-    for (size_t i = 0; i < t.size(); ++i) {
-        for (size_t j = i + 1; j < t.size(); ++j) {
-            const double goal = t[i].meters + meters;
-            if (t[j].meters < goal) continue;
-            const double f = t[j].meters > t[j - 1].meters
-                                 ? (goal - t[j - 1].meters) / (t[j].meters - t[j - 1].meters)
-                                 : 1.0;
-            const double end = t[j - 1].seconds + f * (t[j].seconds - t[j - 1].seconds);
-            if (!best || end - t[i].seconds < *best) best = end - t[i].seconds;
-            break;
+    // The moment of a distance within step a -> b: standing still, the start
+    // is the last moment there and the end the first.
+    const auto at = [](const TrackSample& a, const TrackSample& b, double m, bool start) {
+        if (b.meters == a.meters) return start ? b.seconds : a.seconds;
+        return a.seconds + (b.seconds - a.seconds) * (m - a.meters) / (b.meters - a.meters);
+    };
+    for (size_t i = 0; i + 1 < t.size(); ++i) {
+        for (size_t j = i; j + 1 < t.size(); ++j) {
+            const double low = std::max(t[i].meters, t[j].meters - meters);
+            const double high = std::min(t[i + 1].meters, t[j + 1].meters - meters);
+            if (low > high) continue;
+            for (double m : {low, high}) {
+                const double s = at(t[i], t[i + 1], m, true);
+                const double e = at(t[j], t[j + 1], m + meters, false);
+                if (e - s > 0 && (!best || e - s < *best)) best = e - s;
+            }
         }
     }
     return best;
@@ -90,24 +100,47 @@ TEST(Predictions, FittedExponentAndRangeFromTheBestRace) {
     EXPECT_EQ(m.low(), std::min({m.riegel, m.vdot, *m.fitted}));
     EXPECT_EQ(m.high(), *m.fitted);
     EXPECT_TRUE(predict({}, raceDistances()).rows.empty());
+    // The table says when the exponent is held: 50:00 over 20:00 at twice the
+    // distance is k = log 2.5 / log 2 = 1.322.
+    ASSERT_TRUE(set.exponentHeld());
+    EXPECT_NEAR(*set.unheld, std::log(2.5) / std::log(2.0), 1e-9);
+    EXPECT_EQ(progress::exponentText(set),
+              QStringLiteral("Your exponent from 2 races: 1.200, held at the top of the band "
+                             "1.000 to 1.200 (the races alone give 1.322)"));
+    EXPECT_EQ(progress::predictionHeaders(set).value(2),
+              QStringLiteral("Riegel, your exponent (held)"));
+    const PredictionSet even = predict({races[0], races[1]}, raceDistances());
+    EXPECT_FALSE(even.exponentHeld());
+    EXPECT_EQ(progress::exponentText(even), QStringLiteral("Your exponent from 2 races: 1.090"));
+    EXPECT_EQ(progress::predictionHeaders(even).value(2), QStringLiteral("Riegel, your exponent"));
 }
 
 TEST(Records, FastestStretchMatchesBruteForceSearch) {
+    // Dense tracks with standing still, and sparse ones: a point every
+    // kilometre or so, where the best stretch starts between two points.
     for (quint32 seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        QRandomGenerator rng(seed);
-        std::vector<TrackSample> track{{0, 0}};
-        const int n = 50 + int(rng.bounded(400));
-        for (int i = 1; i < n; ++i) {
-            const double dt = 1 + rng.bounded(10);
-            const double dm = rng.bounded(5) == 0 ? 0 : rng.bounded(45.0);  // standing still too
-            track.push_back({track.back().seconds + dt, track.back().meters + dm});
-        }
-        for (double d : {400.0, kMile, 5000.0, track.back().meters, track.back().meters + 1}) {
-            const auto fast = fastestStretch(track, d);
-            const auto brute = bruteForceStretch(track, d);
-            ASSERT_EQ(fast.has_value(), brute.has_value()) << seed << " " << d;
-            if (fast) {
-                EXPECT_NEAR(*fast, *brute, 1e-9) << seed << " " << d;
+        for (const bool sparse : {false, true}) {
+            QRandomGenerator rng(seed);
+            std::vector<TrackSample> track{{0, 0}};
+            const int n = sparse ? 4 + int(rng.bounded(20)) : 50 + int(rng.bounded(400));
+            for (int i = 1; i < n; ++i) {
+                if (sparse) {
+                    const double dm = 800 + rng.bounded(400.0);
+                    track.push_back({track.back().seconds + dm * (0.18 + rng.bounded(0.2)),
+                                     track.back().meters + dm});
+                    continue;
+                }
+                const double dt = 1 + rng.bounded(10);
+                const double dm = rng.bounded(5) == 0 ? 0 : rng.bounded(45.0);  // standing still
+                track.push_back({track.back().seconds + dt, track.back().meters + dm});
+            }
+            for (double d : {400.0, kMile, 5000.0, track.back().meters, track.back().meters + 1}) {
+                const auto fast = fastestStretch(track, d);
+                const auto brute = bruteForceStretch(track, d);
+                ASSERT_EQ(fast.has_value(), brute.has_value()) << seed << " " << d;
+                if (fast) {
+                    EXPECT_NEAR(*fast, *brute, 1e-9) << seed << " " << sparse << " " << d;
+                }
             }
         }
     }
@@ -121,6 +154,11 @@ TEST(Records, FastestStretchMatchesBruteForceSearch) {
         m += v;
     }
     EXPECT_NEAR(*fastestStretch(t, kMile), kMile / 5, 1e-9);
+    // A point each kilometre, in 4:00, 3:20 and 5:00: the best mile ends at
+    // 2 km and starts 390.656 m in, 609.344 m at 4:00 and 1 km at 3:20 =
+    // 346.24 s (5:46). From a recorded point the best is 361.87 s (6:02).
+    const std::vector<TrackSample> km{{0, 0}, {240, 1000}, {440, 2000}, {740, 3000}};
+    EXPECT_NEAR(*fastestStretch(km, kMile), (kMile - 1000) * 0.24 + 200, 1e-9);
 }
 
 TEST(Records, LapsWithinOnePercentAndTheKindOfEachBest) {
@@ -133,7 +171,7 @@ TEST(Records, LapsWithinOnePercentAndTheKindOfEachBest) {
     EXPECT_FALSE(fastestLaps(laps, 10000));
 
     // The watch's own total can be below the sum of its laps.
-    RunFacts run{6040, 1470, laps, {}};
+    RunFacts run{6040, 1470, laps, {}, {}};
     const auto bests = runBests(run, {5000, 6000, kMile});
     ASSERT_EQ(bests.size(), 2u);  // no mile of laps, no track
     EXPECT_EQ(bests[0].kind, Kind::Laps);
@@ -237,6 +275,37 @@ TEST(RecordBoard, TopThreeByKindWithFiltersAndKeptAcrossSaves) {
     EXPECT_EQ(rows[5].target.name, QStringLiteral("Bridge"));
     EXPECT_EQ(rows[5].entries[0].run, b);
     EXPECT_EQ(rows[5].entries[0].kind, Kind::WholeRun);
+}
+
+TEST(RecordBoard, SplitsRecordedAtAMilestoneAreCandidates) {
+    RecordBook t;
+    progress::ensureTables(t.book().db());
+    CatalogItem bridge = t.item(CatalogKind::Milestone, t.milestoneId);
+    bridge.distance = QStringLiteral("2");
+    t.book().updateCatalogItem(bridge);
+    const auto withSplit = [&](const QDate& date, int h, int m, int s) {
+        RunSave r = t.newRun(date, 6.2, 0, 50, 0);
+        r.run.milestone = QStringLiteral("Bridge");
+        r.run.milestoneId = t.milestoneId;
+        r.run.msHrs = h;
+        r.run.msMins = m;
+        r.run.msSecs = s;
+        return saveRun(t.book(), r).run;
+    };
+    const qint64 split = withSplit({2025, 4, 1}, 0, 13, 10);
+    const qint64 whole = t.save({2025, 4, 5}, 2.0, 0, 14, 0);
+    withSplit({2025, 4, 9}, 0, 0, 0);  // no split time given: no candidate
+
+    const auto rows = t.board();
+    ASSERT_EQ(rows.size(), 6u);
+    ASSERT_EQ(rows[5].target.name, QStringLiteral("Bridge"));
+    const auto& entries = rows[5].entries;
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].run, split);
+    EXPECT_EQ(entries[0].kind, Kind::Split);
+    EXPECT_EQ(entries[0].seconds, 13 * 60 + 10);
+    EXPECT_EQ(entries[1].run, whole);
+    EXPECT_EQ(kindText(Kind::Split), QStringLiteral("Split"));
 }
 
 TEST(RecordBoard, NewRecordTextOnSaveOnlyWhenFasterThanTheRest) {

@@ -79,6 +79,47 @@ TEST_F(RunEntryProgress, SaveTellsTheNewRecordAndTheWornPair) {
                              "Miles."));
 }
 
+TEST_F(RunEntryProgress, ASaveTellsTheRecordThoughTheRecordsWereNeverShown) {
+    // Runs saved, but the best times never worked out (the board never shown).
+    saved({2024, 3, 12}, 3.11, 21, 46, trainers, QStringLiteral("Trainers"));
+    saved({2024, 4, 2}, 3.11, 23, 0, trainers, QStringLiteral("Trainers"));
+    ASSERT_FALSE(progress::recordsReady(log->db(), values::Unit::Miles));
+
+    open();
+    typeAndLeave(row("Min", 0), QStringLiteral("21"));
+    typeAndLeave(row("Sec", 0), QStringLiteral("14"));
+    QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().text,
+              QStringLiteral("New record: 5 km in 21:14, 0:32 faster than 12 March 2024"));
+    EXPECT_TRUE(progress::recordsReady(log->db(), values::Unit::Miles));
+}
+
+TEST_F(RunEntryProgress, ARetiredPairTypedByNameIsToldOfOnce) {
+    const qint64 withOld = saved({2024, 5, 1}, 3.11, 25, 0, old, QStringLiteral("Old Pair"));
+    progress::writeShoeLimit(log->db(), {old, 500, true});
+    const QString told = QStringLiteral(
+        "The shoes Old Pair are retired. The run is saved with them unless you choose another "
+        "pair.");
+
+    open();
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().text, told);
+    EXPECT_EQ(text(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));  // taken all the same
+    // Left again with the same pair: told once is enough; a pair in use is no news.
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Racers"));
+    EXPECT_EQ(MessageBox::shown().size(), 1u);
+    screen.reset();
+
+    // The run saved with the retired pair keeps it without a word.
+    MessageBox::clearShown();
+    open(withOld);
+    typeAndLeave(w<QComboBox>(QStringLiteral("Shoes")), QStringLiteral("Old Pair"));
+    EXPECT_TRUE(MessageBox::shown().empty());
+}
+
 TEST_F(RunEntryProgress, RetiredPairsLeaveThePickerAndTypesProposeTheirPair) {
     const qint64 withOld = saved({2024, 5, 1}, 3.11, 25, 0, old, QStringLiteral("Old Pair"));
     progress::writeShoeLimit(log->db(), {old, 500, true});

@@ -54,7 +54,10 @@ TEST_F(Saving, ANewRunIsSavedWithItsLapsAndTheScreenCloses) {
     typeAndLeave(row("Sec", 0), QStringLiteral("29"));
     typeLap(1, QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("31"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
-    EXPECT_TRUE(MessageBox::shown().empty());
+    // The first lap is the fastest mile yet.
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().text,
+              QStringLiteral("New record: 1 mile in 7:29, 22:31 faster than 4 June 2024"));
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     EXPECT_EQ(desktop.lifetime, 1);
@@ -145,7 +148,9 @@ TEST_F(Saving, TheMilestoneKeepsTheDistanceTypedForIt) {
     typeAndLeave(row("Min", 0), QStringLiteral("40"));
     typeAndLeave(row("Sec", 0), QStringLiteral("0"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
-    ASSERT_TRUE(MessageBox::shown().empty());
+    // The split at 3.1 miles is the first 5 km.
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().back().text, QStringLiteral("New record: 5 km in 24:00"));
     const CatalogItem m = *log->catalogItem(CatalogKind::Milestone, bridge);
     EXPECT_EQ(m.distance, QStringLiteral("3.2"));
     EXPECT_EQ(m.hrs, QStringLiteral("0"));
