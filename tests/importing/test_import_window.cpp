@@ -134,7 +134,11 @@ TEST_F(ImportFixture, WindowListsTheRunsOfEveryFileKind) {
     EXPECT_EQ(list()->item(1, ImportRuns::ColTime)->toolTip(),
               QStringLiteral("Elapsed time 12:00, pauses included"));
     EXPECT_TRUE(list()->item(0, ImportRuns::ColTime)->toolTip().isEmpty());
+    // The TCX of the run the FIT above holds is that run again.
     EXPECT_EQ(cell(5, ImportRuns::ColFile), QStringLiteral("laps.tcx"));
+    EXPECT_EQ(cell(5, ImportRuns::ColStatus), QStringLiteral("Duplicate of laps.fit in this list"));
+    EXPECT_FALSE(ticked(5));
+    EXPECT_TRUE(list()->item(5, ImportRuns::ColImport)->flags() & Qt::ItemIsUserCheckable);
     // Damaged files are named with their reason, and cannot be ticked.
     EXPECT_EQ(cell(6, ImportRuns::ColStatus), QStringLiteral("damaged: checksum does not match"));
     EXPECT_EQ(cell(7, ImportRuns::ColStatus), QStringLiteral("cut short at byte 657"));
