@@ -577,7 +577,9 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         const auto start = startOf(s);
         if (start && *start >= kMinAbsoluteTime) a.startUtc = utc(*start);
         if (offset) {
-            a.utcOffsetSeconds = *offset;
+            // The file's offset is the one at the end of the activity: a run
+            // across a change of the clocks started under the other one.
+            a.utcOffsetSeconds = offsetAtStart(a.startUtc, utc(*activityTime_), *offset, zone);
             a.offsetFromFile = true;
         } else {
             applyZone(a, zone);

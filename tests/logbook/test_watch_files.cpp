@@ -592,6 +592,72 @@ TEST(FitDecoder, MovingTimeNeverExceedsTheRun) {
     EXPECT_DOUBLE_EQ(file.activities[0].movingSeconds, 10);
 }
 
+namespace {
+
+// A run from `start` to `end` (UTC), with the offset the watch gave at its
+// end when there is one.
+QByteArray runAcross(const QDateTime& start, const QDateTime& end, std::optional<int> offset) {
+    const std::uint32_t t0 = F::fitTime(start.toSecsSinceEpoch());
+    const std::uint32_t t1 = F::fitTime(end.toSecsSinceEpoch());
+    F w;
+    w.define(0, 18,
+             {{253, 4, F::Uint32},
+              {2, 4, F::Uint32},
+              {7, 4, F::Uint32},
+              {8, 4, F::Uint32},
+              {9, 4, F::Uint32}});
+    w.data(0, {t1, t0, (t1 - t0) * 1000, (t1 - t0) * 1000, 1000000});
+    if (offset) {
+        w.define(1, 34, {{253, 4, F::Uint32}, {5, 4, F::Uint32}});
+        w.data(1, {t1, std::uint32_t(std::int64_t(t1) + *offset)});
+    }
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(FitDecoder, StartTakesTheOffsetInForceAtTheStart) {
+    const auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    const QTimeZone tokyo("Asia/Tokyo");
+    struct Case {
+        const char* what;
+        QDateTime start, end;
+        std::optional<int> offsetAtEnd;
+        const QTimeZone& zone;
+        const char* localStart;
+        int offset;
+    };
+    const Case cases[] = {
+        // 01:30 EST, ending 03:10 EDT: the clocks went forward during the run.
+        {"spring", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), -4 * 3600, newYork(),
+         "2024-03-10T01:30:00", -5 * 3600},
+        // 00:30 EDT, ending 01:10 EST: back, and the start stays on 3 November.
+        {"autumn", utc(2024, 11, 3, 4, 30), utc(2024, 11, 3, 6, 10), -5 * 3600, newYork(),
+         "2024-11-03T00:30:00", -4 * 3600},
+        {"no change", utc(2024, 5, 4, 8, 0), utc(2024, 5, 4, 9, 0), -4 * 3600, newYork(),
+         "2024-05-04T04:00:00", -4 * 3600},
+        // This machine's zone does not know the run's place: the file's offset.
+        {"another zone", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), -4 * 3600, tokyo,
+         "2024-03-10T02:30:00", -4 * 3600},
+        // No local time in the file: the machine's rules at the start.
+        {"no local time", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), std::nullopt, newYork(),
+         "2024-03-10T01:30:00", -5 * 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WatchFile file = decodeWatchFile(QStringLiteral("x.fit"),
+                                               runAcross(c.start, c.end, c.offsetAtEnd), c.zone);
+        ASSERT_EQ(file.activities.size(), 1u);
+        const WatchActivity& a = file.activities[0];
+        EXPECT_EQ(a.startUtc, c.start);
+        EXPECT_EQ(a.utcOffsetSeconds, c.offset);
+        EXPECT_EQ(a.offsetFromFile, c.offsetAtEnd.has_value());
+        EXPECT_EQ(a.localStart().toString(kWallClock).toStdString(), c.localStart);
+    }
+}
+
 // ---------------------------------------------------------------- hostile bytes
 
 namespace {
