@@ -239,8 +239,11 @@ QString makerName(int maker) {
 
 class Parser {
   public:
-    Parser(const QByteArray& bytes)
-        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()) {}
+    Parser(const QByteArray& bytes, const std::atomic_bool* cancel, const ReadLimits& limits)
+        : data_(reinterpret_cast<const uchar*>(bytes.constData())),
+          size_(bytes.size()),
+          cancel_(cancel),
+          limits_(limits) {}
 
     // Reads every FIT file of a chain; empty on success, else why not.
     QString parse() {
@@ -261,6 +264,10 @@ class Parser {
 
     const uchar* data_;
     qsizetype size_;
+    const std::atomic_bool* cancel_;
+    const ReadLimits& limits_;
+    // Why reading stopped before the end: a limit passed, or a cancel.
+    QString stop_;
     std::array<Definition, 16> defs_;
     quint32 lastTime_ = 0;
     bool paused_ = false;
@@ -297,11 +304,15 @@ QString Parser::parseOne(qsizetype& at) {
     }
     qsizetype pos = at + headerSize;
     const qsizetype end = at + headerSize + dataSize;
-    while (pos < end) {
+    for (quint32 count = 1; pos < end; ++count) {
         const qsizetype start = pos;
         if (!message(pos, end))
             return QStringLiteral("damaged: unreadable record at byte %1")
                 .arg(byteCountText(start));
+        if (!stop_.isEmpty()) return stop_;
+        // Messages can be a byte each: a large file is millions of them.
+        if ((count & 0xFFF) == 0 && cancel_ && cancel_->load(std::memory_order_relaxed))
+            return cancelledText();
     }
     at += total;
     return {};
@@ -409,6 +420,11 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
             }
             point.afterPause = paused_;
             paused_ = false;
+            if (records_.size() >= size_t(limits_.trackPoints)) {
+                stop_ = QStringLiteral("too many track points (over %1)")
+                            .arg(byteCountText(limits_.trackPoints));
+                return;
+            }
             records_.push_back(point);
             recordTimes_.push_back(*timestamp);
             return;
@@ -422,6 +438,10 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 9) lap.meters = scaled(rawValue(q, f, big), 100);
             });
             lap.timestamp = timestamp;
+            if (laps_.size() >= size_t(limits_.laps)) {
+                stop_ = QStringLiteral("too many laps (over %1)").arg(byteCountText(limits_.laps));
+                return;
+            }
             laps_.push_back(lap);
             return;
         }
@@ -439,6 +459,11 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 57) session.temperature = rawValue(q, f, big);
             });
             session.timestamp = timestamp;
+            if (sessions_.size() >= size_t(limits_.activities)) {
+                stop_ = QStringLiteral("too many activities (over %1)")
+                            .arg(byteCountText(limits_.activities));
+                return;
+            }
             sessions_.push_back(session);
             return;
         }
@@ -634,8 +659,9 @@ bool looksLikeFit(const QByteArray& bytes) {
            bytes.mid(8, 4) == ".FIT";
 }
 
-void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone) {
-    Parser parser(bytes);
+void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone,
+             const std::atomic_bool* cancel, const ReadLimits& limits) {
+    Parser parser(bytes, cancel, limits);
     file.error = parser.parse();
     if (!file.error.isEmpty()) return;
     parser.build(file, zone);

@@ -240,10 +240,16 @@ std::vector<ImportRow> rowsOfFile(const watch::WatchFile& file, const ImportSett
 std::vector<ImportRow> readRows(const QString& path, const ImportSettings& settings,
                                 const std::atomic_bool* cancel) {
     std::vector<ImportRow> rows;
-    for (const watch::WatchFile& file : watch::readWatchFiles(path, cancel)) {
+    // Each file becomes rows as soon as it is read, and its bytes are let go:
+    // only their compressed copy stays, for the import record.
+    watch::readWatchFiles(path, cancel, QTimeZone::systemTimeZone(), [&](watch::WatchFile&& file) {
         std::vector<ImportRow> more = rowsOfFile(file, settings);
+        file = {};
         std::move(more.begin(), more.end(), std::back_inserter(rows));
-    }
+    });
+    // Every file given gets a row, also one whose reading was stopped.
+    if (rows.empty() && cancel && cancel->load())
+        rows.push_back(unusableRow(QFileInfo(path).fileName(), watch::cancelledText()));
     return rows;
 }
 

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <sys/stat.h>
+
 using namespace kestrun;
 using namespace kestrun::test;
 
@@ -376,6 +378,18 @@ TEST_F(ImportFixture, ReadingShowsProgressAndCanBeCancelled) {
         EXPECT_EQ(status,
                   r == 0 ? QStringLiteral("New") : QStringLiteral("Same file as row 1 (laps.tcx)"));
     }
+}
+
+TEST_F(ImportFixture, APipeIsRefusedWithoutWaitingForAWriter) {
+    const QString pipe = dir.filePath(QStringLiteral("x.fit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    read({pipe, fixture("laps.fit")});
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(cell(0, ImportRuns::ColFile), QStringLiteral("x.fit"));
+    EXPECT_EQ(cell(0, ImportRuns::ColStatus),
+              QStringLiteral("not an ordinary file: a folder, a device or a pipe is not read"));
+    EXPECT_FALSE(list()->item(0, ImportRuns::ColImport)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(cell(1, ImportRuns::ColStatus), QStringLiteral("New"));
 }
 
 // Renders the window as the runner sees it; KESTRUN_IMPORT_SHOTS names a
