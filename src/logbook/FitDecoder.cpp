@@ -1,5 +1,6 @@
 #include "logbook/FitDecoder.h"
 
+#include "logbook/FitProfile.h"
 #include "logbook/WatchTrack.h"
 
 #include <algorithm>
@@ -165,76 +166,6 @@ std::optional<int> whole(const Opt& v, int low, int high) {
 
 QDateTime utc(quint32 fitTime) {
     return QDateTime::fromSecsSinceEpoch(kFitEpoch + fitTime, Qt::UTC);
-}
-
-// Sports by their number, in the profile's lower-case names.
-QString sportName(int sport) {
-    static const char* const kNames[] = {"generic",
-                                         "running",
-                                         "cycling",
-                                         "transition",
-                                         "fitness_equipment",
-                                         "swimming",
-                                         "basketball",
-                                         "soccer",
-                                         "tennis",
-                                         "american_football",
-                                         "training",
-                                         "walking",
-                                         "cross_country_skiing",
-                                         "alpine_skiing",
-                                         "snowboarding",
-                                         "rowing",
-                                         "mountaineering",
-                                         "hiking",
-                                         "multisport",
-                                         "paddling",
-                                         "flying",
-                                         "e_biking",
-                                         "motorcycling",
-                                         "boating",
-                                         "driving",
-                                         "golf",
-                                         "hang_gliding",
-                                         "horseback_riding",
-                                         "hunting",
-                                         "fishing",
-                                         "inline_skating",
-                                         "rock_climbing",
-                                         "sailing",
-                                         "ice_skating",
-                                         "sky_diving",
-                                         "snowshoeing",
-                                         "snowmobiling",
-                                         "stand_up_paddleboarding",
-                                         "surfing",
-                                         "wakeboarding",
-                                         "water_skiing",
-                                         "kayaking",
-                                         "rafting",
-                                         "windsurfing",
-                                         "kitesurfing",
-                                         "tactical",
-                                         "jumpmaster",
-                                         "boxing",
-                                         "floor_climbing"};
-    if (sport >= 0 && sport < int(std::size(kNames))) return QString::fromLatin1(kNames[sport]);
-    return QStringLiteral("sport %1").arg(sport);
-}
-
-QString makerName(int maker) {
-    struct Maker {
-        int number;
-        const char* name;
-    };
-    static const Maker kMakers[] = {{1, "garmin"},         {16, "timex"},       {23, "suunto"},
-                                    {32, "wahoo_fitness"}, {95, "stryd"},       {123, "polar"},
-                                    {255, "development"},  {260, "zwift"},      {265, "strava"},
-                                    {267, "bryton"},       {289, "hammerhead"}, {294, "coros"},
-                                    {310, "decathlon"},    {348, "huawei"}};
-    for (const Maker& m : kMakers)
-        if (m.number == maker) return QString::fromLatin1(m.name);
-    return QStringLiteral("maker %1").arg(maker);
 }
 
 class Parser {
@@ -538,7 +469,7 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
     }
 
     QString device;
-    if (maker_) device = makerName(*maker_);
+    if (maker_) device = fitMakerName(*maker_);
     const QString product = !productName_.isEmpty()   ? productName_
                             : !creatorName_.isEmpty() ? creatorName_
                             : product_                ? QString::number(*product_)
@@ -595,7 +526,7 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         WatchActivity a;
         const int sport = whole(s.sport, 0, 255).value_or(0);
         // A generic session is one the file leaves unnamed.
-        a.sport = sport == 0 ? QString() : sportName(sport);
+        a.sport = sport == 0 ? QString() : fitSportName(sport);
         a.running = sport == 0 || sport == 1;
         a.device = device;
 
