@@ -152,11 +152,9 @@ ImportRuns::ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent)
 }
 
 ImportRuns::~ImportRuns() {
+    // Not waited for: the reader stops at its next look at the cancel and
+    // then deletes itself, with what it read.
     stopReading();
-    if (reading_ && reading_->thread) {
-        reading_->thread->wait();
-        delete reading_->thread;
-    }
 }
 
 QString ImportRuns::fileFilter() {
@@ -194,7 +192,8 @@ void ImportRuns::startReading() {
     reading->results.resize(size_t(reading->paths.size()));
     // The readers are pure functions of the file's bytes: they run on a
     // thread of their own, and only this window's thread touches the logbook.
-    reading->thread = QThread::create([r = reading.get()] {
+    // The thread holds its reading, so that the window can go away first.
+    reading->thread = QThread::create([r = reading] {
         for (qsizetype i = 0; i < r->paths.size(); ++i) {
             if (r->cancel.load()) break;
             r->results[size_t(i)] = importing::readRows(r->paths[i], r->settings, &r->cancel);
@@ -202,6 +201,7 @@ void ImportRuns::startReading() {
         }
     });
     reading_ = reading;
+    connect(reading->thread, &QThread::finished, reading->thread, &QObject::deleteLater);
     connect(reading->thread, &QThread::finished, this, &ImportRuns::readingDone);
     ui_->ReadProgress->setRange(0, int(reading->paths.size()));
     ui_->ReadProgress->setValue(0);
@@ -226,9 +226,7 @@ void ImportRuns::stopReading() {
 void ImportRuns::readingDone() {
     progressTimer_->stop();
     std::shared_ptr<Reading> reading = std::move(reading_);
-    reading->thread->wait();
-    reading->thread->deleteLater();
-    reading->thread = nullptr;
+    reading->thread = nullptr;  // it deletes itself
     const size_t from = rows_.size();
     const int done = reading->done.load(std::memory_order_acquire);
     for (qsizetype i = 0; i < reading->paths.size(); ++i) {
@@ -237,7 +235,7 @@ void ImportRuns::readingDone() {
         } else {
             // Every file given gets a row, also one that was not read.
             rows_.push_back(importing::unusableRow(QFileInfo(reading->paths[i]).fileName(),
-                                                   QStringLiteral("not read: cancelled")));
+                                                   watch::cancelledText()));
         }
     }
     if (state_.LogDb) {

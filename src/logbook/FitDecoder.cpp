@@ -1,5 +1,6 @@
 #include "logbook/FitDecoder.h"
 
+#include "logbook/FitProfile.h"
 #include "logbook/WatchTrack.h"
 
 #include <algorithm>
@@ -167,80 +168,13 @@ QDateTime utc(quint32 fitTime) {
     return QDateTime::fromSecsSinceEpoch(kFitEpoch + fitTime, Qt::UTC);
 }
 
-// Sports by their number, in the profile's lower-case names.
-QString sportName(int sport) {
-    static const char* const kNames[] = {"generic",
-                                         "running",
-                                         "cycling",
-                                         "transition",
-                                         "fitness_equipment",
-                                         "swimming",
-                                         "basketball",
-                                         "soccer",
-                                         "tennis",
-                                         "american_football",
-                                         "training",
-                                         "walking",
-                                         "cross_country_skiing",
-                                         "alpine_skiing",
-                                         "snowboarding",
-                                         "rowing",
-                                         "mountaineering",
-                                         "hiking",
-                                         "multisport",
-                                         "paddling",
-                                         "flying",
-                                         "e_biking",
-                                         "motorcycling",
-                                         "boating",
-                                         "driving",
-                                         "golf",
-                                         "hang_gliding",
-                                         "horseback_riding",
-                                         "hunting",
-                                         "fishing",
-                                         "inline_skating",
-                                         "rock_climbing",
-                                         "sailing",
-                                         "ice_skating",
-                                         "sky_diving",
-                                         "snowshoeing",
-                                         "snowmobiling",
-                                         "stand_up_paddleboarding",
-                                         "surfing",
-                                         "wakeboarding",
-                                         "water_skiing",
-                                         "kayaking",
-                                         "rafting",
-                                         "windsurfing",
-                                         "kitesurfing",
-                                         "tactical",
-                                         "jumpmaster",
-                                         "boxing",
-                                         "floor_climbing"};
-    if (sport >= 0 && sport < int(std::size(kNames))) return QString::fromLatin1(kNames[sport]);
-    return QStringLiteral("sport %1").arg(sport);
-}
-
-QString makerName(int maker) {
-    struct Maker {
-        int number;
-        const char* name;
-    };
-    static const Maker kMakers[] = {{1, "garmin"},         {16, "timex"},       {23, "suunto"},
-                                    {32, "wahoo_fitness"}, {95, "stryd"},       {123, "polar"},
-                                    {255, "development"},  {260, "zwift"},      {265, "strava"},
-                                    {267, "bryton"},       {289, "hammerhead"}, {294, "coros"},
-                                    {310, "decathlon"},    {348, "huawei"}};
-    for (const Maker& m : kMakers)
-        if (m.number == maker) return QString::fromLatin1(m.name);
-    return QStringLiteral("maker %1").arg(maker);
-}
-
 class Parser {
   public:
-    Parser(const QByteArray& bytes)
-        : data_(reinterpret_cast<const uchar*>(bytes.constData())), size_(bytes.size()) {}
+    Parser(const QByteArray& bytes, const std::atomic_bool* cancel, const ReadLimits& limits)
+        : data_(reinterpret_cast<const uchar*>(bytes.constData())),
+          size_(bytes.size()),
+          cancel_(cancel),
+          limits_(limits) {}
 
     // Reads every FIT file of a chain; empty on success, else why not.
     QString parse() {
@@ -261,6 +195,10 @@ class Parser {
 
     const uchar* data_;
     qsizetype size_;
+    const std::atomic_bool* cancel_;
+    const ReadLimits& limits_;
+    // Why reading stopped before the end: a limit passed, or a cancel.
+    QString stop_;
     std::array<Definition, 16> defs_;
     quint32 lastTime_ = 0;
     bool paused_ = false;
@@ -297,11 +235,15 @@ QString Parser::parseOne(qsizetype& at) {
     }
     qsizetype pos = at + headerSize;
     const qsizetype end = at + headerSize + dataSize;
-    while (pos < end) {
+    for (quint32 count = 1; pos < end; ++count) {
         const qsizetype start = pos;
         if (!message(pos, end))
             return QStringLiteral("damaged: unreadable record at byte %1")
                 .arg(byteCountText(start));
+        if (!stop_.isEmpty()) return stop_;
+        // Messages can be a byte each: a large file is millions of them.
+        if ((count & 0xFFF) == 0 && cancel_ && cancel_->load(std::memory_order_relaxed))
+            return cancelledText();
     }
     at += total;
     return {};
@@ -409,6 +351,11 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
             }
             point.afterPause = paused_;
             paused_ = false;
+            if (records_.size() >= size_t(limits_.trackPoints)) {
+                stop_ = QStringLiteral("too many track points (over %1)")
+                            .arg(byteCountText(limits_.trackPoints));
+                return;
+            }
             records_.push_back(point);
             recordTimes_.push_back(*timestamp);
             return;
@@ -422,6 +369,10 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 9) lap.meters = scaled(rawValue(q, f, big), 100);
             });
             lap.timestamp = timestamp;
+            if (laps_.size() >= size_t(limits_.laps)) {
+                stop_ = QStringLiteral("too many laps (over %1)").arg(byteCountText(limits_.laps));
+                return;
+            }
             laps_.push_back(lap);
             return;
         }
@@ -439,6 +390,11 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 57) session.temperature = rawValue(q, f, big);
             });
             session.timestamp = timestamp;
+            if (sessions_.size() >= size_t(limits_.activities)) {
+                stop_ = QStringLiteral("too many activities (over %1)")
+                            .arg(byteCountText(limits_.activities));
+                return;
+            }
             sessions_.push_back(session);
             return;
         }
@@ -513,7 +469,7 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
     }
 
     QString device;
-    if (maker_) device = makerName(*maker_);
+    if (maker_) device = fitMakerName(*maker_);
     const QString product = !productName_.isEmpty()   ? productName_
                             : !creatorName_.isEmpty() ? creatorName_
                             : product_                ? QString::number(*product_)
@@ -570,14 +526,16 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         WatchActivity a;
         const int sport = whole(s.sport, 0, 255).value_or(0);
         // A generic session is one the file leaves unnamed.
-        a.sport = sport == 0 ? QString() : sportName(sport);
+        a.sport = sport == 0 ? QString() : fitSportName(sport);
         a.running = sport == 0 || sport == 1;
         a.device = device;
 
         const auto start = startOf(s);
         if (start && *start >= kMinAbsoluteTime) a.startUtc = utc(*start);
         if (offset) {
-            a.utcOffsetSeconds = *offset;
+            // The file's offset is the one at the end of the activity: a run
+            // across a change of the clocks started under the other one.
+            a.utcOffsetSeconds = offsetAtStart(a.startUtc, utc(*activityTime_), *offset, zone);
             a.offsetFromFile = true;
         } else {
             applyZone(a, zone);
@@ -632,8 +590,9 @@ bool looksLikeFit(const QByteArray& bytes) {
            bytes.mid(8, 4) == ".FIT";
 }
 
-void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone) {
-    Parser parser(bytes);
+void readFit(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone,
+             const std::atomic_bool* cancel, const ReadLimits& limits) {
+    Parser parser(bytes, cancel, limits);
     file.error = parser.parse();
     if (!file.error.isEmpty()) return;
     parser.build(file, zone);

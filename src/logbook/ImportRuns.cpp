@@ -123,7 +123,15 @@ ImportRow rowOf(const watch::WatchFile& file, int session, const watch::WatchAct
     const qint64 seconds = roundedSeconds(a.timerSeconds);
     if (distanceH <= 0 || seconds <= 0) {
         row.state = RowState::Unusable;
-        row.status = QStringLiteral("no distance or time");
+        // Say what is missing: a track of positions alone gives a distance
+        // but no time.
+        if (distanceH > 0)
+            row.status = a.track.empty() ? QStringLiteral("no time in the file")
+                                         : QStringLiteral("no times in the track");
+        else if (seconds > 0)
+            row.status = QStringLiteral("no distance in the file");
+        else
+            row.status = QStringLiteral("no distance or time");
         return row;
     }
     row.laps = lapsOf(a, unit, distanceH, seconds);
@@ -232,10 +240,16 @@ std::vector<ImportRow> rowsOfFile(const watch::WatchFile& file, const ImportSett
 std::vector<ImportRow> readRows(const QString& path, const ImportSettings& settings,
                                 const std::atomic_bool* cancel) {
     std::vector<ImportRow> rows;
-    for (const watch::WatchFile& file : watch::readWatchFiles(path, cancel)) {
+    // Each file becomes rows as soon as it is read, and its bytes are let go:
+    // only their compressed copy stays, for the import record.
+    watch::readWatchFiles(path, cancel, QTimeZone::systemTimeZone(), [&](watch::WatchFile&& file) {
         std::vector<ImportRow> more = rowsOfFile(file, settings);
+        file = {};
         std::move(more.begin(), more.end(), std::back_inserter(rows));
-    }
+    });
+    // Every file given gets a row, also one whose reading was stopped.
+    if (rows.empty() && cancel && cancel->load())
+        rows.push_back(unusableRow(QFileInfo(path).fileName(), watch::cancelledText()));
     return rows;
 }
 
@@ -250,12 +264,19 @@ QString duplicateStatus(const Run& existing) {
 void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from) {
     std::map<QDate, std::vector<Run>> byDate;
     std::map<std::pair<QString, int>, size_t> listed;
+    // The usable rows above, by date: the watch's FIT and its GPX of one run
+    // dropped together are one run.
+    std::map<QDate, std::vector<size_t>> listedOn;
     const auto near = [](double v, double existing) {
         return std::abs(v - existing) <= 0.03 * existing + 1e-9;
     };
+    const auto sameRun = [&](const Run& a, const Run& b) {
+        return near(a.disttot, b.disttot) && near(runDuration(a).seconds, runDuration(b).seconds);
+    };
     for (size_t i = 0; i < from && i < rows.size(); ++i) {
-        if (rows[i].state != RowState::Unusable)
-            listed.emplace(std::make_pair(rows[i].record.sha256, rows[i].record.session), i);
+        if (rows[i].state == RowState::Unusable) continue;
+        listed.emplace(std::make_pair(rows[i].record.sha256, rows[i].record.session), i);
+        listedOn[rows[i].run.date].push_back(i);
     }
     for (size_t i = from; i < rows.size(); ++i) {
         ImportRow& row = rows[i];
@@ -278,17 +299,26 @@ void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from) {
             auto found = byDate.find(row.run.date);
             if (found == byDate.end())
                 found = byDate.emplace(row.run.date, book.runsOnDate(row.run.date)).first;
-            const double seconds = runDuration(row.run).seconds;
             for (const Run& r : found->second) {
-                const double t = runDuration(r).seconds;
-                if (near(row.run.disttot, r.disttot) && near(seconds, t)) {
+                if (sameRun(row.run, r)) {
                     row.state = RowState::Duplicate;
                     row.status = duplicateStatus(r);
                     break;
                 }
             }
+            if (row.state == RowState::New) {
+                for (size_t earlier : listedOn[row.run.date]) {
+                    if (sameRun(row.run, rows[earlier].run)) {
+                        row.state = RowState::Duplicate;
+                        row.status =
+                            QStringLiteral("Duplicate of %1 in this list").arg(rows[earlier].file);
+                        break;
+                    }
+                }
+            }
         }
         listed.emplace(key, i);
+        listedOn[row.run.date].push_back(i);
         row.ticked = row.state == RowState::New;
     }
 }

@@ -79,9 +79,10 @@ std::vector<ImportRow> readRows(const QString& path, const ImportSettings& setti
 // A row for a file that was not read, saying why.
 ImportRow unusableRow(const QString& file, const QString& reason);
 
-// Marks rows whose content was imported before, rows listed twice, and
-// rows that look like a run the logbook already holds on that date, and
-// ticks the new ones. Rows already unusable stay as they are. Rows before
+// Marks rows whose content was imported before, rows listed twice, rows
+// that look like a run the logbook already holds on that date, and rows
+// that look like a run listed above them ("Duplicate of run.fit in this
+// list"), and ticks the new ones. Rows already unusable stay as they are. Rows before
 // `from` were checked before: they only count as listed.
 void checkRows(const Logbook& book, std::vector<ImportRow>& rows, size_t from = 0);
 

@@ -33,7 +33,7 @@ bool isZip(const QByteArray& bytes) {
     return bytes.startsWith("PK\x03\x04") || bytes.startsWith("PK\x05\x06");
 }
 
-Expanded gunzip(const QByteArray& bytes, qint64 limit) {
+Expanded gunzip(const QByteArray& bytes, qint64 limit, const std::atomic_bool* cancel) {
     Expanded out;
     z_stream zs{};
     // 15 + 16: gzip wrapping only.
@@ -48,6 +48,11 @@ Expanded gunzip(const QByteArray& bytes, qint64 limit) {
     while (true) {
         if (out.bytes.size() > limit) {
             out.error = tooBig(limit);
+            out.overLimit = true;
+            break;
+        }
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            out.error = cancelledText();
             break;
         }
         const qsizetype used = out.bytes.size();
@@ -78,36 +83,32 @@ Expanded gunzip(const QByteArray& bytes, qint64 limit) {
             break;
         }
     }
-    if (out.bytes.size() > limit && out.error.isEmpty()) out.error = tooBig(limit);
+    if (out.bytes.size() > limit && out.error.isEmpty()) {
+        out.error = tooBig(limit);
+        out.overLimit = true;
+    }
     inflateEnd(&zs);
     if (!out.error.isEmpty()) out.bytes.clear();
     return out;
 }
 
-ZipContents unzip(const QByteArray& bytes, qint64 memberLimit, qint64 totalLimit,
-                  const std::atomic_bool* cancel) {
-    ZipContents out;
+QString unzip(const QByteArray& bytes, qint64 memberLimit, const std::atomic_bool* cancel,
+              const std::function<bool(ZipMember&&)>& use) {
     std::unique_ptr<archive, int (*)(archive*)> a(archive_read_new(), archive_read_free);
     archive_read_support_format_zip(a.get());
     auto failed = [&](const char* what) {
         const char* why = archive_error_string(a.get());
-        out.error = QStringLiteral("damaged: %1 (%2)")
-                        .arg(QLatin1String(what), QString::fromUtf8(why ? why : "unknown"));
+        return QStringLiteral("damaged: %1 (%2)")
+            .arg(QLatin1String(what), QString::fromUtf8(why ? why : "unknown"));
     };
-    if (archive_read_open_memory(a.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK) {
-        failed("the archive cannot be read");
-        return out;
-    }
-    qint64 total = 0;
+    if (archive_read_open_memory(a.get(), bytes.constData(), size_t(bytes.size())) != ARCHIVE_OK)
+        return failed("the archive cannot be read");
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
     archive_entry* entry = nullptr;
-    while (true) {
-        if (cancel && cancel->load()) break;
+    while (!cancelled()) {
         const int status = archive_read_next_header(a.get(), &entry);
         if (status == ARCHIVE_EOF) break;
-        if (status < ARCHIVE_WARN) {
-            failed("the archive cannot be read");
-            break;
-        }
+        if (status < ARCHIVE_WARN) return failed("the archive cannot be read");
         const char* utf8 = archive_entry_pathname_utf8(entry);
         const char* raw = archive_entry_pathname(entry);
         const QString path =
@@ -118,6 +119,7 @@ ZipContents unzip(const QByteArray& bytes, qint64 memberLimit, qint64 totalLimit
         member.path = path;
         constexpr qsizetype kChunk = 256 * 1024;
         while (true) {
+            if (cancelled()) return {};
             const qsizetype used = member.content.bytes.size();
             member.content.bytes.resize(used + kChunk);
             const la_ssize_t n =
@@ -129,22 +131,17 @@ ZipContents unzip(const QByteArray& bytes, qint64 memberLimit, qint64 totalLimit
                 break;
             }
             member.content.bytes.resize(used + n);
-            total += n;
-            if (total > totalLimit) {
-                out.members.clear();
-                out.error = QStringLiteral("the archive expands past %1 MB").arg(totalLimit >> 20);
-                return out;
-            }
             if (member.content.bytes.size() > memberLimit) {
                 member.content.error = tooBig(memberLimit);
+                member.content.overLimit = true;
                 break;
             }
             if (n == 0) break;
         }
         if (!member.content.error.isEmpty()) member.content.bytes.clear();
-        out.members.push_back(std::move(member));
+        if (!use(std::move(member))) break;
     }
-    return out;
+    return {};
 }
 
 }  // namespace kestrun::watch::detail

@@ -10,6 +10,7 @@
 #include <QTimeZone>
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -83,31 +84,55 @@ struct WatchFile {
     QString error;
 };
 
-// Limits on what is read at all.
-constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
-constexpr qint64 kMaxExpandedBytes = 256LL * 1024 * 1024;
+// Limits on what is read at all, in proportion to what a run can be, so
+// that no file, however small and however crafted, can take the memory.
+constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;       // one watch file, decompressed
+constexpr qint64 kMaxExpandedBytes = 256LL * 1024 * 1024;  // an archive, every layer counted
+struct ReadLimits {
+    qint64 fileBytes = kMaxFileBytes;
+    // What every layer of an archive gives together: its members as the zip
+    // holds them plus what each .gz among them expands to.
+    qint64 archiveBytes = kMaxExpandedBytes;
+    int trackPoints = 360'000;  // in one file: 100 hours at a point a second
+    int laps = 10'000;          // in one file
+    int activities = 1'000;     // in one file; in an archive, its files' runs together
+};
 
 // Text of a byte offset or count as the runner reads it: "18,432".
 QString byteCountText(qint64 bytes);
+
+// What a file interrupted by Stop or Cancel says.
+QString cancelledText();
 
 // Decodes the bytes of one FIT, TCX or GPX file; the format is taken from the
 // content (and the name's extension where the content does not tell).
 // Starts without an offset in the file get this machine's offset for that date.
 WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes);
-// The same with the time zone given, for starts without an offset in the file.
-WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes, const QTimeZone& zone);
+// The same with the time zone given, for starts without an offset in the
+// file; `cancel` is polled as the file is read.
+WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes, const QTimeZone& zone,
+                          const std::atomic_bool* cancel = nullptr, const ReadLimits& limits = {});
 
 // Reads a file from disk: a plain watch file, a .gz of one, or a .zip of
 // several. Gives one entry per watch file found; a file that cannot be read at
-// all gives one entry whose `error` says why. `cancel` is polled between
-// archive members.
+// all gives one entry whose `error` says why. Only a regular file is opened:
+// a folder, a device or a pipe is refused unread. `cancel` is polled as the
+// files are read; an archive stopped by it gives what was read before.
 std::vector<WatchFile> readWatchFiles(const QString& path,
                                       const std::atomic_bool* cancel = nullptr);
 std::vector<WatchFile> readWatchFiles(const QString& path, const std::atomic_bool* cancel,
                                       const QTimeZone& zone);
+// The same, each watch file handed to `use` as soon as it is read, so that
+// an archive's members are not all held at once.
+void readWatchFiles(const QString& path, const std::atomic_bool* cancel, const QTimeZone& zone,
+                    const std::function<void(WatchFile&&)>& use, const ReadLimits& limits = {});
 
 // The same over bytes already in memory; `name` is the file's name.
 std::vector<WatchFile> readWatchBytes(const QString& name, const QByteArray& bytes,
-                                      const std::atomic_bool* cancel, const QTimeZone& zone);
+                                      const std::atomic_bool* cancel, const QTimeZone& zone,
+                                      const ReadLimits& limits = {});
+void readWatchBytes(const QString& name, const QByteArray& bytes, const std::atomic_bool* cancel,
+                    const QTimeZone& zone, const std::function<void(WatchFile&&)>& use,
+                    const ReadLimits& limits = {});
 
 }  // namespace kestrun::watch

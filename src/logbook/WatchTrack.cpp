@@ -74,6 +74,13 @@ void applyZone(WatchActivity& activity, const QTimeZone& zone) {
     activity.utcOffsetSeconds = zone.isValid() ? zone.offsetFromUtc(activity.startUtc) : 0;
 }
 
+int offsetAtStart(const QDateTime& startUtc, const QDateTime& endUtc, int fileOffsetAtEnd,
+                  const QTimeZone& zone) {
+    if (!zone.isValid() || !startUtc.isValid() || !endUtc.isValid()) return fileOffsetAtEnd;
+    if (zone.offsetFromUtc(endUtc) != fileOffsetAtEnd) return fileOffsetAtEnd;
+    return zone.offsetFromUtc(startUtc);
+}
+
 QString cutShortText(qint64 offset) {
     return QStringLiteral("cut short at byte %1").arg(byteCountText(offset));
 }

@@ -21,6 +21,13 @@ void summariseTrack(WatchActivity& activity);
 // the file gave it.
 void applyZone(WatchActivity& activity, const QTimeZone& zone);
 
+// The offset in force at `startUtc` of an activity whose file gives the
+// offset only at its end. Where the zone agrees with the file at the end,
+// the zone also knows whether the clocks changed during the run; otherwise
+// the file's offset is all there is.
+int offsetAtStart(const QDateTime& startUtc, const QDateTime& endUtc, int fileOffsetAtEnd,
+                  const QTimeZone& zone);
+
 // "cut short at byte 18,432"
 QString cutShortText(qint64 offset);
 

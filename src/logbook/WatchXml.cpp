@@ -18,6 +18,39 @@ namespace {
 
 using Reader = QXmlStreamReader;
 
+// What one document may hold. A limit passed or a cancel stops the reader
+// with its reason as the document's error.
+class Budget {
+  public:
+    Budget(const std::atomic_bool* cancel, const ReadLimits& limits)
+        : cancel_(cancel), limits_(limits) {}
+
+    // Counts one more point, lap or activity; false when reading must stop.
+    bool point(Reader& xml) { return take(xml, points_, limits_.trackPoints, "track points"); }
+    bool lap(Reader& xml) { return take(xml, laps_, limits_.laps, "laps"); }
+    bool activity(Reader& xml) { return take(xml, activities_, limits_.activities, "activities"); }
+
+  private:
+    bool take(Reader& xml, int& count, int limit, const char* what) {
+        if (cancel_ && cancel_->load(std::memory_order_relaxed)) {
+            xml.raiseError(cancelledText());
+            return false;
+        }
+        if (++count > limit) {
+            xml.raiseError(QStringLiteral("too many %1 (over %2)")
+                               .arg(QLatin1String(what), byteCountText(limit)));
+            return false;
+        }
+        return true;
+    }
+
+    const std::atomic_bool* cancel_;
+    const ReadLimits& limits_;
+    int points_ = 0;
+    int laps_ = 0;
+    int activities_ = 0;
+};
+
 bool is(const Reader& xml, const char* name) {
     return xml.name() == QLatin1String(name);
 }
@@ -139,7 +172,7 @@ TcxPoint readTcxPoint(Reader& xml) {
     return p;
 }
 
-TcxLap readTcxLap(Reader& xml) {
+TcxLap readTcxLap(Reader& xml, Budget& budget) {
     TcxLap lap;
     lap.start = utcTime(xml.attributes().value(QLatin1String("StartTime")).toString());
     bool firstTrack = true;
@@ -158,6 +191,7 @@ TcxLap readTcxLap(Reader& xml) {
             bool firstPoint = true;
             while (xml.readNextStartElement()) {
                 if (is(xml, "Trackpoint")) {
+                    if (!budget.point(xml)) break;
                     TcxPoint p = readTcxPoint(xml);
                     p.point.afterPause = firstPoint && !firstTrack;
                     firstPoint = false;
@@ -174,7 +208,7 @@ TcxLap readTcxLap(Reader& xml) {
     return lap;
 }
 
-WatchActivity readTcxActivity(Reader& xml) {
+WatchActivity readTcxActivity(Reader& xml, Budget& budget) {
     WatchActivity activity;
     setSport(activity, xml.attributes().value(QLatin1String("Sport")).toString());
     QDateTime id;
@@ -183,7 +217,8 @@ WatchActivity readTcxActivity(Reader& xml) {
         if (is(xml, "Id")) {
             id = utcTime(text(xml));
         } else if (is(xml, "Lap")) {
-            laps.push_back(readTcxLap(xml));
+            if (!budget.lap(xml)) break;
+            laps.push_back(readTcxLap(xml, budget));
         } else if (is(xml, "Notes")) {
             activity.notes = text(xml);
         } else if (is(xml, "Creator")) {
@@ -266,13 +301,14 @@ WatchActivity readTcxActivity(Reader& xml) {
     return activity;
 }
 
-void readTcx(Reader& xml, WatchFile& file) {
+void readTcx(Reader& xml, WatchFile& file, Budget& budget) {
     while (xml.readNextStartElement()) {
         if (is(xml, "Activities")) {
             while (xml.readNextStartElement()) {
-                if (is(xml, "Activity"))
-                    file.activities.push_back(readTcxActivity(xml));
-                else
+                if (is(xml, "Activity")) {
+                    if (!budget.activity(xml)) break;
+                    file.activities.push_back(readTcxActivity(xml, budget));
+                } else
                     xml.skipCurrentElement();
             }
         } else {
@@ -329,7 +365,7 @@ GpxPoint readGpxPoint(Reader& xml) {
 // starts again. So the timer time is the sum of the segments' spans, the
 // elapsed time runs from the first point to the last, and the distance is
 // measured along each segment, not across the gap between two.
-WatchActivity readGpxTrack(Reader& xml, const QString& creator) {
+WatchActivity readGpxTrack(Reader& xml, const QString& creator, Budget& budget) {
     WatchActivity activity;
     activity.device = creator;
     QString name;
@@ -345,9 +381,10 @@ WatchActivity readGpxTrack(Reader& xml, const QString& creator) {
         } else if (is(xml, "trkseg")) {
             std::vector<GpxPoint> segment;
             while (xml.readNextStartElement()) {
-                if (is(xml, "trkpt"))
+                if (is(xml, "trkpt")) {
+                    if (!budget.point(xml)) break;
                     segment.push_back(readGpxPoint(xml));
-                else
+                } else
                     xml.skipCurrentElement();
             }
             if (!segment.empty()) segments.push_back(std::move(segment));
@@ -402,12 +439,13 @@ WatchActivity readGpxTrack(Reader& xml, const QString& creator) {
     return activity;
 }
 
-void readGpx(Reader& xml, WatchFile& file) {
+void readGpx(Reader& xml, WatchFile& file, Budget& budget) {
     const QString creator = xml.attributes().value(QLatin1String("creator")).toString().trimmed();
     while (xml.readNextStartElement()) {
-        if (is(xml, "trk"))
-            file.activities.push_back(readGpxTrack(xml, creator));
-        else
+        if (is(xml, "trk")) {
+            if (!budget.activity(xml)) break;
+            file.activities.push_back(readGpxTrack(xml, creator, budget));
+        } else
             xml.skipCurrentElement();
     }
 }
@@ -423,23 +461,27 @@ bool looksLikeXml(const QByteArray& bytes) {
     return i < bytes.size() && bytes[i] == '<';
 }
 
-void readWatchXml(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone) {
+void readWatchXml(const QByteArray& bytes, WatchFile& file, const QTimeZone& zone,
+                  const std::atomic_bool* cancel, const ReadLimits& limits) {
     Reader xml(bytes);
+    Budget budget(cancel, limits);
     bool known = false;
     if (xml.readNextStartElement()) {
         if (is(xml, "TrainingCenterDatabase")) {
             known = true;
             file.format = Format::Tcx;
-            readTcx(xml, file);
+            readTcx(xml, file, budget);
         } else if (is(xml, "gpx")) {
             known = true;
             file.format = Format::Gpx;
-            readGpx(xml, file);
+            readGpx(xml, file, budget);
         }
     }
     if (xml.hasError() || !known) {
         file.activities.clear();
-        if (xml.error() == Reader::PrematureEndOfDocumentError)
+        if (xml.error() == Reader::CustomError)
+            file.error = xml.errorString();
+        else if (xml.error() == Reader::PrematureEndOfDocumentError)
             file.error = cutShortText(bytes.size());
         else if (xml.hasError())
             file.error =

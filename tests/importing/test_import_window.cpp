@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 
+#include <sys/stat.h>
+
 using namespace kestrun;
 using namespace kestrun::test;
 
@@ -135,7 +137,11 @@ TEST_F(ImportFixture, WindowListsTheRunsOfEveryFileKind) {
     EXPECT_EQ(list()->item(1, ImportRuns::ColTime)->toolTip(),
               QStringLiteral("Elapsed time 12:00, pauses included"));
     EXPECT_TRUE(list()->item(0, ImportRuns::ColTime)->toolTip().isEmpty());
+    // The TCX of the run the FIT above holds is that run again.
     EXPECT_EQ(cell(5, ImportRuns::ColFile), QStringLiteral("laps.tcx"));
+    EXPECT_EQ(cell(5, ImportRuns::ColStatus), QStringLiteral("Duplicate of laps.fit in this list"));
+    EXPECT_FALSE(ticked(5));
+    EXPECT_TRUE(list()->item(5, ImportRuns::ColImport)->flags() & Qt::ItemIsUserCheckable);
     // Damaged files are named with their reason, and cannot be ticked.
     EXPECT_EQ(cell(6, ImportRuns::ColStatus), QStringLiteral("damaged: checksum does not match"));
     EXPECT_EQ(cell(7, ImportRuns::ColStatus), QStringLiteral("cut short at byte 657"));
@@ -379,6 +385,18 @@ TEST_F(ImportFixture, ReadingShowsProgressAndCanBeCancelled) {
         EXPECT_EQ(status,
                   r == 0 ? QStringLiteral("New") : QStringLiteral("Same file as row 1 (laps.tcx)"));
     }
+}
+
+TEST_F(ImportFixture, APipeIsRefusedWithoutWaitingForAWriter) {
+    const QString pipe = dir.filePath(QStringLiteral("x.fit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    read({pipe, fixture("laps.fit")});
+    ASSERT_EQ(list()->rowCount(), 2);
+    EXPECT_EQ(cell(0, ImportRuns::ColFile), QStringLiteral("x.fit"));
+    EXPECT_EQ(cell(0, ImportRuns::ColStatus),
+              QStringLiteral("not an ordinary file: a folder, a device or a pipe is not read"));
+    EXPECT_FALSE(list()->item(0, ImportRuns::ColImport)->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(cell(1, ImportRuns::ColStatus), QStringLiteral("New"));
 }
 
 // Renders the window as the runner sees it; KESTRUN_IMPORT_SHOTS names a

@@ -4,6 +4,9 @@
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
+#include "logbook/WatchFile.h"
+#include "support/FitWriter.h"
+#include "support/Packing.h"
 #include "support/ProgramFolder.h"
 #include "support/RawSqlite.h"
 
@@ -12,9 +15,17 @@
 #include <sqlite3.h>
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <functional>
+#include <string>
+#include <thread>
 
 using namespace kestrun;
 using kestrun::test::ProgramFolder;
@@ -169,4 +180,158 @@ TEST(HostileFiles, HandlesAreOpenedWithoutTheEnginesMutexes) {
     EXPECT_EQ(sqlite3_db_mutex(book.db().handle()), nullptr);
     DefaultsFile defaults(folder.file("defaults.zpx"));
     EXPECT_EQ(sqlite3_db_mutex(defaults.db().handle()), nullptr);
+}
+
+// ------------------------------------------------------------- watch files
+
+namespace {
+
+using kestrun::test::FitWriter;
+using namespace kestrun::watch;
+
+const QTimeZone& newYork() {
+    static const QTimeZone zone("America/New_York");
+    return zone;
+}
+
+// A FIT file of `count` messages of one byte each: a definition of no
+// fields for `global`, then data headers alone.
+QByteArray oneByteMessages(std::uint16_t global, int count, char header = '\x80') {
+    FitWriter w;
+    w.define(0, 20, {{253, 4, FitWriter::Uint32}});
+    w.data(0, {FitWriter::fitTime(1700000000)});  // a time for the compressed headers
+    w.define(0, global, {});
+    w.raw(QByteArray(count, header));
+    return w.finish();
+}
+
+QByteArray repeated(const char* head, const char* each, int count, const char* tail) {
+    QByteArray bytes(head);
+    for (int i = 0; i < count; ++i) bytes += each;
+    return bytes + tail;
+}
+
+}  // namespace
+
+TEST(HostileWatchFiles, TinyMessagesCannotTakeTheMemory) {
+    struct Case {
+        const char* what;
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    };
+    const char* gpx = "<gpx creator=\"x\">";
+    const char* tcx = "<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">";
+    const Case cases[] = {
+        {"records of one byte", "x.fit", oneByteMessages(20, 400'000),
+         "too many track points (over 360,000)"},
+        {"sessions of one byte", "x.fit", oneByteMessages(18, 1'001, '\0'),
+         "too many activities (over 1,000)"},
+        {"laps of one byte", "x.fit", oneByteMessages(19, 10'001, '\0'),
+         "too many laps (over 10,000)"},
+        {"empty tracks", "x.gpx", repeated(gpx, "<trk/>", 1'001, "</gpx>"),
+         "too many activities (over 1,000)"},
+        {"empty points", "x.gpx",
+         repeated("<gpx><trk><trkseg>", "<trkpt/>", 360'001, "</trkseg></trk></gpx>"),
+         "too many track points (over 360,000)"},
+        {"empty laps", "x.tcx",
+         repeated(tcx, "<Lap/>", 10'001, "</Activity></Activities></TrainingCenterDatabase>"),
+         "too many laps (over 10,000)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto files =
+            readWatchBytes(QString::fromLatin1(c.name), test::gzip(c.bytes), nullptr, newYork());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].error.toStdString(), c.error);
+        EXPECT_TRUE(files[0].activities.empty());
+        EXPECT_TRUE(files[0].content.isEmpty());
+    }
+    // Just under the limits, the same files are read.
+    EXPECT_EQ(decodeWatchFile("x.fit", oneByteMessages(20, 359'999), newYork()).error, QString());
+    EXPECT_EQ(decodeWatchFile("x.gpx", repeated(gpx, "<trk/>", 1'000, "</gpx>"), newYork())
+                  .activities.size(),
+              1'000u);
+}
+
+TEST(HostileWatchFiles, ArchivesAreBoundedAfterEveryLayerAndReadOneMemberAtATime) {
+    // Five small .fit.gz members, each 60 MB when expanded: 300 MB together.
+    const QByteArray bomb = test::gzip(QByteArray(60 << 20, '\0'));
+    ASSERT_LT(bomb.size(), 100'000);
+    const QByteArray bombs = test::zip({{"1.fit.gz", bomb},
+                                        {"2.fit.gz", bomb},
+                                        {"3.fit.gz", bomb},
+                                        {"4.fit.gz", bomb},
+                                        {"5.fit.gz", bomb}});
+    const auto files = readWatchBytes("bombs.zip", bombs, nullptr, newYork());
+    // Four members expand within the limit; the fifth stops the archive.
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_EQ(files[3].name, u"bombs.zip/4.fit.gz");
+    EXPECT_EQ(files.back().name, u"bombs.zip");
+    EXPECT_EQ(files.back().error, u"the archive expands past 256 MB");
+
+    // Each member is handed on before the next is read: a stop after the
+    // first reads no more.
+    std::atomic_bool stop{false};
+    int handed = 0;
+    readWatchBytes("bombs.zip", bombs, &stop, newYork(), [&](WatchFile&&) {
+        ++handed;
+        stop = true;
+    });
+    EXPECT_EQ(handed, 1);
+
+    // Thousands of empty members: the runs of one archive are bounded too.
+    std::vector<std::string> names;
+    for (int i = 0; i < 1'100; ++i) names.push_back(std::to_string(i) + ".fit");
+    std::vector<std::pair<const char*, QByteArray>> empty;
+    for (const std::string& n : names) empty.emplace_back(n.c_str(), QByteArray());
+    const auto many = readWatchBytes("many.zip", test::zip(empty), nullptr, newYork());
+    ASSERT_EQ(many.size(), 1'001u);
+    EXPECT_EQ(many[999].error, u"empty file");
+    EXPECT_EQ(many.back().name, u"many.zip");
+    EXPECT_EQ(many.back().error, u"more than 1,000 runs in the archive: the rest were not read");
+}
+
+TEST(HostileWatchFiles, ACancelStopsTheFileBeingRead) {
+    const std::atomic_bool cancel{true};
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"x.fit", oneByteMessages(20, 100'000)},
+        {"x.gpx", repeated("<gpx><trk><trkseg>", "<trkpt/>", 100, "</trkseg></trk></gpx>")},
+        {"x.fit.gz", test::gzip(oneByteMessages(20, 100'000))},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const auto files = readWatchBytes(QString::fromLatin1(name), bytes, &cancel, newYork());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].error, u"not read: cancelled");
+        EXPECT_TRUE(files[0].activities.empty());
+        // Not cancelled, the same bytes are read.
+        EXPECT_EQ(readWatchBytes(QString::fromLatin1(name), bytes, nullptr, newYork())[0].error,
+                  QString());
+    }
+}
+
+TEST(HostileWatchFiles, OnlyOrdinaryFilesAreOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("x.fit"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that gives up at once, should the pipe ever be opened for
+    // reading: then the read would end instead of hanging the test.
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        if (fd >= 0) ::close(fd);
+    });
+    const QString refused =
+        QStringLiteral("not an ordinary file: a folder, a device or a pipe is not read");
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto files = readWatchFiles(path, nullptr, newYork());
+        ASSERT_EQ(files.size(), 1u);
+        EXPECT_EQ(files[0].error, refused);
+    }
+    // Lets the writer go.
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    if (reader >= 0) ::close(reader);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QTimeZone>
 
 using namespace kestrun;
 using namespace kestrun::importing;
@@ -192,9 +193,18 @@ TEST(ImportRows, UnusableActivitiesSayWhy) {
     EXPECT_EQ(rows[0].state, RowState::New);
     EXPECT_EQ(rows[1].status, QStringLiteral("not a running activity (cycling)"));
     EXPECT_EQ(rows[2].status, QStringLiteral("no distance or time"));
+    // Positions without times: a distance, and what is missing is named.
+    const QByteArray untimed =
+        "<gpx><trk><trkseg><trkpt lat=\"40\" lon=\"-74\"/><trkpt lat=\"40.01\" "
+        "lon=\"-74\"/></trkseg></trk></gpx>";
+    const ImportRow noTimes =
+        onlyRow(watch::decodeWatchFile(QStringLiteral("x.gpx"), untimed, QTimeZone::utc()));
+    EXPECT_EQ(noTimes.status, QStringLiteral("no times in the track"));
+    EXPECT_EQ(onlyRow(file("t.fit", {activity(kMorning, 0, 0, 1500)})).status,
+              QStringLiteral("no distance in the file"));
     const ImportRow bad = onlyRow(damaged);
     EXPECT_EQ(bad.status, damaged.error);
-    for (const ImportRow* r : {&rows[1], &rows[2], &bad}) {
+    for (const ImportRow* r : {&rows[1], &rows[2], &noTimes, &bad}) {
         EXPECT_EQ(r->state, RowState::Unusable);
         EXPECT_FALSE(r->canTick());
     }
@@ -363,6 +373,32 @@ TEST_F(ImportBook, StatusesAgainstTheLogbookAndTheList) {
     EXPECT_EQ(rows[2].status, QStringLiteral("Already imported"));
     for (const ImportRow& r : rows) EXPECT_FALSE(r.ticked);
     EXPECT_EQ(t.book().runCount(), 3);
+}
+
+TEST_F(ImportBook, OneRunInTwoFilesOfTheListIsADuplicateOfTheFirst) {
+    // The watch's FIT and GPX of one run differ a little in their figures.
+    const watch::WatchFile fit = file("run.fit", {activity(kMorning, 0, 3.5 * kMile, 1690)});
+    const watch::WatchFile gpx =
+        file("run.gpx", {activity(kMorning, 0, 3.49 * kMile, 1693)}, watch::Format::Gpx);
+    const watch::WatchFile other =
+        file("other.fit", {activity(kMorning.addDays(1), 0, 3.5 * kMile, 1690)});
+    std::vector<ImportRow> rows = rowsOf({fit, gpx, other});
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].status, QStringLiteral("New"));
+    EXPECT_EQ(rows[1].status, QStringLiteral("Duplicate of run.fit in this list"));
+    EXPECT_EQ(rows[1].state, RowState::Duplicate);
+    EXPECT_FALSE(rows[1].ticked);
+    EXPECT_TRUE(rows[1].canTick());
+    EXPECT_EQ(rows[2].status, QStringLiteral("New"));
+
+    // Files added to the list later are compared with the rows above them too.
+    rows.erase(rows.begin() + 1);
+    const ImportSettings s = readSettings(t.book(), values::Unit::Miles, Runner());
+    rows.push_back(rowsOfFile(gpx, s).front());
+    checkRows(t.book(), rows, 2);
+    EXPECT_EQ(rows[2].status, QStringLiteral("Duplicate of run.fit in this list"));
+    EXPECT_TRUE(rows[0].ticked);
+    EXPECT_FALSE(rows[2].ticked);
 }
 
 TEST_F(ImportBook, RunNumbersFollowTheStartsAndNewNamesMakeItems) {

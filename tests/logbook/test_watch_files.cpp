@@ -1,6 +1,7 @@
 #include "logbook/WatchArchive.h"
 #include "logbook/WatchFile.h"
 #include "support/FitWriter.h"
+#include "support/Packing.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,6 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimeZone>
-
-#include <archive.h>
-#include <archive_entry.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -592,6 +589,72 @@ TEST(FitDecoder, MovingTimeNeverExceedsTheRun) {
     EXPECT_DOUBLE_EQ(file.activities[0].movingSeconds, 10);
 }
 
+namespace {
+
+// A run from `start` to `end` (UTC), with the offset the watch gave at its
+// end when there is one.
+QByteArray runAcross(const QDateTime& start, const QDateTime& end, std::optional<int> offset) {
+    const std::uint32_t t0 = F::fitTime(start.toSecsSinceEpoch());
+    const std::uint32_t t1 = F::fitTime(end.toSecsSinceEpoch());
+    F w;
+    w.define(0, 18,
+             {{253, 4, F::Uint32},
+              {2, 4, F::Uint32},
+              {7, 4, F::Uint32},
+              {8, 4, F::Uint32},
+              {9, 4, F::Uint32}});
+    w.data(0, {t1, t0, (t1 - t0) * 1000, (t1 - t0) * 1000, 1000000});
+    if (offset) {
+        w.define(1, 34, {{253, 4, F::Uint32}, {5, 4, F::Uint32}});
+        w.data(1, {t1, std::uint32_t(std::int64_t(t1) + *offset)});
+    }
+    return w.finish();
+}
+
+}  // namespace
+
+TEST(FitDecoder, StartTakesTheOffsetInForceAtTheStart) {
+    const auto utc = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    };
+    const QTimeZone tokyo("Asia/Tokyo");
+    struct Case {
+        const char* what;
+        QDateTime start, end;
+        std::optional<int> offsetAtEnd;
+        const QTimeZone& zone;
+        const char* localStart;
+        int offset;
+    };
+    const Case cases[] = {
+        // 01:30 EST, ending 03:10 EDT: the clocks went forward during the run.
+        {"spring", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), -4 * 3600, newYork(),
+         "2024-03-10T01:30:00", -5 * 3600},
+        // 00:30 EDT, ending 01:10 EST: back, and the start stays on 3 November.
+        {"autumn", utc(2024, 11, 3, 4, 30), utc(2024, 11, 3, 6, 10), -5 * 3600, newYork(),
+         "2024-11-03T00:30:00", -4 * 3600},
+        {"no change", utc(2024, 5, 4, 8, 0), utc(2024, 5, 4, 9, 0), -4 * 3600, newYork(),
+         "2024-05-04T04:00:00", -4 * 3600},
+        // This machine's zone does not know the run's place: the file's offset.
+        {"another zone", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), -4 * 3600, tokyo,
+         "2024-03-10T02:30:00", -4 * 3600},
+        // No local time in the file: the machine's rules at the start.
+        {"no local time", utc(2024, 3, 10, 6, 30), utc(2024, 3, 10, 7, 10), std::nullopt, newYork(),
+         "2024-03-10T01:30:00", -5 * 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WatchFile file = decodeWatchFile(QStringLiteral("x.fit"),
+                                               runAcross(c.start, c.end, c.offsetAtEnd), c.zone);
+        ASSERT_EQ(file.activities.size(), 1u);
+        const WatchActivity& a = file.activities[0];
+        EXPECT_EQ(a.startUtc, c.start);
+        EXPECT_EQ(a.utcOffsetSeconds, c.offset);
+        EXPECT_EQ(a.offsetFromFile, c.offsetAtEnd.has_value());
+        EXPECT_EQ(a.localStart().toString(kWallClock).toStdString(), c.localStart);
+    }
+}
+
 // ---------------------------------------------------------------- hostile bytes
 
 namespace {
@@ -678,44 +741,8 @@ TEST(WatchHostileBytes, EverySingleByteChangeIsSurvived) {
 
 // ---------------------------------------------------------------- .gz and .zip
 
-namespace {
-
-QByteArray gzip(const QByteArray& bytes) {
-    z_stream zs{};
-    EXPECT_EQ(deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    QByteArray out(int(deflateBound(&zs, uLong(bytes.size()))) + 32, '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    zs.avail_in = uInt(bytes.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
-    out.resize(qsizetype(zs.total_out));
-    deflateEnd(&zs);
-    return out;
-}
-
-QByteArray zip(const std::vector<std::pair<const char*, QByteArray>>& members) {
-    std::vector<char> buffer(4 << 20);
-    size_t used = 0;
-    archive* a = archive_write_new();
-    archive_write_set_format_zip(a);
-    EXPECT_EQ(archive_write_open_memory(a, buffer.data(), buffer.size(), &used), ARCHIVE_OK);
-    for (const auto& [name, bytes] : members) {
-        archive_entry* e = archive_entry_new();
-        archive_entry_set_pathname(e, name);
-        archive_entry_set_filetype(e, AE_IFREG);
-        archive_entry_set_perm(e, 0644);
-        archive_entry_set_size(e, bytes.size());
-        EXPECT_EQ(archive_write_header(a, e), ARCHIVE_OK);
-        EXPECT_EQ(archive_write_data(a, bytes.constData(), size_t(bytes.size())), bytes.size());
-        archive_entry_free(e);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-    return QByteArray(buffer.data(), qsizetype(used));
-}
-
-}  // namespace
+using kestrun::test::gzip;
+using kestrun::test::zip;
 
 TEST(WatchArchives, GzipHoldsOneFileAndIsSummedDecompressed) {
     const QByteArray fit = fixture(QStringLiteral("laps.fit"));
@@ -794,18 +821,31 @@ TEST(WatchArchives, ZipGivesOneEntryPerWatchFile) {
 
 TEST(WatchArchives, LimitsOfMembersAndOfTheWholeArchive) {
     using kestrun::watch::detail::unzip;
+    using kestrun::watch::detail::ZipMember;
     const QByteArray archive = zip({{"a.fit", QByteArray(600, 'a')},
                                     {"b.fit", QByteArray(300, 'b')},
                                     {"c.fit", QByteArray(300, 'c')}});
-    const auto members = unzip(archive, 500, 10000, nullptr);
-    ASSERT_EQ(members.members.size(), 3u);
-    EXPECT_EQ(members.members[0].content.error, u"too big to read (over 0 MB)");
-    EXPECT_EQ(members.members[1].content.bytes, QByteArray(300, 'b'));
-    EXPECT_EQ(members.error, QString());
+    std::vector<ZipMember> members;
+    EXPECT_EQ(unzip(archive, 500, nullptr,
+                    [&](ZipMember&& m) {
+                        members.push_back(std::move(m));
+                        return true;
+                    }),
+              QString());
+    ASSERT_EQ(members.size(), 3u);
+    EXPECT_EQ(members[0].content.error, u"too big to read (over 0 MB)");
+    EXPECT_EQ(members[1].content.bytes, QByteArray(300, 'b'));
 
-    const auto whole = unzip(archive, 1000, 1000, nullptr);
-    EXPECT_TRUE(whole.members.empty());
-    EXPECT_EQ(whole.error, u"the archive expands past 0 MB");
+    // The whole archive stops where its members together pass the limit;
+    // those read before stay listed.
+    ReadLimits limits;
+    limits.fileBytes = 1000;
+    limits.archiveBytes = 1000;
+    const auto whole = readWatchBytes(QStringLiteral("x.zip"), archive, nullptr, newYork(), limits);
+    ASSERT_EQ(whole.size(), 3u);
+    EXPECT_EQ(whole[1].name, u"x.zip/b.fit");
+    EXPECT_EQ(whole[2].name, u"x.zip");
+    EXPECT_EQ(whole[2].error, u"the archive expands past 0 MB");
 }
 
 TEST(WatchArchives, FilesOnDiskTooBigAreRefusedUnread) {
