@@ -312,7 +312,7 @@ void fillSampleLogbook(const QString& path) {
     event(QDate(2025, 8, 4), false, 2, "Vacation", "Family vacation", "No running",
           "Back on the 16th", "Beach week.\nRest the legs.");
     event(QDate(2025, 12, 25), true, 1, "Christmas Day", "Christmas Day", "", "", "");
-    event(QDate(2026, 5, 3), false, 3, "Spring 10K", "10K / 6.2", " 7:05", "   43:56",
+    event(QDate(2026, 5, 3), false, 3, "Spring 5K", "5K / 3.1", " 7:05", "   21:58",
           "Goal race of the spring.");
     event(QDate(2027, 4, 25), false, 3, "City Half Marathon", "Half Marathon / 13.1", " 7:45",
           " 1:41:34", "Registration done.\nStart 8:00 at City Hall.");

@@ -1,5 +1,6 @@
 #include "logbook/Logbook.h"
 #include "logbook/MultiLine.h"
+#include "logbook/ProgressStore.h"
 #include "logbook/Runners.h"
 #include "logbook/Values.h"
 #include "support/ProgramFolder.h"
@@ -91,6 +92,11 @@ TEST(SampleLogbook, HoldsEveryKindOfRecord) {
     }
     EXPECT_EQ(kinds, (std::set<int>{1, 2, 3, 4}));
     EXPECT_TRUE(repeatingBirthday);
+    // The race events are run at the distances they name, so the Progress
+    // tab's predictions have races to show.
+    const auto raced = progress::races(book.db(), values::Unit::Miles, QDate(2025, 1, 1));
+    EXPECT_GE(raced.size(), 1u);
+    for (const predictions::Race& r : raced) EXPECT_NEAR(r.meters, 3.1 * 1609.344, 1.0);
     // Multi-line texts are kept in their stored form.
     EXPECT_TRUE(fromStoredText(courses.front().route).contains('\n'));
     EXPECT_FALSE(QImage(folder.file("map.bmp")).isNull());
