@@ -130,8 +130,8 @@ ScreenOpeners programScreens() {
         *open = showChildWindow(parent, new Calculator(state), QPoint(133, 200));
     };
 
-    // Modal; picking a runner leaves StartupDone at 0, and the desktop then
-    // sets itself up again as at start-up for the logbook picked.
+    // Modal; when a runner was picked, the desktop sets itself up again as
+    // at start-up for the logbook picked.
     screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent,
                                       ScreenCall&) {
         auto* desk = qobject_cast<DeskTop*>(parent);
@@ -145,7 +145,8 @@ ScreenOpeners programScreens() {
         scrollWhenTooBig(&list);
         list.exec();
         if (!running || !desk) return;  // start-up goes on by itself
-        if (state.StartupDone == 0) {
+        if (list.chosen()) {
+            state.StartupDone = 0;
             desk->unloadMainWindow();
             desk->activate();
         } else if (desk->mainSubWindow()) {

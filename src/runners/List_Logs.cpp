@@ -117,7 +117,7 @@ bool List_Logs::pick() {
                     {QStringLiteral("The logbook is open now, but the next start opens the "
                                     "previous one.")});
     }
-    state_.StartupDone = 0;
+    chosen_ = *runner;
     accept();
     return true;
 }

@@ -2,8 +2,8 @@
 // the name of that runner's logbook. From it the runner switches to another
 // logbook, starts a new one, edits the current runner's preferences,
 // deletes another runner's logbook or starts the upgrade tool. A modal
-// dialog; picking leaves StartupDone at 0 so the desktop sets itself up
-// again for the logbook picked.
+// dialog that says which runner was picked; the desktop then sets itself up
+// again for that runner's logbook.
 #pragma once
 
 #include "logbook/Rows.h"
@@ -35,6 +35,10 @@ class List_Logs : public QDialog {
     // this program to end). Without one the button is disabled.
     void setUpgrade(std::function<bool(QWidget* parent)> upgrade);
 
+    // The runner picked (now the current runner), once the list is closed;
+    // nothing when it was closed without a pick.
+    const std::optional<Runner>& chosen() const { return chosen_; }
+
     // Re-reads the runners.
     void fill();
     // Selects the row of the runner.
@@ -56,6 +60,7 @@ class List_Logs : public QDialog {
     DesktopApi& desktop_;
     std::unique_ptr<Ui::List_Logs> ui_;
     std::vector<Runner> runners_;
+    std::optional<Runner> chosen_;
     std::function<bool(QWidget*)> upgrade_;
 };
 

@@ -62,6 +62,10 @@ TEST_F(ListTest, PickingARunnerOpensTheirLogbookNowAndAtTheNextStart) {
         EXPECT_FALSE(desk->mainSubWindow()->isVisible());  // hidden behind the list
         select(list, "O'Brien");
         click(list, "ctPick");
+        // The list says whom it picked; it writes no request for the desktop to read.
+        ASSERT_TRUE(list.chosen());
+        EXPECT_EQ(list.chosen()->id, obrien.id);
+        EXPECT_EQ(state.StartupDone, 1);
     });
     EXPECT_EQ(shown, QStringList({"O'Brien|O'Brien.mdb|" + QString::number(obrien.id),
                                   "Sample Runner|sample.mdb|1"}));
@@ -116,6 +120,7 @@ TEST_F(ListTest, ExitChangesNothing) {
     withList([&](List_Logs& list) {
         select(list, "Other");
         click(list, "ctCancel");
+        EXPECT_FALSE(list.chosen());
     });
     EXPECT_EQ(state.CurrentRunnerId, 1);
     ASSERT_NE(desk->mainWindow(), nullptr);
