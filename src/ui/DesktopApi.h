@@ -52,7 +52,6 @@ struct CatalogRequest {
     std::optional<CatalogId> EditId;  // EditCourseId, EditMilestoneId, EditTypeId, EditShoeId
     bool fromList = false;            // from its Data tab list: every figure may be edited
 
-    QString EditMode() const { return EditId ? QStringLiteral("Edit") : QStringLiteral("Add"); }
     friend bool operator==(const CatalogRequest&, const CatalogRequest&) = default;
 };
 
@@ -62,9 +61,6 @@ struct EventRequest {
     QDate NewRunDate;
     bool fromRunEntry = false;  // asked by the run entry screen: no run is made from it
 
-    QString EditMode() const {
-        return EditEventId ? QStringLiteral("Edit") : QStringLiteral("Add");
-    }
     friend bool operator==(const EventRequest&, const EventRequest&) = default;
 };
 

@@ -244,10 +244,11 @@ TEST_F(AppFixture, CatalogCommandsAskTheEditorToAdd) {
         desk->setScreenOpener(
             screen, [&openedScreen, screen](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
                 openedScreen = screen;
-                const QString EditMode = call.as<EventRequest>()
-                                             ? call.as<EventRequest>()->EditMode()
-                                             : call.as<CatalogRequest>()->EditMode();
-                EXPECT_EQ(EditMode, QStringLiteral("Add"));
+                // Asked to add: no item or event to edit.
+                if (const EventRequest* event = call.as<EventRequest>())
+                    EXPECT_FALSE(event->EditEventId);
+                else
+                    EXPECT_FALSE(call.as<CatalogRequest>()->EditId);
             });
         action(desk->mainWindow(), name)->trigger();
         EXPECT_TRUE(openedScreen == screen) << name;

@@ -64,8 +64,8 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
 TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
     struct Seen {
         Screen screen;
-        QString mode;
-        QString id;
+        bool edits;
+        qint64 id;
         qint64 runId;
         QString date;
     };
@@ -73,13 +73,15 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
     desktop.onOpen = [&](Screen s) {
         if (s == Screen::RunEntry) {
             const RunRequest& r = desktop.runRequests.back();
-            seen.push_back({s, {}, {}, r.CurrentRunId.value, values::shortDateText(r.NewRunDate)});
+            seen.push_back(
+                {s, false, 0, r.CurrentRunId.value, values::shortDateText(r.NewRunDate)});
         } else if (s == Screen::EventEditor) {
             const EventRequest& r = desktop.eventRequests.back();
-            seen.push_back({s, r.EditMode(), QString::number(r.EditEventId->value), 0, {}});
+            seen.push_back(
+                {s, bool(r.EditEventId), r.EditEventId.value_or(EventId()).value, 0, {}});
         } else {
             const CatalogRequest& r = desktop.catalogRequests.back();
-            seen.push_back({s, r.EditMode(), QString::number(r.EditId->value), 0, {}});
+            seen.push_back({s, bool(r.EditId), r.EditId.value_or(CatalogId()).value, 0, {}});
         }
     };
     logbook().insertRun(makeRun(1, QDate(2024, 4, 1), QStringLiteral("Park"), 3));
@@ -124,8 +126,8 @@ TEST_F(BrowseTest, EnterActsAsDoubleClickOnEveryList) {
                 EXPECT_EQ(s.runId, model(list).integer(1, 0));
                 EXPECT_EQ(s.date, QStringLiteral("4/1/2024"));
             } else {
-                EXPECT_EQ(s.mode, QStringLiteral("Edit"));
-                EXPECT_EQ(s.id, QString::number(id));
+                EXPECT_TRUE(s.edits);
+                EXPECT_EQ(s.id, id);
             }
         }
         // Other keys open nothing.
@@ -153,7 +155,7 @@ TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     QTest::mouseDClick(shoes.viewport(), Qt::LeftButton, {},
                        QPoint(20, shoes.viewport()->height() - 5));
     EXPECT_EQ(desktop.opened.back(), Screen::ShoeEditor);
-    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
+    EXPECT_FALSE(desktop.catalogRequests.back().EditId);
     EXPECT_TRUE(!desktop.catalogRequests.back().EditId);
     Clock::setNow({});
 }
@@ -178,7 +180,7 @@ TEST_F(BrowseTest, NewAddsToTheListShown) {
     QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Types")), Qt::LeftButton);
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::TypeEditor);
-    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
+    EXPECT_FALSE(desktop.catalogRequests.back().EditId);
     ASSERT_EQ(model(ListId::Types).rowCount(), 1);
     EXPECT_EQ(cell(ListId::Types, 0, 0), QStringLiteral("Hills"));
     Clock::setNow({});
@@ -265,7 +267,7 @@ TEST_F(BrowseTest, DatabaseErrorsAreShownAndSurvived) {
     EXPECT_EQ(tab->caption(), QStringLiteral("All Shoes"));
     // The other lists still work, and opening a row of the empty list adds.
     pressEnterOn(grid(ListId::Shoes), 0);
-    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"));
+    EXPECT_FALSE(desktop.catalogRequests.back().EditId);
     QTest::mouseClick(tab->findChild<QPushButton*>(QStringLiteral("List_Runs")), Qt::LeftButton);
     EXPECT_EQ(model(ListId::Runs).rowCount(), 1);
 

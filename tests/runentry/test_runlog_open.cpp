@@ -301,8 +301,7 @@ TEST_F(Opening, CommandsWithoutTheirScreensAreDisabled) {
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Command1")), Qt::LeftButton);
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdRoute")), Qt::LeftButton);
     EXPECT_EQ(desktop.opened, (std::vector<Screen>{Screen::Calculator, Screen::CourseEditor}));
-    EXPECT_EQ(desktop.catalogRequests.back().EditMode(), QStringLiteral("Add"))
-        << "no course chosen: the editor adds one";
+    EXPECT_FALSE(desktop.catalogRequests.back().EditId) << "no course chosen: the editor adds one";
 }
 
 TEST_F(Opening, CancelGoesBackToTheListAtTheRunsDate) {
@@ -439,7 +438,7 @@ TEST_F(Opening, ClosingForgetsTheDaysEventAndTheEventButtonProposesTheDateShown)
     open(0, QDate(2024, 7, 5));
     w<QDateEdit>(QStringLiteral("RunDate"))->setDate(QDate(2024, 12, 20));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdEvent")), Qt::LeftButton);
-    EXPECT_EQ(desktop.eventRequests.back().EditMode(), QStringLiteral("Add"));
+    EXPECT_FALSE(desktop.eventRequests.back().EditEventId);
     EXPECT_EQ(proposed, values::shortDateText(QDate(2024, 12, 20)));
 }
 
