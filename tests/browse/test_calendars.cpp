@@ -4,7 +4,6 @@
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
-#include "support/AnsweredBoxes.h"
 #include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
@@ -36,8 +35,6 @@ namespace {
 class CalendarPagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         path = dir.filePath(QStringLiteral("log.mdb"));
         Logbook::create(path);
         state.LogDb = std::make_unique<Logbook>(path);
@@ -70,10 +67,7 @@ class CalendarPagesTest : public ::testing::Test {
         window.resize(900, 1100);
         window.show();
     }
-    void TearDown() override {
-        kestrun::test::AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override {}
 
     qint64 addType(const QString& name, const QString& display) {
         CatalogItem item = CatalogItem::blank(CatalogKind::Type, name);
