@@ -5,6 +5,7 @@
 #include "app/DeskTop.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
+#include "support/Printers.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"

@@ -6,6 +6,7 @@
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"

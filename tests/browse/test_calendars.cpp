@@ -174,7 +174,7 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     doubleClickDay(3);
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId(run));
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 3, 3)));
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
@@ -203,7 +203,7 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     addRun(QDate(2001, 3, 25), 3, 30, 0);
     doubleClickDay(25);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 3, 25)));
     EXPECT_TRUE(!desktop.runRequests.back().EditEventId);
@@ -245,7 +245,7 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     monthCalendar()->setSelectedDay(20);
     QTest::mouseClick(newRun, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_TRUE(!desktop.runRequests.back().EditEventId) << "a new run is not made from that race";
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 4, 20)));
@@ -368,13 +368,13 @@ TEST_F(CalendarPagesTest, YearCalendarPaintsOpensAndReadsItsDays) {
     addRun(QDate(2003, 5, 6), 3, 30, 0);
     doubleClickDate(QDate(2003, 5, 6));
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2003, 5, 6)));
     EXPECT_TRUE(yearCalendar()->selectedDate() == QDate(2003, 5, 6));
 
     doubleClickDate(QDate(2003, 5, 5));
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId(run));
     EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 5, 5)), QString());
     EXPECT_EQ(desktop.mainWindow.back(), false);
     // Styles stay until cleared: painting again brings back the run's day.

@@ -4,6 +4,7 @@
 
 #include "logbook/Logbook.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"

@@ -2,6 +2,7 @@
 #include "charts/ChartTab.h"
 #include "charts/ChartWidget.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"

@@ -9,6 +9,7 @@
 #include "logbook/Runners.h"
 #include "logbook/SaveRun.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 

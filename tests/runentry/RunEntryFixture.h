@@ -8,6 +8,7 @@
 #include "logbook/Values.h"
 #include "runentry/RunLog.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
