@@ -5,7 +5,7 @@
 #include "app/DeskTop.h"
 #include "logbook/Clock.h"
 #include "logbook/Runners.h"
-#include "support/AnsweredBoxes.h"
+#include "support/Printers.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -67,9 +67,6 @@ class AppFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         SystemActions::install(&actions);
-        MessageBox::clearShown();
-        // A box nobody answers would block the test: answer with the default.
-        MessageBox::setAutoAnswer(true);
         state.ProgramDir = folder.path();
         // The modal list of logbooks (and the preferences screen it opens at
         // start-up) is answered by its action, or closed, so no test waits.
@@ -107,8 +104,6 @@ class AppFixture : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
 

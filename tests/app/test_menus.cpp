@@ -218,7 +218,7 @@ TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen
             mainVisibleWhenOpened = desk->mainSubWindow()->isVisible();
             const RunRequest* r = call.as<RunRequest>();
             ASSERT_TRUE(r);
-            EXPECT_EQ(r->CurrentRunId.value, 0);
+            EXPECT_EQ(r->CurrentRunId, RunId());
             EXPECT_EQ(s.ListMode, QStringLiteral("Runs"));
             EXPECT_TRUE(!r->EditEventId);
             EXPECT_EQ(values::shortDateText(r->NewRunDate), QStringLiteral("7/4/2024"));

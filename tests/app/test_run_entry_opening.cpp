@@ -68,7 +68,7 @@ TEST_F(AppFixture, EnterOnTheRunsListOpensThatRunAndNewOpensANewOne) {
     EXPECT_EQ(screen->findChild<QComboBox*>(QStringLiteral("Where"))->currentText(),
               stored->course);
     screen->reject();
-    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     QTest::mouseClick(main->findChild<QPushButton*>(QStringLiteral("New")), Qt::LeftButton);

@@ -5,8 +5,8 @@
 #include "browse/DataTab.h"
 #include "browse/ListModel.h"
 #include "logbook/Logbook.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -26,17 +26,11 @@ namespace kestrun::test {
 class BrowseTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         path = dir.filePath(QStringLiteral("log.mdb"));
         Logbook::create(path);
         log = std::make_unique<Logbook>(path);
     }
-    void TearDown() override {
-        tab.reset();
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override { tab.reset(); }
     // Opens the tab on the logbook as it now is.
     DataTab& openTab() {
         app.LogDb = std::move(log);

@@ -4,7 +4,6 @@
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
 #include "logbook/Values.h"
-#include "support/AnsweredBoxes.h"
 #include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
 #include "ui/PdfOutput.h"
@@ -36,8 +35,6 @@ namespace {
 class CalendarPagesTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         path = dir.filePath(QStringLiteral("log.mdb"));
         Logbook::create(path);
         state.LogDb = std::make_unique<Logbook>(path);
@@ -70,10 +67,7 @@ class CalendarPagesTest : public ::testing::Test {
         window.resize(900, 1100);
         window.show();
     }
-    void TearDown() override {
-        kestrun::test::AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override {}
 
     qint64 addType(const QString& name, const QString& display) {
         CatalogItem item = CatalogItem::blank(CatalogKind::Type, name);
@@ -180,7 +174,7 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     doubleClickDay(3);
     ASSERT_EQ(desktop.opened.size(), 1u);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId(run));
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 3, 3)));
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
@@ -209,7 +203,7 @@ TEST_F(CalendarPagesTest, DoubleClickOpensTheDaysRunEventOrANewRun) {
     addRun(QDate(2001, 3, 25), 3, 30, 0);
     doubleClickDay(25);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 3, 25)));
     EXPECT_TRUE(!desktop.runRequests.back().EditEventId);
@@ -251,7 +245,7 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     monthCalendar()->setSelectedDay(20);
     QTest::mouseClick(newRun, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_TRUE(!desktop.runRequests.back().EditEventId) << "a new run is not made from that race";
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2001, 4, 20)));
@@ -374,13 +368,13 @@ TEST_F(CalendarPagesTest, YearCalendarPaintsOpensAndReadsItsDays) {
     addRun(QDate(2003, 5, 6), 3, 30, 0);
     doubleClickDate(QDate(2003, 5, 6));
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               values::shortDateText(QDate(2003, 5, 6)));
     EXPECT_TRUE(yearCalendar()->selectedDate() == QDate(2003, 5, 6));
 
     doubleClickDate(QDate(2003, 5, 5));
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, run);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId(run));
     EXPECT_EQ(yearCalendar()->dayStyle(QDate(2003, 5, 5)), QString());
     EXPECT_EQ(desktop.mainWindow.back(), false);
     // Styles stay until cleared: painting again brings back the run's day.

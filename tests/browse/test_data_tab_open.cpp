@@ -38,7 +38,7 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
 
     pressEnterOn(view, 57);
     ASSERT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, idOn57);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId(idOn57));
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate), dateOn57);
     EXPECT_EQ(app.ListPosition, 57);
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
@@ -142,7 +142,7 @@ TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     openTab().DisplayRuns();
     // An empty list: the run entry screen opens a new run dated today.
     QTest::keyClick(&grid(ListId::Runs), Qt::Key_Enter);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               QStringLiteral("6/9/2024"));
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
@@ -166,7 +166,7 @@ TEST_F(BrowseTest, NewAddsToTheListShown) {
     auto* newButton = tab->findChild<QPushButton*>(QStringLiteral("New"));
     QTest::mouseClick(newButton, Qt::LeftButton);
     EXPECT_EQ(desktop.opened.back(), Screen::RunEntry);
-    EXPECT_EQ(desktop.runRequests.back().CurrentRunId.value, 0);
+    EXPECT_EQ(desktop.runRequests.back().CurrentRunId, RunId());
     EXPECT_TRUE(!desktop.runRequests.back().EditEventId) << "a new run is not made from that event";
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               QStringLiteral("6/9/2024"));

@@ -17,11 +17,8 @@ namespace {
 class DataTabSample : public ::testing::Test {
   protected:
     DataTabSample() {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
     }
-    ~DataTabSample() override { MessageBox::setAutoAnswer(false); }
 
     ProgramFolder folder;
     AppState app;

@@ -24,8 +24,6 @@ namespace {
 
 class CalculatorTest : public ::testing::Test {
   protected:
-    void TearDown() override { MessageBox::clearShown(); }
-
     void open(int useKilometres) {
         state.UseKilometres = useKilometres;
         calc = std::make_unique<Calculator>(state);

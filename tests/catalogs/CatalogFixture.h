@@ -3,8 +3,8 @@
 #pragma once
 
 #include "logbook/Logbook.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/TestRuns.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -23,16 +23,11 @@ namespace kestrun::test {
 class EditorTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         path = dir.filePath(QStringLiteral("log.mdb"));
         Logbook::create(path);
         app.LogDb = std::make_unique<Logbook>(path);
     }
-    void TearDown() override {
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override {}
     Logbook& log() { return *app.LogDb; }
 
     qint64 addItem(CatalogKind kind, const QString& name) {

@@ -1,8 +1,8 @@
 // The Chart tab driven through its buttons on a copy of the sample logbook.
 #include "charts/ChartTab.h"
 #include "charts/ChartWidget.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "support/ProgramFolder.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
@@ -30,8 +30,6 @@ namespace {
 class ChartTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         app.ProgramDir = folder.path();
         app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
         app.YearDate = QDate(2025, 6, 1);
@@ -44,11 +42,7 @@ class ChartTabTest : public ::testing::Test {
         tab->show();
         tab->DisplayChart();
     }
-    void TearDown() override {
-        tab.reset();
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override { tab.reset(); }
     template <class W = QPushButton>
     W* find(const char* name) {
         W* w = tab->findChild<W*>(QString::fromLatin1(name));

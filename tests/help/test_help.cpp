@@ -3,7 +3,6 @@
 #include "help/HelpTopics.h"
 #include "help/HelpWindow.h"
 #include "help/Splash.h"
-#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "ui/MessageBox.h"
 
@@ -25,16 +24,8 @@ namespace {
 
 class HelpTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        MessageBox::clearShown();
-        MessageBox::setAutoAnswer(true);
-        Help::setUp(nullptr, folder.path());
-    }
-    void TearDown() override {
-        Help::tearDown();
-        kestrun::test::AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void SetUp() override { Help::setUp(nullptr, folder.path()); }
+    void TearDown() override { Help::tearDown(); }
     static QString pageName(const QUrl& url) { return QFileInfo(url.path()).fileName(); }
 
     ProgramFolder folder;

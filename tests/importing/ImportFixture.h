@@ -8,8 +8,8 @@
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
 #include "logbook/SaveRun.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -39,8 +39,6 @@ inline QString fixture(const QString& name) {
 class ImportFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         desktop.onlyScreens({});
         Clock::setNow(QDateTime(QDate(2024, 7, 4), QTime(6, 30)));
         logPath = dir.filePath(QStringLiteral("log.mdb"));
@@ -71,8 +69,6 @@ class ImportFixture : public ::testing::Test {
         window.reset();
         app.LogDb.reset();
         ImportRuns::setFileChooser({});
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
     static qint64 addCourse(Logbook& book, const QString& name, const QString& distance) {

@@ -30,8 +30,6 @@ namespace {
 class ProgressTabTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         Clock::setNow(QDateTime(QDate(2026, 12, 1), QTime(12, 0)));
         app.ProgramDir = folder.path();
         app.LogDb = std::make_unique<Logbook>(folder.file(QStringLiteral("sample.mdb")));
@@ -42,7 +40,6 @@ class ProgressTabTest : public ::testing::Test {
     }
     void TearDown() override {
         tab.reset();
-        MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
     template <class W>

@@ -5,7 +5,6 @@
 
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
@@ -27,17 +26,12 @@ class PrintReports : public ReportTest {
   protected:
     void SetUp() override {
         ReportTest::SetUp();
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         app.ProgramDir = folder.path();
         app.CurrentLogFile = QStringLiteral("log.mdb");
         app.ListMode = QStringLiteral("Runs");
         app.SortCaption = QStringLiteral("Date (d)");
     }
-    void TearDown() override {
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override {}
 
     // Chooses the report on the screen, prints it to a PDF and reads it.
     QString print(const QString& option) {

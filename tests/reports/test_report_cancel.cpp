@@ -100,8 +100,6 @@ TEST_F(ReportCancel, ACancelAtAnyStepOfTheLayoutGivesNoReport) {
 // A long report's preview shows its first page before the rest is laid
 // out, pages on as the runner asks, and says of how many pages once counted.
 TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
-    MessageBox::setAutoAnswer(true);
-    MessageBox::clearShown();
     AppState app;
     app.ProgramDir = folder.path();
     app.CurrentLogFile = QStringLiteral("log.mdb");
@@ -157,7 +155,6 @@ TEST_F(ReportCancel, PreviewShowsTheFirstPageAndCountsTheRestAsItIsPaged) {
     QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("PreView")), Qt::LeftButton);
     EXPECT_TRUE(checked);
     EXPECT_TRUE(MessageBox::shown().empty());
-    MessageBox::setAutoAnswer(false);
 }
 
 // Clicks Cancel in the busy window as soon as the event loop runs, which is
@@ -173,8 +170,6 @@ void cancelTheReport() {
 }
 
 TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
-    MessageBox::setAutoAnswer(true);
-    MessageBox::clearShown();
     AppState app;
     app.ProgramDir = folder.path();
     app.CurrentLogFile = QStringLiteral("log.mdb");
@@ -226,7 +221,6 @@ TEST_F(ReportCancel, ACancelledReportLeavesTheSearchAndAnyEarlierPdf) {
     screen.report().printer().setOutputFileName(pdf);
     QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Print_List")), Qt::LeftButton);
     EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("Park Loop")));
-    MessageBox::setAutoAnswer(false);
 }
 
 }  // namespace

@@ -37,8 +37,6 @@ class ReportOutput : public ReportTest {
     void SetUp() override {
         ReportTest::SetUp();
         Clock::setNow(QDateTime(QDate(2026, 1, 15), QTime(9, 30)));
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         Logbook log(logPath);
         // The runner keeps notes and a heart rate: the full log prints them.
         Runner me;
@@ -103,10 +101,7 @@ class ReportOutput : public ReportTest {
         hill.comments = toStoredText(QStringLiteral("Hill repeats\nLegs heavy on the last one"));
         log.updateRun(hill);
     }
-    void TearDown() override {
-        MessageBox::setAutoAnswer(false);
-        Clock::setNow(QDateTime());
-    }
+    void TearDown() override { Clock::setNow(QDateTime()); }
 
     QString print(const ReportInfo& info) {
         app.ProgramDir = folder.path();

@@ -7,8 +7,8 @@
 #include "logbook/Runners.h"
 #include "logbook/Values.h"
 #include "runentry/RunLog.h"
-#include "support/AnsweredBoxes.h"
 #include "support/FakeDesktop.h"
+#include "support/Printers.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -32,8 +32,6 @@ namespace kestrun::test {
 class RunEntryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         // No other screen is there unless the test adds it.
         desktop.onlyScreens({});
         desktop.calendars = &app;
@@ -54,8 +52,6 @@ class RunEntryTest : public ::testing::Test {
     }
     void TearDown() override {
         screen.reset();
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
         Clock::setNow({});
     }
 

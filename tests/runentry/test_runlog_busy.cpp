@@ -84,7 +84,7 @@ TEST_F(Busy, MovingOnWhileTheFileIsHeldStaysOnTheSavedRun) {
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdPrev")), Qt::LeftButton);
     EXPECT_TRUE(toldInUse());
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->request().CurrentRunId.value, second);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId(second));
     EXPECT_EQ(text("txtComments"), QStringLiteral("tired"));
     EXPECT_EQ(text("RunDist_0"), QStringLiteral("3"));
     desktop.onLifetime = {};
@@ -104,7 +104,7 @@ TEST_F(Busy, ARunThatCannotBeReadIsNotShownAsAnEmptyForm) {
     screen->openRun(RunRequest::existing(RunId(id), QDate(2024, 6, 30)));
     EXPECT_TRUE(toldInUse());
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId());
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     other.exec("COMMIT");
     EXPECT_EQ(log->runCount(), 1);

@@ -309,7 +309,7 @@ TEST_F(Opening, CancelGoesBackToTheListAtTheRunsDate) {
     open(id);
     QTest::mouseClick(w<QPushButton>(QStringLiteral("Exit")), Qt::LeftButton);
     EXPECT_FALSE(screen->isVisible());
-    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId());
     EXPECT_EQ(app.MonthDate, QDate(2024, 6, 30));
     EXPECT_EQ(app.YearDate, QDate(2024, 6, 30));
     EXPECT_EQ(desktop.runs, 1);

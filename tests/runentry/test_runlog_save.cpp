@@ -61,7 +61,7 @@ TEST_F(Saving, ANewRunIsSavedWithItsLapsAndTheScreenCloses) {
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     EXPECT_EQ(desktop.lifetime, 1);
-    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId());
     ASSERT_EQ(log->runCount(), 2);
     const auto run = log->lastAddedRun();
     ASSERT_TRUE(run);
@@ -89,12 +89,12 @@ TEST_F(Saving, NextOnTheLastRunSavesAndCloses) {
     w<QPlainTextEdit>(QStringLiteral("txtComments"))->setPlainText(QStringLiteral("tired"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdPrev")), Qt::LeftButton);
     EXPECT_TRUE(screen->isVisible());
-    EXPECT_EQ(screen->request().CurrentRunId.value, first);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId(first));
     EXPECT_EQ(text("RunDist_0"), QStringLiteral("3"));
     EXPECT_TRUE(text("txtComments").isEmpty());
     EXPECT_EQ(log->run(second)->comments, QStringLiteral("tired"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdNext")), Qt::LeftButton);
-    EXPECT_EQ(screen->request().CurrentRunId.value, second);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId(second));
     EXPECT_EQ(text("RunDist_0"), QStringLiteral("4"));
     EXPECT_EQ(text("txtComments"), QStringLiteral("tired"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdNext")), Qt::LeftButton);
@@ -110,7 +110,7 @@ TEST_F(Saving, AMoveWhoseSaveFailsStaysOnTheRun) {
     w<QPlainTextEdit>(QStringLiteral("txtComments"))->setPlainText(QStringLiteral("easy"));
     QTest::mouseClick(w<QPushButton>(QStringLiteral("cmdNext")), Qt::LeftButton);
     EXPECT_EQ(MessageBox::shown().size(), 1u);
-    EXPECT_EQ(screen->request().CurrentRunId.value, 0);
+    EXPECT_EQ(screen->request().CurrentRunId, RunId());
     EXPECT_TRUE(screen->isVisible());
     EXPECT_EQ(text("txtComments"), QStringLiteral("easy"));
     EXPECT_EQ(log->runCount(), 1) << "nothing written";

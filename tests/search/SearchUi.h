@@ -5,7 +5,6 @@
 #include "logbook/Logbook.h"
 #include "logbook/SearchFixture.h"
 #include "search/ModalDriver.h"
-#include "support/AnsweredBoxes.h"
 #include "ui/AppState.h"
 #include "ui/MessageBox.h"
 
@@ -27,8 +26,6 @@ namespace kestrun::test {
 class SearchUiTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
         Logbook& book = log.book;
         for (const char* name : {"Track", "Park", "O'Brien's Loop", "Road"}) {
             CatalogItem c = CatalogItem::blank(CatalogKind::Course, QString::fromUtf8(name));
@@ -45,10 +42,7 @@ class SearchUiTest : public ::testing::Test {
             CatalogItem::blank(CatalogKind::Milestone, QStringLiteral("Bridge")));
         app.LogDb = std::make_unique<Logbook>(book.path());
     }
-    void TearDown() override {
-        AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
-    }
+    void TearDown() override {}
 
     QStringList shownTexts() const {
         QStringList texts;

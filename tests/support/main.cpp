@@ -1,3 +1,5 @@
+#include "support/UnexpectedBoxes.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,5 +11,7 @@ int main(int argc, char** argv) {
     // Every test runs in one fixed locale unless it chooses another itself.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
+    // Owned and deleted by GoogleTest.
+    ::testing::UnitTest::GetInstance()->listeners().Append(new kestrun::test::UnexpectedBoxes);
     return RUN_ALL_TESTS();
 }

@@ -18,18 +18,7 @@ using namespace kestrun;
 
 namespace {
 
-struct AutoAnswer : ::testing::Test {
-    void SetUp() override {
-        MessageBox::setAutoAnswer(true);
-        MessageBox::clearShown();
-    }
-    void TearDown() override {
-        MessageBox::setAutoAnswer(false);
-        MessageBox::clearShown();
-    }
-};
-
-using Failures = AutoAnswer;
+using Failures = ::testing::Test;
 
 }  // namespace
 

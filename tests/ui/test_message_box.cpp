@@ -9,6 +9,8 @@
 using namespace kestrun;
 
 TEST(MessageBoxText, FileNamesWithMarkupShowAsTheyAre) {
+    // The real box, not an answer: the test closes it itself.
+    MessageBox::setAutoAnswer(false);
     const QString text = QStringLiteral("Could not open \"<img src=x><b>x</b>.mdb\".");
     Qt::TextFormat format = Qt::AutoText;
     QString shown;
@@ -24,4 +26,6 @@ TEST(MessageBoxText, FileNamesWithMarkupShowAsTheyAre) {
     MessageBox::warning(nullptr, QStringLiteral("Kestrun"), text);
     EXPECT_EQ(format, Qt::PlainText);
     EXPECT_EQ(shown, text);
+    ASSERT_EQ(MessageBox::shown().size(), 1u);
+    EXPECT_EQ(MessageBox::shown().front().text, text);
 }

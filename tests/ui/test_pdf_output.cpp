@@ -1,6 +1,5 @@
 // Saving as PDF never leaves a half-written file under the runner's name,
 // and a file already there stays whole until the new one is complete.
-#include "support/AnsweredBoxes.h"
 #include "ui/PdfOutput.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +34,6 @@ class PdfSave : public ::testing::Test {
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("Month.pdf"));
     QPrinter paper;
-    test::AnsweredBoxes boxes;
 };
 
 TEST_F(PdfSave, PagesGoToAScratchNameAndReplaceTheFileWhenComplete) {

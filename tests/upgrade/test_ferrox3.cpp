@@ -2,7 +2,6 @@
 // data served through the reader interface.
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
-#include "support/AnsweredBoxes.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
 #include "ui/AppState.h"
@@ -53,8 +52,6 @@ class Ferrox3Test : public ::testing::Test {
   protected:
     void SetUp() override {
         SystemActions::install(&actions);
-        MessageBox::clearShown();
-        MessageBox::setAutoAnswer(true);
         // The three old files: the data itself is served from memory.
         for (const char* name : {"KESTRUN.MDB", "options.mdb", "user.mdb"}) {
             QFile f(QDir(oldDir.path()).filePath(name));
@@ -81,8 +78,6 @@ class Ferrox3Test : public ::testing::Test {
     void TearDown() override {
         desk.reset();
         SystemActions::install(nullptr);
-        kestrun::test::AnsweredBoxes::check();
-        MessageBox::setAutoAnswer(false);
         UpgradeStart::setFileChooser({});
     }
 
