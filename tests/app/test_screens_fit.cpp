@@ -202,6 +202,9 @@ void expectFits(QWidget* window, const QString& shot) {
     ASSERT_TRUE(window->isVisible());
     QTest::qWait(30);
     QApplication::processEvents();
+    // A text set by a timer inside that wait (the import window's reading
+    // progress) has its layout pass still queued: measure after it.
+    for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QRect screen = window->screen()->availableGeometry();
     EXPECT_LE(window->frameGeometry().width(), screen.width()) << "window wider than the screen";
     EXPECT_LE(window->frameGeometry().height(), screen.height()) << "window taller than the screen";

@@ -14,8 +14,14 @@ inline void PrintTo(const QDate& date, std::ostream* os) {
 
 namespace kestrun {
 
-inline void PrintTo(RunId id, std::ostream* os) { *os << "run " << id.value; }
-inline void PrintTo(CatalogId id, std::ostream* os) { *os << "catalog item " << id.value; }
-inline void PrintTo(EventId id, std::ostream* os) { *os << "event " << id.value; }
+inline void PrintTo(RunId id, std::ostream* os) {
+    *os << "run " << id.value;
+}
+inline void PrintTo(CatalogId id, std::ostream* os) {
+    *os << "catalog item " << id.value;
+}
+inline void PrintTo(EventId id, std::ostream* os) {
+    *os << "event " << id.value;
+}
 
 }  // namespace kestrun
