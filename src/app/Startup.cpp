@@ -4,6 +4,7 @@
 #include "logbook/Database.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/LogbookFiles.h"
+#include "logbook/WatchFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,19 +27,6 @@ QString logbookOnCommandLine(const QStringList& arguments) {
     return {};
 }
 
-namespace {
-
-// A name a watch or a watch service gives its files: opened with Kestrun from
-// a file manager, they are imported.
-bool isWatchFileName(const QString& name) {
-    QString lower = name.toLower();
-    if (lower.endsWith(u".zip")) return true;
-    if (lower.endsWith(u".gz")) lower.chop(3);
-    return lower.endsWith(u".fit") || lower.endsWith(u".tcx") || lower.endsWith(u".gpx");
-}
-
-}  // namespace
-
 QStringList importArguments(const QStringList& arguments) {
     const qsizetype at = arguments.indexOf(QStringLiteral("--import"));
     QStringList files;
@@ -46,7 +34,8 @@ QStringList importArguments(const QStringList& arguments) {
         const QString& a = arguments[i];
         if (i == at) continue;
         const bool afterOption = at >= 0 && i > at;
-        if (!afterOption && (a.startsWith(QLatin1Char('-')) || !isWatchFileName(a))) continue;
+        if (!afterOption && (a.startsWith(QLatin1Char('-')) || !watch::isImportableName(a)))
+            continue;
         // A file manager hands over names relative to where it started us;
         // the program's own folder becomes the working folder at start-up.
         files << QFileInfo(a).absoluteFilePath();

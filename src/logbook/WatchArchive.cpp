@@ -12,15 +12,11 @@ namespace kestrun::watch::detail {
 
 namespace {
 
-QString tooBig(qint64 limit) {
-    return QStringLiteral("too big to read (over %1 MB)").arg(limit >> 20);
-}
-
-bool isWatchName(QString name) {
-    name = name.toLower();
-    if (name.startsWith(u"__macosx/") || name.section(u'/', -1).startsWith(u"._")) return false;
-    if (name.endsWith(u".gz")) name.chop(3);
-    return name.endsWith(u".fit") || name.endsWith(u".tcx") || name.endsWith(u".gpx");
+// A watch file in the archive, not the resource copies a Mac adds beside it.
+bool isWatchName(const QString& name) {
+    const QString lower = name.toLower();
+    if (lower.startsWith(u"__macosx/") || lower.section(u'/', -1).startsWith(u"._")) return false;
+    return isWatchFileName(name);
 }
 
 }  // namespace
@@ -47,7 +43,7 @@ Expanded gunzip(const QByteArray& bytes, qint64 limit, const std::atomic_bool* c
     int status = Z_OK;
     while (true) {
         if (out.bytes.size() > limit) {
-            out.error = tooBig(limit);
+            out.error = tooBigText(limit);
             out.overLimit = true;
             break;
         }
@@ -84,7 +80,7 @@ Expanded gunzip(const QByteArray& bytes, qint64 limit, const std::atomic_bool* c
         }
     }
     if (out.bytes.size() > limit && out.error.isEmpty()) {
-        out.error = tooBig(limit);
+        out.error = tooBigText(limit);
         out.overLimit = true;
     }
     inflateEnd(&zs);
@@ -132,7 +128,7 @@ QString unzip(const QByteArray& bytes, qint64 memberLimit, const std::atomic_boo
             }
             member.content.bytes.resize(used + n);
             if (member.content.bytes.size() > memberLimit) {
-                member.content.error = tooBig(memberLimit);
+                member.content.error = tooBigText(memberLimit);
                 member.content.overLimit = true;
                 break;
             }

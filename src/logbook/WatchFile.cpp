@@ -64,7 +64,7 @@ WatchFile decodeWatchFile(const QString& name, const QByteArray& bytes, const QT
     file.format = formatFromName(name);
     if (bytes.size() > limits.fileBytes) {
         // Neither kept nor summed: the runner only needs to hear why.
-        file.error = QStringLiteral("too big to read (over %1 MB)").arg(limits.fileBytes >> 20);
+        file.error = detail::tooBigText(limits.fileBytes);
         return file;
     }
     if (detail::looksLikeFit(bytes)) {
@@ -99,6 +99,16 @@ QString cancelledText() {
     return QStringLiteral("not read: cancelled");
 }
 
+bool isWatchFileName(const QString& name) {
+    QString lower = name.toLower();
+    if (lower.endsWith(u".gz")) lower.chop(3);
+    return lower.endsWith(u".fit") || lower.endsWith(u".tcx") || lower.endsWith(u".gpx");
+}
+
+bool isImportableName(const QString& name) {
+    return isWatchFileName(name) || name.endsWith(u".zip", Qt::CaseInsensitive);
+}
+
 namespace {
 
 WatchFile failedFile(const QString& name, const QString& why) {
@@ -107,10 +117,6 @@ WatchFile failedFile(const QString& name, const QString& why) {
     file.format = formatFromName(name);
     file.error = why;
     return file;
-}
-
-QString tooBig(qint64 limit) {
-    return QStringLiteral("too big to read (over %1 MB)").arg(limit >> 20);
 }
 
 QString archiveTooBig(qint64 limit) {
@@ -130,7 +136,7 @@ WatchFile readOne(const QString& name, const QByteArray& bytes, const QTimeZone&
     const detail::Expanded content = detail::gunzip(bytes, limit, cancel);
     if (content.overLimit) {
         budget -= limit + 1;
-        return failedFile(name, tooBig(limits.fileBytes));
+        return failedFile(name, detail::tooBigText(limits.fileBytes));
     }
     budget -= content.bytes.size();
     if (!content.error.isEmpty()) return failedFile(name, content.error);
@@ -182,10 +188,11 @@ void readWatchBytes(const QString& name, const QByteArray& bytes, const std::ato
                     const ReadLimits& limits) {
     if (detail::isZip(bytes)) {
         if (bytes.size() > limits.archiveBytes)
-            return use(failedFile(name, tooBig(limits.archiveBytes)));
+            return use(failedFile(name, detail::tooBigText(limits.archiveBytes)));
         return readArchive(name, bytes, cancel, zone, use, limits);
     }
-    if (bytes.size() > limits.fileBytes) return use(failedFile(name, tooBig(limits.fileBytes)));
+    if (bytes.size() > limits.fileBytes)
+        return use(failedFile(name, detail::tooBigText(limits.fileBytes)));
     qint64 budget = limits.fileBytes;
     use(readOne(name, bytes, zone, cancel, limits, budget));
 }
@@ -232,11 +239,11 @@ void readWatchFiles(const QString& path, const std::atomic_bool* cancel, const Q
     // read, even when the file grows while it is read.
     const QByteArray magic = f.peek(4);
     const qint64 limit = detail::isZip(magic) ? limits.archiveBytes : limits.fileBytes;
-    if (f.size() > limit) return use(failedFile(name, tooBig(limit)));
+    if (f.size() > limit) return use(failedFile(name, detail::tooBigText(limit)));
     const QByteArray bytes = f.read(limit + 1);
     if (f.error() != QFileDevice::NoError)
         return use(failedFile(name, QStringLiteral("cannot be read: %1").arg(f.errorString())));
-    if (bytes.size() > limit) return use(failedFile(name, tooBig(limit)));
+    if (bytes.size() > limit) return use(failedFile(name, detail::tooBigText(limit)));
     f.close();
     readWatchBytes(name, bytes, cancel, zone, use, limits);
 }

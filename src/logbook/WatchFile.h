@@ -21,6 +21,12 @@ enum class Format { Fit, Tcx, Gpx };
 // "FIT", "TCX", "GPX"
 QString formatName(Format format);
 
+// True for the name of a watch file: .fit, .tcx or .gpx, each also with .gz
+// (any case).
+bool isWatchFileName(const QString& name);
+// True for a name the import reads: a watch file's or a .zip archive's.
+bool isImportableName(const QString& name);
+
 // One lap as the watch recorded it.
 struct WatchLap {
     double meters = 0;

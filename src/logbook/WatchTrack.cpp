@@ -89,4 +89,8 @@ bool within(double value, double low, double high) {
     return std::isfinite(value) && value >= low && value <= high;
 }
 
+QString tooBigText(qint64 limit) {
+    return QStringLiteral("too big to read (over %1 MB)").arg(limit >> 20);
+}
+
 }  // namespace kestrun::watch::detail

@@ -31,6 +31,9 @@ int offsetAtStart(const QDateTime& startUtc, const QDateTime& endUtc, int fileOf
 // "cut short at byte 18,432"
 QString cutShortText(qint64 offset);
 
+// "too big to read (over 64 MB)"
+QString tooBigText(qint64 limit);
+
 // True for a finite number within [low, high].
 bool within(double value, double low, double high);
 
