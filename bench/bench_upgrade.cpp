@@ -12,10 +12,10 @@
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
-#include "logbook/OldData.h"
 #include "logbook/Runners.h"
-#include "logbook/VersionTwoConversion.h"
 #include "upgrade/JetReader.h"
+#include "versiontwo/OldData.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

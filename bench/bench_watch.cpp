@@ -2,8 +2,8 @@
 // (14,400 records with position, distance, altitude, heart rate, speed and
 // cadence; a lap each kilometre), decoded into an activity with its laps
 // and track, as the import does for each file.
-#include "logbook/WatchFile.h"
 #include "support/FitWriter.h"
+#include "watchfiles/WatchFile.h"
 
 #include <benchmark/benchmark.h>
 

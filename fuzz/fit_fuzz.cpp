@@ -5,7 +5,7 @@
 // Input: byte 0 picks the way in. Even: the bytes are the messages of a file
 // whose header and checksums are put right, so the messages meet the damage.
 // Odd: the bytes are a whole file as it is, header and checksums included.
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 #include <QTimeZone>
 

@@ -26,12 +26,13 @@ common=(-std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer
 # shellcheck disable=SC2054  # commas inside one flag
 sanitize=(-fsanitize=address,undefined -fno-sanitize-recover=undefined)
 
-# The core is compiled once per change; a changed header rebuilds all of it.
+# The core and the watch-file readers are compiled once per change; a changed
+# header rebuilds all of them.
 # shellcheck disable=SC2012  # our own plain file names
-newest_header=$(ls -t src/logbook/*.h | head -n 1)
+newest_header=$(ls -t src/logbook/*.h src/watchfiles/*.h | head -n 1)
 objects=()
 to_build=()
-for source in src/logbook/*.cpp; do
+for source in src/logbook/*.cpp src/watchfiles/*.cpp; do
     object="$out/obj/$(basename "${source%.cpp}").o"
     objects+=("$object")
     if [[ ! -f "$object" || "$source" -nt "$object" || "$newest_header" -nt "$object" ]]; then
@@ -47,7 +48,8 @@ if ((${#to_build[@]})); then
 fi
 # Objects of sources that were removed would break the link.
 for object in "$out"/obj/*.o; do
-    [[ -f "src/logbook/$(basename "${object%.o}").cpp" ]] || rm -f "$object"
+    base="$(basename "${object%.o}").cpp"
+    [[ -f "src/logbook/$base" || -f "src/watchfiles/$base" ]] || rm -f "$object"
 done
 
 if (($#)); then

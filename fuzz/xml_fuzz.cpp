@@ -2,7 +2,7 @@
 // as the bytes happen to say. Nothing may crash or read past the buffer, and
 // a file that is read must hold figures a watch could record; a broken
 // promise aborts.
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 #include <QTimeZone>
 

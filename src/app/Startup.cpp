@@ -4,7 +4,7 @@
 #include "logbook/Database.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/LogbookFiles.h"
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "browse/Deleting.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"

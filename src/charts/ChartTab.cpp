@@ -4,7 +4,7 @@
 #include "logbook/ChartSeries.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Values.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"

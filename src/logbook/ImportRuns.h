@@ -9,7 +9,7 @@
 #include "logbook/ImportRecord.h"
 #include "logbook/Rows.h"
 #include "logbook/Values.h"
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 #include <QString>
 #include <QStringList>

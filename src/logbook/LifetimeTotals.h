@@ -3,7 +3,7 @@
 // the texts the summary panel shows for them.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Rows.h"
 
 #include <QString>

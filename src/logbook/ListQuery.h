@@ -10,7 +10,7 @@
 // bound values and known column names.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Rows.h"
 
 #include <QByteArray>

@@ -2,11 +2,11 @@
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
-#include "logbook/Progress.h"
 #include "logbook/ProgressStore.h"
 #include "logbook/Quantities.h"
-#include "logbook/WatchFile.h"
-#include "logbook/WatchTrack.h"
+#include "logbook/QueryProgress.h"
+#include "watchfiles/WatchFile.h"
+#include "watchfiles/WatchTrack.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -4,7 +4,7 @@
 // and year as filters.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Records.h"
 #include "logbook/Values.h"
 

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "logbook/Error.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/ReportTemplate.h"
 
 #include <QDate>

@@ -2,7 +2,7 @@
 // personal record, and a pair of shoes past 85 % or 100 % of its limit.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Rows.h"
 #include "logbook/ShoeLimits.h"
 #include "logbook/Values.h"

@@ -4,7 +4,7 @@
 // where each begins; a page is then painted from its first row.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 
 #include <QRectF>
 

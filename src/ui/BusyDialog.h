@@ -3,7 +3,7 @@
 // reads ask it, through progress(), whether to go on.
 #pragma once
 
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 
 #include <QDialog>
 

@@ -8,8 +8,8 @@
 // process holds an old file's rows whole.
 #pragma once
 
-#include "logbook/OldData.h"
 #include "upgrade/LimitedChild.h"
+#include "versiontwo/OldData.h"
 
 #include <memory>
 #include <string>

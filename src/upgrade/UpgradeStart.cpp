@@ -4,10 +4,10 @@
 
 #include "logbook/Error.h"
 #include "logbook/LogbookFiles.h"
-#include "logbook/UpgradeRules.h"
 #include "ui/EnterAsTab.h"
 #include "ui/MessageBox.h"
 #include "ui/SystemActions.h"
+#include "versiontwo/UpgradeRules.h"
 
 #include <QDir>
 #include <QEvent>

@@ -3,7 +3,7 @@
 // name, and how the old files are opened.
 #pragma once
 
-#include "logbook/OldData.h"
+#include "versiontwo/OldData.h"
 
 #include <QString>
 

@@ -3,12 +3,12 @@
 #include "ui_UpgradeStatus.h"
 
 #include "logbook/Database.h"
-#include "logbook/UpgradeRules.h"
 #include "logbook/Values.h"
 #include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/SystemActions.h"
 #include "upgrade/UpgradeStart.h"
+#include "versiontwo/UpgradeRules.h"
 
 #include <QCoreApplication>
 #include <QTimer>

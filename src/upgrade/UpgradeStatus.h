@@ -3,8 +3,8 @@
 #pragma once
 
 #include "logbook/Rows.h"
-#include "logbook/VersionTwoConversion.h"
 #include "upgrade/UpgradeState.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include <QWidget>
 

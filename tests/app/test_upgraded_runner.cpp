@@ -3,8 +3,8 @@
 #include "AppFixture.h"
 
 #include "logbook/Logbook.h"
-#include "logbook/VersionTwoConversion.h"
 #include "support/VersionTwo.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include <QDateTime>
 

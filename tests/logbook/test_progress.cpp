@@ -1,7 +1,7 @@
 #include "logbook/LifetimeTotals.h"
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "support/ProgramFolder.h"
 
 #include <gtest/gtest.h>

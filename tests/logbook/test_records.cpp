@@ -9,7 +9,7 @@
 #include "logbook/ProgressTexts.h"
 #include "logbook/RecordBoard.h"
 #include "logbook/Records.h"
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 #include <gtest/gtest.h>
 

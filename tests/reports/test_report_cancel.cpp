@@ -4,7 +4,7 @@
 #include "ReportFixture.h"
 
 #include "logbook/Logbook.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Reports.h"
 #include "reports/PrintOpt.h"
 #include "reports/ReportEngine.h"

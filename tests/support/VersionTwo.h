@@ -2,8 +2,8 @@
 // served through the same interface as the real Jet files.
 #pragma once
 
-#include "logbook/OldData.h"
-#include "logbook/VersionTwoConversion.h"
+#include "versiontwo/OldData.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include <QVariantMap>
 

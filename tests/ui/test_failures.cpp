@@ -3,12 +3,12 @@
 #include "logbook/Condition.h"
 #include "logbook/Database.h"
 #include "logbook/ImportRuns.h"
-#include "logbook/OldData.h"
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 #include "logbook/Reports.h"
 #include "ui/Failures.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
+#include "versiontwo/OldData.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "logbook/WatchArchive.h"
+#include "watchfiles/WatchArchive.h"
 
-#include "logbook/WatchTrack.h"
+#include "watchfiles/WatchTrack.h"
 
 #include <archive.h>
 #include <archive_entry.h>

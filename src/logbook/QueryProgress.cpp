@@ -1,4 +1,4 @@
-#include "logbook/Progress.h"
+#include "logbook/QueryProgress.h"
 
 #include "logbook/Database.h"
 

@@ -2,7 +2,7 @@
 // encoder (npm package @garmin/fitsdk), and fit_fixtures.json: what went into
 // each file, for the tests to compare the decoder against.
 //
-//   cd tests/logbook/watch && mkdir -p sdk && cd sdk && npm install @garmin/fitsdk
+//   cd tests/watchfiles/watch && mkdir -p sdk && cd sdk && npm install @garmin/fitsdk
 //   cd .. && node make_fit_fixtures.mjs
 //
 // The .fit files and the JSON are committed, so the tests need no network.

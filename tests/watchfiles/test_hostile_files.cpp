@@ -4,11 +4,11 @@
 #include "logbook/ListQuery.h"
 #include "logbook/Logbook.h"
 #include "logbook/Runners.h"
-#include "logbook/WatchFile.h"
 #include "support/FitWriter.h"
 #include "support/Packing.h"
 #include "support/ProgramFolder.h"
 #include "support/RawSqlite.h"
+#include "watchfiles/WatchFile.h"
 
 #include <gtest/gtest.h>
 

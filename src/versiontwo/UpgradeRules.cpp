@@ -1,4 +1,4 @@
-#include "logbook/UpgradeRules.h"
+#include "versiontwo/UpgradeRules.h"
 
 #include "logbook/MultiLine.h"
 #include "logbook/Values.h"

@@ -1,4 +1,4 @@
-#include "logbook/OldData.h"
+#include "versiontwo/OldData.h"
 
 #include "logbook/Values.h"
 

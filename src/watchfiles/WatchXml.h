@@ -1,7 +1,7 @@
 // Readers of the XML watch files: TCX (activities with laps) and GPX (tracks).
 #pragma once
 
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 namespace kestrun::watch::detail {
 

@@ -4,9 +4,9 @@
 #include "logbook/LogbookLock.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
-#include "logbook/VersionTwoConversion.h"
 #include "support/ProgramFolder.h"
 #include "support/VersionTwo.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Texts and maps of the version-2 conversion.
-#include "logbook/UpgradeRules.h"
+#include "versiontwo/UpgradeRules.h"
 
 #include <gtest/gtest.h>
 

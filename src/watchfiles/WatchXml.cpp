@@ -1,6 +1,6 @@
-#include "logbook/WatchXml.h"
+#include "watchfiles/WatchXml.h"
 
-#include "logbook/WatchTrack.h"
+#include "watchfiles/WatchTrack.h"
 
 #include <QXmlStreamReader>
 

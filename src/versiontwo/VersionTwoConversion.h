@@ -9,8 +9,8 @@
 // fails. The old files are only read.
 #pragma once
 
-#include "logbook/OldData.h"
 #include "logbook/Rows.h"
+#include "versiontwo/OldData.h"
 
 #include <QString>
 

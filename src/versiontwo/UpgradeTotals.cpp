@@ -1,4 +1,4 @@
-#include "logbook/UpgradeTotals.h"
+#include "versiontwo/UpgradeTotals.h"
 
 #include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"

@@ -1,7 +1,7 @@
-#include "logbook/FitDecoder.h"
+#include "watchfiles/FitDecoder.h"
 
-#include "logbook/FitProfile.h"
-#include "logbook/WatchTrack.h"
+#include "watchfiles/FitProfile.h"
+#include "watchfiles/WatchTrack.h"
 
 #include <algorithm>
 #include <array>

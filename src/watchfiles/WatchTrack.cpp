@@ -1,4 +1,4 @@
-#include "logbook/WatchTrack.h"
+#include "watchfiles/WatchTrack.h"
 
 #include <QLocale>
 

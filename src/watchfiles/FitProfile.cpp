@@ -1,4 +1,4 @@
-#include "logbook/FitProfile.h"
+#include "watchfiles/FitProfile.h"
 
 #include <iterator>
 

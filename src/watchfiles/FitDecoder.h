@@ -3,7 +3,7 @@
 // compressed-timestamp headers, developer fields (skipped), invalid values.
 #pragma once
 
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 namespace kestrun::watch::detail {
 

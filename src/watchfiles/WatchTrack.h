@@ -2,7 +2,7 @@
 // figures a track gives when the file's summary lacks them, local offsets.
 #pragma once
 
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
 namespace kestrun::watch::detail {
 

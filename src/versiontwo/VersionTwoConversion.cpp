@@ -1,4 +1,4 @@
-#include "logbook/VersionTwoConversion.h"
+#include "versiontwo/VersionTwoConversion.h"
 
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
@@ -7,9 +7,9 @@
 #include "logbook/MultiLine.h"
 #include "logbook/Runners.h"
 #include "logbook/Snapshots.h"
-#include "logbook/UpgradeRules.h"
-#include "logbook/UpgradeTotals.h"
 #include "logbook/Values.h"
+#include "versiontwo/UpgradeRules.h"
+#include "versiontwo/UpgradeTotals.h"
 
 #include <QDir>
 #include <QFile>

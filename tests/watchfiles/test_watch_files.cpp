@@ -1,7 +1,7 @@
-#include "logbook/WatchArchive.h"
-#include "logbook/WatchFile.h"
 #include "support/FitWriter.h"
 #include "support/Packing.h"
+#include "watchfiles/WatchArchive.h"
+#include "watchfiles/WatchFile.h"
 
 #include <gtest/gtest.h>
 

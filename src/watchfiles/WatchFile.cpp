@@ -1,9 +1,9 @@
-#include "logbook/WatchFile.h"
+#include "watchfiles/WatchFile.h"
 
-#include "logbook/FitDecoder.h"
-#include "logbook/WatchArchive.h"
-#include "logbook/WatchTrack.h"
-#include "logbook/WatchXml.h"
+#include "watchfiles/FitDecoder.h"
+#include "watchfiles/WatchArchive.h"
+#include "watchfiles/WatchTrack.h"
+#include "watchfiles/WatchXml.h"
 
 #include <QCryptographicHash>
 #include <QFile>
