@@ -140,11 +140,12 @@ QString stringValue(const uchar* p, const FieldDef& f) {
 // What the messages give, each field empty where the file has none.
 struct Session {
     std::optional<quint32> timestamp, start;
-    std::optional<double> sport, elapsed, timer, meters, avgHeart, maxHeart, ascent, temperature;
+    std::optional<double> sport, elapsed, timer, meters, avgHeart, maxHeart, ascent, descent,
+        temperature;
 };
 struct Lap {
     std::optional<quint32> timestamp, start;
-    std::optional<double> elapsed, timer, meters;
+    std::optional<double> elapsed, timer, meters, avgHeart, maxHeart, ascent, descent;
 };
 
 using Opt = std::optional<double>;
@@ -318,6 +319,7 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
             constexpr double kDegreesPerSemicircle = 180.0 / 2147483648.0;
             TrackPoint point;
             std::optional<double> enhancedAltitude;
+            std::optional<double> strides, fractionalStrides;
             fields([&](quint8 n, const FieldDef& f, const uchar* q) {
                 switch (n) {
                     case 0:
@@ -334,8 +336,14 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                     case 3:
                         point.heartRate = whole(rawValue(q, f, big), 1, 255);
                         break;
+                    case 4:
+                        strides = rawValue(q, f, big);
+                        break;
                     case 5:
                         point.meters = scaled(rawValue(q, f, big), 100);
+                        break;
+                    case 53:
+                        fractionalStrides = scaled(rawValue(q, f, big), 128);
                         break;
                     case 78:
                         enhancedAltitude = scaled(rawValue(q, f, big), 5, 500);
@@ -344,6 +352,8 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
             });
             if (!timestamp) return;
             if (enhancedAltitude) point.altitude = enhancedAltitude;
+            // Running cadence is kept per foot, in strides a minute.
+            if (strides) point.cadence = 2 * (*strides + fractionalStrides.value_or(0));
             if (!point.latitude || !point.longitude || !within(*point.latitude, -90, 90) ||
                 !within(*point.longitude, -180, 180)) {
                 point.latitude.reset();
@@ -367,6 +377,10 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 7) lap.elapsed = scaled(rawValue(q, f, big), 1000);
                 if (n == 8) lap.timer = scaled(rawValue(q, f, big), 1000);
                 if (n == 9) lap.meters = scaled(rawValue(q, f, big), 100);
+                if (n == 15) lap.avgHeart = rawValue(q, f, big);
+                if (n == 16) lap.maxHeart = rawValue(q, f, big);
+                if (n == 21) lap.ascent = rawValue(q, f, big);
+                if (n == 22) lap.descent = rawValue(q, f, big);
             });
             lap.timestamp = timestamp;
             if (laps_.size() >= size_t(limits_.laps)) {
@@ -387,6 +401,7 @@ void Parser::data(const Definition& d, const uchar* p, std::optional<quint32> co
                 if (n == 16) session.avgHeart = rawValue(q, f, big);
                 if (n == 17) session.maxHeart = rawValue(q, f, big);
                 if (n == 22) session.ascent = rawValue(q, f, big);
+                if (n == 23) session.descent = rawValue(q, f, big);
                 if (n == 57) session.temperature = rawValue(q, f, big);
             });
             session.timestamp = timestamp;
@@ -547,6 +562,12 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
             out.meters = std::max(0.0, l->meters.value_or(0));
             out.timerSeconds = std::max(0.0, l->timer.value_or(0));
             out.elapsedSeconds = std::max(out.timerSeconds, l->elapsed.value_or(0));
+            if (const auto lapStarts = lapStart(*l); lapStarts && start)
+                out.startSeconds = std::max(0.0, double(qint64(*lapStarts) - qint64(*start)));
+            out.averageHeartRate = whole(l->avgHeart, 1, 255);
+            out.maxHeartRate = whole(l->maxHeart, 1, 255);
+            out.ascentMeters = l->ascent;
+            out.descentMeters = l->descent;
             lapMeters += out.meters;
             lapTimer += out.timerSeconds;
             lapElapsed += out.elapsedSeconds;
@@ -576,6 +597,7 @@ void Parser::build(WatchFile& file, const QTimeZone& zone) {
         a.averageHeartRate = whole(s.avgHeart, 1, 255);
         a.maxHeartRate = whole(s.maxHeart, 1, 255);
         if (s.ascent) a.ascentMeters = *s.ascent;
+        if (s.descent) a.descentMeters = *s.descent;
         if (s.temperature) a.averageTemperatureC = *s.temperature;
         summariseTrack(a);
         file.activities.push_back(std::move(a));

@@ -32,6 +32,11 @@ struct WatchLap {
     double meters = 0;
     double timerSeconds = 0;    // running time, pauses left out
     double elapsedSeconds = 0;  // wall-clock time from the lap's start to its end
+    double startSeconds = 0;    // since the activity's start, wall clock
+    std::optional<int> averageHeartRate;
+    std::optional<int> maxHeartRate;
+    std::optional<double> ascentMeters;
+    std::optional<double> descentMeters;
 };
 
 // One recorded point of the track. Fields the file lacks are empty.
@@ -42,6 +47,7 @@ struct TrackPoint {
     std::optional<double> longitude;
     std::optional<double> altitude;
     std::optional<int> heartRate;
+    std::optional<double> cadence;  // steps per minute, both feet
     // The first point after a pause (the watch's timer stopped and started
     // again, or a new segment of a GPX track): the time before it is not moving.
     bool afterPause = false;
@@ -70,6 +76,7 @@ struct WatchActivity {
     std::optional<int> averageHeartRate;
     std::optional<int> maxHeartRate;
     std::optional<double> ascentMeters;
+    std::optional<double> descentMeters;
 
     QString notes;   // TCX Notes, GPX name/desc
     QString device;  // maker and product as the file names them; empty when unknown
@@ -103,6 +110,12 @@ struct ReadLimits {
     int laps = 10'000;          // in one file
     int activities = 1'000;     // in one file; in an archive, its files' runs together
 };
+
+// How the time from the point before `i` to point `i` of a track counts:
+// not at all (the first point, the gap of a pause, no time passing), as
+// moving, or as standing (slower than a walker, by the import's rule).
+enum class Step { Untimed, Moving, Standing };
+Step trackStep(const std::vector<TrackPoint>& track, size_t i);
 
 // Text of a byte offset or count as the runner reads it: "18,432".
 QString byteCountText(qint64 bytes);

@@ -31,6 +31,23 @@ std::optional<double> stepMeters(const TrackPoint& a, const TrackPoint& b) {
 
 }  // namespace
 
+}  // namespace kestrun::watch::detail
+
+namespace kestrun::watch {
+
+Step trackStep(const std::vector<TrackPoint>& track, size_t i) {
+    if (i == 0 || i >= track.size() || track[i].afterPause) return Step::Untimed;
+    const double seconds = track[i].seconds - track[i - 1].seconds;
+    if (!(seconds > 0)) return Step::Untimed;
+    const auto meters = detail::stepMeters(track[i - 1], track[i]);
+    return meters && *meters < detail::kMovingMetersPerSecond * seconds ? Step::Standing
+                                                                        : Step::Moving;
+}
+
+}  // namespace kestrun::watch
+
+namespace kestrun::watch::detail {
+
 // Moving time is the timer's time less the steps spent standing while it
 // ran. Time the track cannot judge (before its first point, from a restart
 // to the next point) stays moving, as the timer says.
@@ -47,11 +64,10 @@ void summariseTrack(WatchActivity& activity) {
             ++heartCount;
             heartMax = std::max(heartMax, *track[i].heartRate);
         }
-        if (i == 0 || track[i].afterPause) continue;
+        const Step step = trackStep(track, i);
+        if (step == Step::Untimed) continue;
         const double seconds = track[i].seconds - track[i - 1].seconds;
-        if (!(seconds > 0)) continue;
-        const auto meters = stepMeters(track[i - 1], track[i]);
-        if (meters && *meters < kMovingMetersPerSecond * seconds)
+        if (step == Step::Standing)
             standing += seconds;
         else
             moving += seconds;

@@ -145,6 +145,30 @@ struct TcxLap {
     std::vector<TcxPoint> points;
 };
 
+// A step cadence from a count of strides a minute (one foot), when plausible.
+std::optional<double> stepsFromStrides(const QString& s) {
+    auto v = numberWithin(s, 0, 254);
+    if (!v) return std::nullopt;
+    return 2 * *v;
+}
+
+// The running cadence of the TPX extension (strides a minute) under a point's
+// Extensions; walked without recursion, as a hostile file may nest deeply.
+void readTcxPointExtensions(Reader& xml, TrackPoint& point) {
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            if (is(xml, "RunCadence"))
+                point.cadence = stepsFromStrides(text(xml));
+            else
+                ++depth;
+        } else if (xml.isEndElement()) {
+            --depth;
+        }
+    }
+}
+
 TcxPoint readTcxPoint(Reader& xml) {
     TcxPoint p;
     while (xml.readNextStartElement()) {
@@ -165,6 +189,8 @@ TcxPoint readTcxPoint(Reader& xml) {
             p.point.meters = numberWithin(text(xml), 0, 1e8);
         } else if (is(xml, "HeartRateBpm")) {
             p.point.heartRate = heartRateValue(xml);
+        } else if (is(xml, "Extensions")) {
+            readTcxPointExtensions(xml, p.point);
         } else {
             xml.skipCurrentElement();
         }
@@ -268,6 +294,10 @@ WatchActivity readTcxActivity(Reader& xml, Budget& budget) {
         WatchLap out;
         out.meters = lap.meters;
         out.timerSeconds = lap.timerSeconds;
+        if (start.isValid() && lap.start.isValid())
+            out.startSeconds = std::max(0.0, secondsBetween(start, lap.start));
+        out.averageHeartRate = lap.averageHeartRate;
+        out.maxHeartRate = lap.maxHeartRate;
         // A lap lasts until the next one starts; the last one until its last
         // point, or for its timer time when it has no points.
         if (i + 1 < laps.size() && lap.start.isValid() && laps[i + 1].start.isValid())
@@ -324,8 +354,9 @@ struct GpxPoint {
     TrackPoint point;
 };
 
-// Heart rate anywhere in a point's extensions: Garmin's TrackPointExtension
-// writes <hr>, others <heartrate>.
+// Heart rate and cadence anywhere in a point's extensions: Garmin's
+// TrackPointExtension writes <hr> and <cad> (strides a minute), others
+// <heartrate>.
 void readGpxExtensions(Reader& xml, TrackPoint& point) {
     // Walked without recursion: a hostile file may nest without end.
     int depth = 1;
@@ -334,6 +365,8 @@ void readGpxExtensions(Reader& xml, TrackPoint& point) {
         if (xml.isStartElement()) {
             if (is(xml, "hr") || is(xml, "heartrate"))
                 point.heartRate = heartRate(text(xml));
+            else if (is(xml, "cad"))
+                point.cadence = stepsFromStrides(text(xml));
             else
                 ++depth;
         } else if (xml.isEndElement()) {
