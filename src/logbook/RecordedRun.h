@@ -59,6 +59,7 @@ struct StretchFigures {
     double meters = 0;
     double movingSeconds = 0;
     double elapsedSeconds = 0;
+    double timerSeconds = 0;                 // the watch's timer: pauses left out
     std::optional<double> averageHeartRate;  // over moving time
     std::optional<double> maxHeartRate;
     std::optional<double> ascentMeters;
@@ -86,8 +87,21 @@ struct RecordedRun {
     RecordedSeries series;
 };
 
-// Figures of the points [from, to] of the series (indices, inclusive).
+// Figures of the points [from, to] of the series (indices, inclusive). The
+// time from point i-1 to point i carries the values of point i, so a stretch
+// from one split's last point to the next one's counts each second once.
+// Linear in the stretch's length.
 StretchFigures stretchFigures(const RecordedSeries& series, size_t from, size_t to);
+
+// Ascent and descent of the elevations [from, to]: a climb or a drop counts
+// once it passes kElevationHysteresisMeters, then to its top or bottom.
+// NaN values are stepped over; none without two values.
+struct ElevationChange {
+    double ascentMeters = 0;
+    double descentMeters = 0;
+};
+std::optional<ElevationChange> elevationChange(const std::vector<double>& elevation, size_t from,
+                                               size_t to);
 
 // Whether the run has an imported file to show.
 bool hasRecordedData(const Database& db, RunId run);

@@ -33,10 +33,10 @@ struct WatchLap {
     double timerSeconds = 0;    // running time, pauses left out
     double elapsedSeconds = 0;  // wall-clock time from the lap's start to its end
     double startSeconds = 0;    // since the activity's start, wall clock
-    std::optional<int> averageHeartRate;
-    std::optional<int> maxHeartRate;
-    std::optional<double> ascentMeters;
-    std::optional<double> descentMeters;
+    std::optional<int> averageHeartRate{};
+    std::optional<int> maxHeartRate{};
+    std::optional<double> ascentMeters{};
+    std::optional<double> descentMeters{};
 };
 
 // One recorded point of the track. Fields the file lacks are empty.
