@@ -1,13 +1,19 @@
 // Reading a watch file: a FIT file of a four-hour run, one record a second
 // (14,400 records with position, distance, altitude, heart rate, speed and
 // cadence; a lap each kilometre), decoded into an activity with its laps
-// and track, as the import does for each file.
+// and track, as the import does for each file. And the Recorded Run window's
+// figures of a ten-hour run (36,000 records) from the file the import kept:
+// read, unpacked, decoded and worked out.
+#include "logbook/ImportRecord.h"
+#include "logbook/Logbook.h"
+#include "logbook/RecordedRun.h"
 #include "support/FitWriter.h"
 #include "watchfiles/WatchFile.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTimeZone>
 
 using namespace kestrun;
@@ -15,10 +21,10 @@ using F = test::FitWriter;
 
 namespace {
 
-QByteArray fourHourRun() {
+QByteArray runOfRecords(int records) {
+    const int kRecords = records;
     const std::uint32_t t0 =
         F::fitTime(QDateTime(QDate(2024, 4, 21), QTime(13, 0), Qt::UTC).toSecsSinceEpoch());
-    constexpr int kRecords = 14400;
     constexpr double kSpeed = 3.0;  // metres a second
     F w;
     w.define(0, 0, {{0, 1, F::Enum}, {1, 2, F::Uint16}, {2, 2, F::Uint16}, {4, 4, F::Uint32}});
@@ -65,7 +71,7 @@ QByteArray fourHourRun() {
               {7, 4, F::Uint32},
               {8, 4, F::Uint32},
               {9, 4, F::Uint32}});
-    w.data(4, {t0 + kRecords, t0, 1, kRecords * 1000, kRecords * 1000,
+    w.data(4, {t0 + kRecords, t0, 1, std::uint64_t(kRecords) * 1000, std::uint64_t(kRecords) * 1000,
                std::uint32_t(kSpeed * kRecords * 100)});
     w.define(5, 34, {{253, 4, F::Uint32}, {5, 4, F::Uint32}});
     w.data(5, {t0 + kRecords, t0 + kRecords - 4 * 3600});
@@ -75,7 +81,7 @@ QByteArray fourHourRun() {
 }  // namespace
 
 static void BM_Watch_DecodeFourHourFit(benchmark::State& state) {
-    const QByteArray bytes = fourHourRun();
+    const QByteArray bytes = runOfRecords(4 * 3600);
     const QTimeZone zone("America/New_York");
     size_t points = 0;
     for (auto _ : state) {
@@ -92,6 +98,27 @@ static void BM_Watch_DecodeFourHourFit(benchmark::State& state) {
     state.SetBytesProcessed(qint64(state.iterations()) * bytes.size());
 }
 BENCHMARK(BM_Watch_DecodeFourHourFit)->Unit(benchmark::kMillisecond);
+
+static void BM_Watch_RecordedTenHourRun(benchmark::State& state) {
+    QTemporaryDir dir;
+    Logbook book = Logbook::create(dir.filePath(QStringLiteral("log.mdb")));
+    ensureImportTable(book.db());
+    ImportRecord record;
+    record.run = 1;
+    record.fileName = QStringLiteral("long.fit");
+    record.format = QStringLiteral("FIT");
+    record.compressedFile = qCompress(runOfRecords(10 * 3600));
+    insertImportRecord(book.db(), record);
+    const ZoneLimits limits{{130, 145, 160, 175}, QString()};
+    size_t points = 0;
+    for (auto _ : state) {
+        const auto run = loadRecordedRun(book.db(), RunId(1), values::Unit::Kilometres, limits);
+        points = run->series.size();
+        benchmark::DoNotOptimize(run->total.movingSeconds);
+    }
+    state.counters["records"] = double(points);
+}
+BENCHMARK(BM_Watch_RecordedTenHourRun)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
