@@ -48,6 +48,23 @@ std::optional<double> maximum(const std::vector<double>& values, size_t from, si
     return top;
 }
 
+// When the laps began. A file whose laps do not give rising starts has them
+// one after the other from the run's start.
+std::vector<double> lapStarts(const std::vector<watch::WatchLap>& laps) {
+    std::vector<double> starts;
+    for (const watch::WatchLap& lap : laps) starts.push_back(lap.startSeconds);
+    for (size_t k = 1; k < starts.size(); ++k) {
+        if (starts[k] > starts[k - 1]) continue;
+        double at = 0;
+        for (size_t j = 0; j < laps.size(); ++j) {
+            starts[j] = at;
+            at += laps[j].elapsedSeconds;
+        }
+        break;
+    }
+    return starts;
+}
+
 RecordedSeries seriesOf(const watch::WatchActivity& a) {
     const auto& track = a.track;
     const size_t n = track.size();
@@ -113,9 +130,10 @@ RecordedSeries seriesOf(const watch::WatchActivity& a) {
     }
 
     // A point at a lap's start ends the lap before: its second is that lap's.
+    const std::vector<double> starts = lapStarts(a.laps);
     size_t lap = 0;
     for (size_t i = 0; i < n; ++i) {
-        while (lap + 1 < a.laps.size() && a.laps[lap + 1].startSeconds < s.elapsedSeconds[i]) ++lap;
+        while (lap + 1 < starts.size() && starts[lap + 1] < s.elapsedSeconds[i]) ++lap;
         s.lap[i] = int(lap);
     }
     return s;

@@ -281,6 +281,7 @@ WatchActivity readTcxActivity(Reader& xml, Budget& budget) {
     double heartWeight = 0;
     std::optional<int> heartMax;
     double trackMeters = 0;
+    QDateTime previousEnd;  // the last point of the laps so far
     for (size_t i = 0; i < laps.size(); ++i) {
         const TcxLap& lap = laps[i];
         QDateTime lapEnd;
@@ -294,8 +295,13 @@ WatchActivity readTcxActivity(Reader& xml, Budget& budget) {
         WatchLap out;
         out.meters = lap.meters;
         out.timerSeconds = lap.timerSeconds;
+        // Without its StartTime a lap begins where the lap before ended: at
+        // that lap's last point.
         if (start.isValid() && lap.start.isValid())
             out.startSeconds = std::max(0.0, secondsBetween(start, lap.start));
+        else if (start.isValid() && previousEnd.isValid())
+            out.startSeconds = std::max(0.0, secondsBetween(start, previousEnd));
+        if (lapEnd.isValid()) previousEnd = lapEnd;
         out.averageHeartRate = lap.averageHeartRate;
         out.maxHeartRate = lap.maxHeartRate;
         // A lap lasts until the next one starts; the last one until its last

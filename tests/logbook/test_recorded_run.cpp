@@ -300,6 +300,36 @@ TEST(RecordedRun, ElevationCountsChangesPastTheHysteresis) {
     EXPECT_FALSE(elevationChange({n, 5, n}, 0, 2));
 }
 
+// Laps without their StartTime (older TCX writers) still take their own
+// points: each begins where the lap before ended.
+TEST(RecordedRun, LapsWithoutStartTimesKeepTheirPoints) {
+    QByteArray tcx = fixtureBytes(QStringLiteral("recorded.tcx"));
+    tcx.replace(QByteArray("<Lap StartTime="), QByteArray("<Lap Begun="));
+    TotalsBook t;
+    const QString path = t.dir() + QStringLiteral("/nostart.tcx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(tcx);
+    f.close();
+    const auto files = watch::readWatchFiles(path);
+    ASSERT_EQ(files.size(), 1u);
+    const auto settings = importing::readSettings(t.book(), values::Unit::Kilometres, Runner());
+    std::vector<importing::ImportRow> rows = importing::rowsOfFile(files.front(), settings);
+    importing::checkRows(t.book(), rows);
+    rows[0].run.course = QStringLiteral("Park Loop");
+    const RunId run(importing::importRows(t.book(), {&rows[0]}, {}).runs.at(0));
+    const auto r = loadRecordedRun(t.book().db(), run, values::Unit::Kilometres, {});
+    ASSERT_EQ(r->laps.size(), 3u);
+    const double moving[] = {500, 400, 480};
+    const double cadence[] = {170, 180, 175};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_NEAR(r->laps[k].movingSeconds, moving[k], 1e-6) << k;
+        EXPECT_NEAR(*r->laps[k].averageCadence, cadence[k], 1e-9) << k;
+    }
+    EXPECT_EQ(r->series.lap[pointAt(r->series, 1020)], 1);
+    EXPECT_EQ(r->series.lap[pointAt(r->series, 1021)], 2);
+}
+
 TEST(RecordedRun, AgreesWithWhatTheImportStored) {
     for (const FileCase& c : kFiles) {
         SCOPED_TRACE(c.name);
