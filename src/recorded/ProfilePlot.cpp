@@ -180,6 +180,9 @@ void ProfilePlot::layoutBands() {
         for (double t : b.ticks)
             labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(tickText(q, t)));
     }
+    // The x axis's unit sits under the y labels, clear of the first x label.
+    const int firstHalf = fm.horizontalAdvance(xTickText(0)) / 2;
+    labelWidth_ = std::max(labelWidth_, fm.horizontalAdvance(xUnit()) + firstHalf + 4);
     const int left = labelWidth_ + 12;
     const int width = std::max(10, this->width() - left - kRightMargin);
     int y = kTopMargin;
@@ -222,6 +225,10 @@ QString ProfilePlot::tickText(ProfileQuantity q, double value) const {
 QString ProfilePlot::xTickText(double value) const {
     return axis_ == ProfileX::Distance ? values::plainNumberText(value)
                                        : profile::hoursMinutesText(value);
+}
+
+QString ProfilePlot::xUnit() const {
+    return axis_ == ProfileX::Distance ? profile::unitAbbreviation(unit_) : tr("h:mm");
 }
 
 QString ProfilePlot::title(ProfileQuantity q) const {
@@ -355,10 +362,11 @@ void ProfilePlot::drawXAxis(QPainter& p) const {
         p.drawText(QPointF(at, y + fm.ascent() + 1), text);
     }
     // The axis's unit under the y labels, where nothing else is written.
-    const QString unit = distance ? profile::unitAbbreviation(unit_) : tr("h:mm");
+    const int firstHalf = fm.horizontalAdvance(xTickText(0)) / 2;
     p.setPen(palette().color(QPalette::PlaceholderText));
-    p.drawText(QRect(0, y, labelWidth_ + 6, fm.height() + 2), Qt::AlignRight | Qt::AlignVCenter,
-               unit);
+    p.drawText(
+        QPointF(area_.left() - firstHalf - 6 - fm.horizontalAdvance(xUnit()), y + fm.ascent() + 1),
+        xUnit());
 }
 
 // ---------------------------------------------------------------- painting
@@ -406,7 +414,7 @@ void ProfilePlot::drawHoverBox(QPainter& p, int index) const {
     std::vector<std::pair<QString, QString>> rows;
     rows.emplace_back(tr("Distance"), values::formatMask(distance_[i], QStringLiteral("0.00")) +
                                           QLatin1Char(' ') + unit);
-    rows.emplace_back(tr("Moving time"), values::clockText(series_->movingSeconds[i]));
+    rows.emplace_back(tr("Moving time"), values::chartTimeText(series_->movingSeconds[i]));
     const auto add = [&](ProfileQuantity q, const QString& label, const QString& suffix) {
         if (!isShown(q)) return;
         const double v = band(q).values[i];

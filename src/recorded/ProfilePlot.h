@@ -93,6 +93,7 @@ class ProfilePlot : public QWidget {
     int indexAt(double widgetX) const;
     QString tickText(ProfileQuantity q, double value) const;
     QString xTickText(double value) const;
+    QString xUnit() const;
     QString title(ProfileQuantity q) const;
 
     const RecordedSeries* series_ = nullptr;

@@ -38,6 +38,7 @@ constexpr std::array<QuantityControl, kProfileQuantities> kControls{{
 Profiles::Profiles(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Profiles"));
     auto* controls = new QHBoxLayout;
+    controls->setContentsMargins(4, 4, 8, 0);
     axis_ = new QComboBox(this);
     axis_->setObjectName(QStringLiteral("cmbProfileX"));
     axis_->addItem(tr("Distance"));
@@ -55,7 +56,9 @@ Profiles::Profiles(QWidget* parent) : QWidget(parent) {
     smoothing_ = new QLabel(
         tr("Pace smoothed over %1 s").arg(values::plainNumberText(kSmoothingSeconds)), this);
     smoothing_->setObjectName(QStringLiteral("lblSmoothing"));
-    smoothing_->setEnabled(false);  // a note, drawn quietly
+    QFont small = smoothing_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    smoothing_->setFont(small);
     controls->addWidget(smoothing_);
 
     plot_ = new ProfilePlot(this);
