@@ -47,12 +47,16 @@ ProfilePlot::ProfilePlot(QWidget* parent) : QWidget(parent) {
 }
 
 void ProfilePlot::setSeries(const RecordedSeries* series, values::Unit unit) {
-    series_ = series;
+    // A track is drawn from its distances and moving times; a series without
+    // both for every point is shown as no track rather than read out of range.
+    series_ = series && series->size() >= 2 && series->movingSeconds.size() == series->size()
+                  ? series
+                  : nullptr;
     unit_ = unit;
     hovered_ = marker_ = selFrom_ = selTo_ = -1;
     distance_.clear();
     for (Band& b : bands_) b = Band{};
-    if (series_ && series_->size() > 0) {
+    if (series_) {
         const double perUnit = Distance::metresPer(unit);
         distance_.reserve(series_->size());
         for (double m : series_->meters) distance_.push_back(m / perUnit);
@@ -127,7 +131,7 @@ QColor ProfilePlot::lineColor(ProfileQuantity quantity) {
 }
 
 QString ProfilePlot::caption() const {
-    if (!series_ || series_->size() < 2) return tr("This run has no recorded track to draw.");
+    if (!series_) return tr("This run has no recorded track to draw.");
     if (std::none_of(bands_.begin(), bands_.end(), [](const Band& b) { return b.available; }))
         return tr("The file recorded no pace, heart rate, elevation or cadence.");
     if (std::none_of(kQuantities.begin(), kQuantities.end(),

@@ -32,6 +32,8 @@ class ProfilePlot : public QWidget {
     void setSeries(const RecordedSeries* series, values::Unit unit);
     void setXAxis(ProfileX axis);
     ProfileX xAxis() const { return axis_; }
+    // Whether the series has the quantity (its flag set and a value per point).
+    bool isAvailable(ProfileQuantity quantity) const { return band(quantity).available; }
     void setShown(ProfileQuantity quantity, bool shown);
     bool isShown(ProfileQuantity quantity) const;
     void setMarker(int index);

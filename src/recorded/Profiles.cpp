@@ -83,20 +83,7 @@ Profiles::Profiles(QWidget* parent) : QWidget(parent) {
 
 void Profiles::setSeries(const RecordedSeries* series, values::Unit unit) {
     plot_->setSeries(series, unit);
-    const auto has = [series](ProfileQuantity q) {
-        if (!series) return false;
-        switch (q) {
-            case ProfileQuantity::Pace:
-                return series->hasSpeed;
-            case ProfileQuantity::HeartRate:
-                return series->hasHeartRate;
-            case ProfileQuantity::Elevation:
-                return series->hasElevation;
-            case ProfileQuantity::Cadence:
-                return series->hasCadence;
-        }
-        return false;
-    };
+    const auto has = [this](ProfileQuantity q) { return plot_->isAvailable(q); };
     for (const QuantityControl& c : kControls) {
         QCheckBox* box = checks_[size_t(c.quantity)];
         const bool available = has(c.quantity);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 namespace kestrun::test {
 namespace {
@@ -117,6 +118,38 @@ TEST_F(ProfilesTest, QuantitiesTheFileLacksAreDisabledAndLeaveNoBand) {
         EXPECT_EQ(widget.findChild<QWidget*>("lblSmoothing")->isVisible(),
                   c.quantity != ProfileQuantity::Pace);
     }
+    widget.setSeries(&series, values::Unit::Miles);
+}
+
+TEST_F(ProfilesTest, ASeriesWithoutATrackSaysSoAndIgnoresTheMouse) {
+    RecordedSeries onePoint = makeSeries();
+    for (auto* v : {&onePoint.meters, &onePoint.movingSeconds, &onePoint.speed, &onePoint.heartRate,
+                    &onePoint.elevation, &onePoint.cadence})
+        v->resize(1);
+    RecordedSeries noTimes = makeSeries();
+    noTimes.movingSeconds.clear();
+    QSignalSpy hovered(&widget, &Profiles::pointHovered);
+    QSignalSpy selected(&widget, &Profiles::stretchSelected);
+    for (const RecordedSeries* s : {static_cast<const RecordedSeries*>(nullptr),
+                                    &std::as_const(onePoint), &std::as_const(noTimes)}) {
+        widget.setSeries(s, values::Unit::Kilometres);
+        EXPECT_FALSE(plot()->caption().isEmpty());
+        for (const char* box : {"chkPace", "chkHeartRate", "chkElevation", "chkCadence"})
+            EXPECT_FALSE(check(box)->isEnabled()) << box;
+        QTest::mouseMove(plot(), QPoint(300, 150));
+        QTest::mousePress(plot(), Qt::LeftButton, {}, QPoint(300, 150));
+        QTest::mouseRelease(plot(), Qt::LeftButton, {}, QPoint(500, 150));
+        plot()->grab();
+    }
+    EXPECT_TRUE(hovered.isEmpty());
+    EXPECT_TRUE(selected.isEmpty());
+
+    // A flag set over values that do not cover every point leaves that band out.
+    RecordedSeries shortHeartRate = makeSeries();
+    shortHeartRate.heartRate.resize(10);
+    widget.setSeries(&shortHeartRate, values::Unit::Kilometres);
+    EXPECT_FALSE(check("chkHeartRate")->isEnabled());
+    EXPECT_TRUE(check("chkPace")->isEnabled());
     widget.setSeries(&series, values::Unit::Miles);
 }
 
