@@ -138,4 +138,11 @@ void writeHeartRateSettings(const Database& runnersDb, qint64 runnerId,
     tx.commit();
 }
 
+void deleteHeartRateSettings(const Database& runnersDb, qint64 runnerId) {
+    if (!runnersDb.hasTable(kTable)) return;
+    Statement st = runnersDb.prepare(QStringLiteral("DELETE FROM HeartRate WHERE RunnerId = ?"));
+    st.bind(1, runnerId);
+    st.run();
+}
+
 }  // namespace kestrun

@@ -66,5 +66,8 @@ HeartRateSettings readHeartRateSettings(const Database& runnersDb, qint64 runner
 // together), else is one of its own. Throws DbError.
 void writeHeartRateSettings(const Database& runnersDb, qint64 runnerId,
                             const HeartRateSettings& settings);
+// Forgets a runner's settings (a file without the table has none), inside
+// the caller's transaction when there is one.
+void deleteHeartRateSettings(const Database& runnersDb, qint64 runnerId);
 
 }  // namespace kestrun

@@ -2,6 +2,7 @@
 // kept in the runners file.
 #include "logbook/HeartRateZones.h"
 
+#include "logbook/LogbookFiles.h"
 #include "logbook/Runners.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,20 @@ TEST_F(HeartRateFile, AWriteInsideARolledBackTransactionLeavesNothing) {
     RunnersFile runners(path());
     EXPECT_FALSE(runners.db().hasTable(QStringLiteral("HeartRate")));
     EXPECT_EQ(readHeartRateSettings(runners.db(), ann), HeartRateSettings{});
+}
+
+TEST_F(HeartRateFile, ADeletedRunnersSettingsGoWithTheRow) {
+    RunnersFile runners(path());
+    logbooks::deleteRunnerAndLogbook(runners, dir.path(), *runners.runner(bo));  // no table yet
+    writeHeartRateSettings(runners.db(), ann, karvonen(190, 50));
+    Runner third;
+    third.runner = QStringLiteral("Cy");
+    third.id = runners.insertRunner(third);
+    writeHeartRateSettings(runners.db(), third.id, own({100, 120, 140, 160}));
+    logbooks::deleteRunnerAndLogbook(runners, dir.path(), *runners.runner(ann));
+    EXPECT_FALSE(runners.runner(ann));
+    EXPECT_EQ(readHeartRateSettings(runners.db(), ann), HeartRateSettings{});
+    EXPECT_EQ(readHeartRateSettings(runners.db(), third.id), own({100, 120, 140, 160}));
 }
 
 }  // namespace
