@@ -1,5 +1,6 @@
 #include "logbook/LogbookFiles.h"
 
+#include "logbook/HeartRateZones.h"
 #include "logbook/ImportRecord.h"
 #include "logbook/Values.h"
 
@@ -105,9 +106,12 @@ std::optional<Runner> runnerOfLogbookFile(const RunnersFile& runners, const QStr
 
 void deleteRunnerAndLogbook(RunnersFile& runners, const QString& programDir, const Runner& runner) {
     {
+        Transaction tx(runners.db());
         Statement st = runners.db().prepare(QStringLiteral("DELETE FROM runners WHERE Id = ?"));
         st.bind(1, runner.id);
         st.run();
+        deleteHeartRateSettings(runners.db(), runner.id);
+        tx.commit();
     }
     const auto path = logbookPath(programDir, runner.logName);
     if (!path || !QFileInfo(*path).isFile()) return;  // a missing file is no error

@@ -18,6 +18,7 @@
 #include <QFontDialog>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QRegularExpressionValidator>
 
 namespace kestrun {
 
@@ -62,6 +63,7 @@ Preference::Preference(LogbookMode mode, Session& state, DesktopApi& desktop, QW
         w->installEventFilter(this);
     }
     connectLinks();
+    connectHeartRate();
     load();
 }
 
@@ -131,6 +133,16 @@ void Preference::load() {
         shown.textTop = current->textTop;
     }
     fillFromRunner(shown);
+
+    HeartRateSettings heartRate;
+    try {
+        if (!adding_ && current) {
+            heartRate = readHeartRateSettings(state_.RunnersDb->db(), current->id);
+        }
+    } catch (const Error& e) {
+        tellFailure(this, e);
+    }
+    fillHeartRate(heartRate);
 }
 
 void Preference::fillFromRunner(const Runner& r) {
@@ -258,6 +270,74 @@ bool Preference::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+// ---------------------------------------------------------------- heart rate
+
+QLineEdit* Preference::heartRateBox(int field) const {
+    QLineEdit* const boxes[] = {ui_->txtMaxHeartRate, ui_->txtRestingHeartRate,
+                                ui_->txtZoneLimit_1,  ui_->txtZoneLimit_2,
+                                ui_->txtZoneLimit_3,  ui_->txtZoneLimit_4};
+    return boxes[qBound(0, field, 5)];
+}
+
+void Preference::connectHeartRate() {
+    // Whole beats per minute: digits only; the range is checked on saving.
+    static const QRegularExpression digits(QStringLiteral("[0-9]*"));
+    for (int field = 0; field < 6; ++field) {
+        QLineEdit* box = heartRateBox(field);
+        box->setValidator(new QRegularExpressionValidator(digits, box));
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textChanged, this, &Preference::showZones);
+    }
+    connect(ui_->chkCustomZones, &QCheckBox::toggled, this, [this](bool on) {
+        for (int field = 2; field < 6; ++field) heartRateBox(field)->setEnabled(on);
+        showZones();
+    });
+}
+
+void Preference::fillHeartRate(const HeartRateSettings& s) {
+    const auto text = [](int rate) { return rate > 0 ? QString::number(rate) : QString(); };
+    ui_->txtMaxHeartRate->setText(text(s.maxHeartRate.value_or(0)));
+    ui_->txtRestingHeartRate->setText(text(s.restingHeartRate.value_or(0)));
+    for (int k = 0; k < 4; ++k) heartRateBox(2 + k)->setText(text(s.customLimits[k]));
+    ui_->chkCustomZones->setChecked(s.custom);
+    for (int field = 2; field < 6; ++field) heartRateBox(field)->setEnabled(s.custom);
+    showZones();
+}
+
+HeartRateSettings Preference::readHeartRate() const {
+    const auto rate = [this](int field) {
+        bool ok = false;
+        const int value = heartRateBox(field)->text().trimmed().toInt(&ok);
+        return ok ? value : 0;
+    };
+    HeartRateSettings s;
+    if (const int max = rate(0); max > 0) s.maxHeartRate = max;
+    if (const int rest = rate(1); rest > 0) s.restingHeartRate = rest;
+    s.custom = ui_->chkCustomZones->isChecked();
+    for (int k = 0; k < 4; ++k) {
+        const int limit = rate(2 + k);
+        // Limits not in use are kept only when they could be used later.
+        const bool usable = limit >= kLowestHeartRate && limit <= kHighestHeartRate;
+        s.customLimits[k] = s.custom || usable ? limit : 0;
+    }
+    return s;
+}
+
+void Preference::showZones() {
+    const HeartRateSettings s = readHeartRate();
+    QString text;
+    if (const auto problem = heartRateProblem(s)) {
+        text = problem->message;
+    } else if (const auto zones = zoneLimits(s)) {
+        text = zoneStartsText(*zones);
+    } else {
+        text = QStringLiteral(
+            "No zones: enter your maximum and resting heart rate, or your "
+            "own zone limits.");
+    }
+    ui_->lblZones->setText(text);
+}
+
 // ---------------------------------------------------------------- saving
 
 void Preference::readInto(Runner& r) const {
@@ -344,6 +424,15 @@ bool Preference::addLogbook(QString* path, bool* created) {
 bool Preference::save() {
     if (!state_.RunnersDb) return false;
     RunnersFile& runners = *state_.RunnersDb;
+    // Checked before anything is written, a new logbook included.
+    const HeartRateSettings heartRate = readHeartRate();
+    if (const auto problem = heartRateProblem(heartRate)) {
+        MessageBox::warning(this, product::kName, problem->message);
+        QLineEdit* box = heartRateBox(problem->field);
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
     const QString name = ui_->RunnerName->text();
     QString path;
     bool created = false;
@@ -406,15 +495,19 @@ bool Preference::save() {
         // The logbook opens before the runner is written, so a file that
         // fails leaves the runners file as it was.
         auto log = logbooks::openLogbook(path);
-        if (adding_) {
-            try {
+        // The runner's row and heart-rate settings are written together.
+        try {
+            Transaction tx(runners.db());
+            if (adding_) {
                 r.id = runners.insertRunner(r);
-            } catch (...) {
-                if (created) QFile::remove(path);
-                throw;
+            } else {
+                runners.updateRunner(r);
             }
-        } else {
-            runners.updateRunner(r);
+            writeHeartRateSettings(runners.db(), r.id, heartRate);
+            tx.commit();
+        } catch (...) {
+            if (created) QFile::remove(path);
+            throw;
         }
         if (const auto stored = runners.runnerByName(r.runner)) r.id = stored->id;
         told = state_.makeRunnerCurrent(r, r.logName, std::move(log));

@@ -5,11 +5,14 @@
 // the runner for the next start. Closing it shows the main window again.
 #pragma once
 
+#include "logbook/HeartRateZones.h"
 #include "logbook/Rows.h"
 #include "ui/DesktopApi.h"
 
 #include <QDialog>
 #include <QFont>
+
+class QLineEdit;
 
 #include <functional>
 #include <memory>
@@ -57,6 +60,13 @@ class Preference : public QDialog {
     bool addLogbook(QString* path, bool* created);
     void finish();
     void backToName();
+    // The heart-rate group: the runner's rates or own zone limits, and the
+    // zones they make, shown as the runner types.
+    void connectHeartRate();
+    void fillHeartRate(const HeartRateSettings& settings);
+    HeartRateSettings readHeartRate() const;
+    void showZones();
+    QLineEdit* heartRateBox(int field) const;
 
     Session& state_;
     DesktopApi& desktop_;

@@ -6,6 +6,7 @@
 #include "app/RestoreSnapshot.h"
 #include "app/ShowRuns.h"
 #include "progress/ProgressTab.h"
+#include "runners/Preference.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -100,6 +101,14 @@ TEST_F(AppFixture, NewScreensGiveEachAccessKeyOnce) {
     RestoreSnapshot restore({{QStringLiteral("/tmp/sample.mdb"), QDateTime::currentDateTime(), 1}},
                             desk.get());
     EXPECT_EQ(clashes(&restore), QStringList());
+}
+
+TEST_F(AppFixture, ThePreferencesScreenGivesEachAccessKeyOnce) {
+    ASSERT_TRUE(start());
+    desk->openScreen(Screen::Preferences);
+    auto* preference = desk->findChild<Preference*>();
+    ASSERT_NE(preference, nullptr);
+    EXPECT_EQ(clashes(preference), QStringList());
 }
 
 TEST(AccessKeys, AClashOnOnePageIsFoundAndPagesApartAreNot) {

@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 
 #include "app/ShowRuns.h"
+#include "logbook/HeartRateZones.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/LogbookFiles.h"
 #include "runners/Preference.h"
@@ -66,6 +67,17 @@ class PreferenceTest : public AppFixture {
         QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
         saveAndSettle(p);
         ASSERT_EQ(state.RunnerName, QLatin1String(name));
+    }
+    void type(Preference* p, const char* box, const char* text) {
+        QLineEdit* e = edit(p, box);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QLatin1String(text));
+    }
+    QString zones(Preference* p) { return get<QLabel>(p, "lblZones")->text(); }
+    HeartRateSettings heartRate(qint64 runnerId) {
+        RunnersFile runners(folder.file("preferences.mdb"));
+        return readHeartRateSettings(runners.db(), runnerId);
     }
     Runner row(const QString& name) {
         return RunnersFile(folder.file("preferences.mdb")).runnerByName(name).value_or(Runner{});
@@ -305,6 +317,129 @@ TEST_F(PreferenceTest, SavingKeepsLongFieldNamesWhole) {
     EXPECT_EQ(pulse->text(), "Resting hea");
     click(p, "cmdCancel");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PreferenceTest, HeartRatesAreSavedWithTheRunnerAndShownAgain) {
+    Preference* p = open("Preferences");
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(get<QCheckBox>(p, "chkCustomZones")->isChecked());
+    EXPECT_FALSE(edit(p, "txtZoneLimit_1")->isEnabled());
+    EXPECT_TRUE(zones(p).startsWith("No zones")) << zones(p).toStdString();
+    type(p, "txtMaxHeartRate", "19x0");  // numbers only
+    type(p, "txtRestingHeartRate", "50");
+    EXPECT_EQ(edit(p, "txtMaxHeartRate")->text(), "190");
+    // 50 + 60/70/80/90% of 140
+    EXPECT_EQ(zones(p), "Zones 2 to 5 from: 134 / 148 / 162 / 176 bpm");
+    saveAndSettle(p);
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    HeartRateSettings saved = heartRate(1);
+    EXPECT_EQ(saved.maxHeartRate, 190);
+    EXPECT_EQ(saved.restingHeartRate, 50);
+    EXPECT_FALSE(saved.custom);
+
+    p = open("Preferences");
+    EXPECT_EQ(edit(p, "txtMaxHeartRate")->text(), "190");
+    EXPECT_EQ(edit(p, "txtRestingHeartRate")->text(), "50");
+    EXPECT_EQ(zones(p), "Zones 2 to 5 from: 134 / 148 / 162 / 176 bpm");
+    click(p, "chkCustomZones");
+    ASSERT_TRUE(edit(p, "txtZoneLimit_1")->isEnabled());
+    const char* limits[] = {"121", "133", "150", "171"};
+    for (int k = 0; k < 4; ++k)
+        type(p, QStringLiteral("txtZoneLimit_%1").arg(k + 1).toLatin1().constData(), limits[k]);
+    EXPECT_EQ(zones(p), "Zones 2 to 5 from: 121 / 133 / 150 / 171 bpm");
+    saveAndSettle(p);
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    saved = heartRate(1);
+    EXPECT_TRUE(saved.custom);
+    EXPECT_EQ(saved.customLimits, (std::array<int, 4>{121, 133, 150, 171}));
+    EXPECT_EQ(saved.maxHeartRate, 190);
+
+    p = open("Preferences");
+    EXPECT_TRUE(get<QCheckBox>(p, "chkCustomZones")->isChecked());
+    EXPECT_EQ(edit(p, "txtZoneLimit_4")->text(), "171");
+    EXPECT_EQ(zones(p), "Zones 2 to 5 from: 121 / 133 / 150 / 171 bpm");
+    click(p, "cmdCancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(PreferenceTest, BadHeartRatesAreToldAndNothingIsWritten) {
+    const QString range = QStringLiteral("a whole number of beats per minute from 30 to 250.");
+    struct Case {
+        const char* max;
+        const char* rest;
+        std::array<const char*, 4> limits;  // own limits when the first is given
+        const char* focused;
+        QString message;
+    };
+    const Case cases[] = {
+        {"300", "50", {}, "txtMaxHeartRate", "The maximum heart rate must be " + range},
+        {"190",
+         "",
+         {},
+         "txtRestingHeartRate",
+         "Please enter both the maximum and the resting heart rate, or leave both empty."},
+        {"150",
+         "160",
+         {},
+         "txtMaxHeartRate",
+         "The maximum heart rate must be higher than the resting heart rate."},
+        {"",
+         "",
+         {"120", "130", "130", "170"},
+         "txtZoneLimit_3",
+         "Zone 4 must start above zone 3 (above 130 beats per minute)."},
+        {"",
+         "",
+         {"120", "130", "", "170"},
+         "txtZoneLimit_3",
+         "Please enter where zone 4 starts: " + range},
+    };
+    const int starttab = row("Sample Runner").starttab;
+    Preference* p = open("Preferences");
+    ASSERT_NE(p, nullptr);
+    click(p, "Graph");  // a change that must not be written either
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        MessageBox::clearShown();
+        edit(p, "txtMaxHeartRate")->setText(QLatin1String(c.max));
+        edit(p, "txtRestingHeartRate")->setText(QLatin1String(c.rest));
+        get<QCheckBox>(p, "chkCustomZones")->setChecked(c.limits[0] != nullptr);
+        for (int k = 0; k < 4; ++k)
+            edit(p, QStringLiteral("txtZoneLimit_%1").arg(k + 1).toLatin1().constData())
+                ->setText(QLatin1String(c.limits[k]));
+        click(p, "cmdSave");
+        ASSERT_EQ(MessageBox::shown().size(), 1u);
+        EXPECT_EQ(lastMessage(), c.message);
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(edit(p, c.focused)->hasFocus());
+    }
+    EXPECT_EQ(row("Sample Runner").starttab, starttab);
+    EXPECT_FALSE(RunnersFile(folder.file("preferences.mdb")).db().hasTable("HeartRate"));
+    click(p, "cmdCancel");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A new runner is refused before a logbook is made for it.
+    p = open("AddLog");
+    ASSERT_NE(p, nullptr);
+    type(p, "RunnerName", "Newcomer");
+    QTest::keyClick(edit(p, "RunnerName"), Qt::Key_Tab);
+    type(p, "txtMaxHeartRate", "20");
+    type(p, "txtRestingHeartRate", "10");
+    click(p, "cmdSave");
+    EXPECT_EQ(lastMessage(), "The maximum heart rate must be " + range);
+    EXPECT_FALSE(QFile::exists(folder.file("Newcomer.mdb")));
+    EXPECT_FALSE(row("Newcomer").id);
+    // Put right, the new runner is saved with its rates.
+    MessageBox::clearShown();
+    type(p, "txtMaxHeartRate", "200");
+    type(p, "txtRestingHeartRate", "45");
+    saveAndSettle(p);
+    EXPECT_TRUE(MessageBox::shown().empty()) << lastMessage().toStdString();
+    const Runner added = row("Newcomer");
+    ASSERT_NE(added.id, 0);
+    EXPECT_EQ(heartRate(added.id).maxHeartRate, 200);
+    EXPECT_EQ(heartRate(added.id).restingHeartRate, 45);
+    EXPECT_EQ(heartRate(1), HeartRateSettings{});
 }
 
 }  // namespace
