@@ -91,7 +91,7 @@ void TileFetcher::want(const std::vector<TileId>& tiles) {
         const Entry* e = entry(tile);
         const bool fresh = !e->image.isNull() && e->freshUntil.isValid() && e->freshUntil > now;
         const bool running = std::find(running_.cbegin(), running_.cend(), tile) != running_.cend();
-        if (!fresh && !e->failed && !running) waiting.push_back(tile);
+        if (!fresh && !e->failed && !e->received && !running) waiting.push_back(tile);
     }
     waiting_ = std::move(waiting);
     if (entries_.size() > kTilesInMemory) {
@@ -159,6 +159,7 @@ void TileFetcher::finished(QNetworkReply* reply, const TileId& tile) {
         return;
     }
     e->image = image;
+    e->received = true;
     e->freshUntil = freshUntil(*reply);
     const QString path = cachePath(tile);
     if (!path.isEmpty() && QDir().mkpath(QFileInfo(path).path())) {

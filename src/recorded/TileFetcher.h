@@ -53,6 +53,7 @@ class TileFetcher : public QObject {
         QImage image;
         QDateTime freshUntil;
         bool failed = false;
+        bool received = false;  // asked for since this fetcher began: not asked again
     };
     Entry* entry(const maptiles::TileId& tile);
     QString cachePath(const maptiles::TileId& tile) const;

@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -133,6 +132,10 @@ class TileServer {
         QStringList list;
         for (const Request& r : requests()) list << r.path;
         return list;
+    }
+    QSet<QString> pathSet() const {
+        const QStringList list = paths();
+        return QSet<QString>(list.begin(), list.end());
     }
 
   private:
@@ -259,8 +262,7 @@ TEST_F(RouteMapTest, TilesOfTheTrackAreAskedOnlyOnceTheRunnerAgrees) {
 
     const QSet<QString> expected = tilesOfView(kMapSize, zoom);
     ASSERT_GT(expected.size(), 2);
-    QTRY_COMPARE_WITH_TIMEOUT(QSet<QString>(server.paths().begin(), server.paths().end()), expected,
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(server.pathSet(), expected, 20000);
     const QString agent =
         QStringLiteral("Kestrun/%1 (desktop training logbook)").arg(product::kVersion);
     for (const Request& r : server.requests()) {
@@ -295,14 +297,15 @@ TEST_F(RouteMapTest, ASecondMapServesFreshTilesFromDisk) {
                                      10000);
         }
         auto second = openMap(server.urlTemplate(), true);
-        if (c.askedAgain) {
-            QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), size_t(2 * expected.size()), 20000);
-        } else {
-            // Drawn from disk at once, and nothing asked.
-            EXPECT_GT(pixelsNear(second->grab().toImage(), kTileColour, 2), 10000);
-            QTest::qWait(300);
-            EXPECT_EQ(server.requests().size(), size_t(expected.size()));
-        }
+        // Drawn from disk at once, stale or not.
+        EXPECT_GT(pixelsNear(second->grab().toImage(), kTileColour, 2), 10000);
+        const size_t asked = size_t(expected.size()) * (c.askedAgain ? 2 : 1);
+        QTRY_COMPARE_WITH_TIMEOUT(server.requests().size(), asked, 20000);
+        // And asked once only, however often the map is drawn.
+        second->update();
+        second->grab();
+        QTest::qWait(300);
+        EXPECT_EQ(server.requests().size(), asked);
     }
 }
 
@@ -317,9 +320,8 @@ TEST_F(RouteMapTest, WithoutTilesTheTrackIsDrawnPlain) {
             server = std::make_unique<TileServer>("fail");
             url = server->urlTemplate();
         } else {
-            QTcpServer closed;
-            ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-            url = QStringLiteral("http://127.0.0.1:%1/{z}/{x}/{y}.png").arg(closed.serverPort());
+            // The port of a server that has ended: nothing listens there.
+            url = TileServer().urlTemplate();
         }
         auto map = openMap(url, true);
         auto* note = map->findChild<QLabel*>(QStringLiteral("lblTilesNote"));
