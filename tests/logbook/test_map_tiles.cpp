@@ -113,23 +113,24 @@ TEST(MapTiles, ScaleBarIsTheLongestRoundDistanceThatFits) {
         double maxPixels;
         const char* label;
         double pixels;
+        double meters;
     };
     const Case cases[] = {
-        {5.9479, Unit::Kilometres, 120, "500 m", 84.064},
-        {1, Unit::Kilometres, 100, "100 m", 100},  // exactly the room there is
-        {10, Unit::Kilometres, 150, "1 km", 100},
-        {100, Unit::Kilometres, 100, "10 km", 100},
-        {1, Unit::Miles, 100, "200 ft", 60.96},
-        {5, Unit::Miles, 100, "0.2 mi", 64.374},
-        {10, Unit::Miles, 100, "0.5 mi", 80.467},
-        {20, Unit::Miles, 120, "1 mi", 80.467},
-        {2000, Unit::Miles, 100, "100 mi", 80.467},
+        {5.9479, Unit::Kilometres, 120, "500 m", 84.064, 500},
+        {1, Unit::Kilometres, 100, "100 m", 100, 100},  // exactly the room there is
+        {10, Unit::Kilometres, 150, "1 km", 100, 1000},
+        {100, Unit::Kilometres, 100, "10 km", 100, 10000},
+        {1, Unit::Miles, 100, "200 ft", 60.96, 60.96},
+        {5, Unit::Miles, 100, "0.2 mi", 64.374, 321.8688},
+        {10, Unit::Miles, 100, "0.5 mi", 80.467, 804.672},
+        {20, Unit::Miles, 120, "1 mi", 80.467, 1609.344},
+        {2000, Unit::Miles, 100, "100 mi", 80.467, 160934.4},
     };
     for (const Case& c : cases) {
         const ScaleBar bar = scaleBar(c.metersPerPixel, c.unit, c.maxPixels);
         EXPECT_EQ(bar.label, QString::fromUtf8(c.label)) << c.metersPerPixel;
         EXPECT_NEAR(bar.pixels, c.pixels, 1e-3) << c.label;
-        EXPECT_NEAR(bar.meters, c.pixels * c.metersPerPixel, 1e-6) << c.label;
+        EXPECT_NEAR(bar.meters, c.meters, 1e-6) << c.label;
     }
 }
 
