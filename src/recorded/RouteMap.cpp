@@ -439,11 +439,13 @@ void RouteMap::drawMarks(QPainter& painter) {
     for (size_t i = 0; i < world0_.size() && first < 0; ++i)
         if (!std::isnan(world0_[i].x())) first = int(i);
     const int last = positionedPoint(int(world0_.size()) - 1);
+    // The finish is the larger dot, so a run that ends where it began
+    // shows both: a red ring around the green start.
     painter.setPen(QPen(Qt::white, 2.5));
     painter.setBrush(kFinishColour);
-    painter.drawEllipse(toScreen(last), 7.5, 7.5);
+    painter.drawEllipse(toScreen(last), 11, 11);
     painter.setBrush(kStartColour);
-    painter.drawEllipse(toScreen(first), 7.5, 7.5);
+    painter.drawEllipse(toScreen(first), 6.5, 6.5);
 }
 
 void RouteMap::drawScaleBar(QPainter& painter) {

@@ -28,6 +28,14 @@ constexpr qsizetype kTilesInMemory = 400;
 
 TileFetcher::TileFetcher(QObject* parent) : QObject(parent) {}
 
+TileFetcher::~TileFetcher() {
+    // Replies still running end here without reaching the members already gone.
+    for (QNetworkReply* reply : running_.keys()) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+}
+
 QByteArray TileFetcher::userAgent() {
     return (product::kName + QLatin1Char('/') + product::kVersion +
             QStringLiteral(" (desktop training logbook)"))

@@ -27,6 +27,7 @@ class TileFetcher : public QObject {
     static constexpr int kDefaultFreshDays = 7;
 
     explicit TileFetcher(QObject* parent = nullptr);
+    ~TileFetcher() override;
 
     // Where tiles come from ({z}/{x}/{y} in the address); forgets what was
     // waiting and what failed.
