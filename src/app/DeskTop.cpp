@@ -11,6 +11,7 @@
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/LifetimeTotals.h"
+#include "recorded/RecordedRunWindow.h"
 #include "search/HeaderMenu.h"
 #include "ui/AppState.h"
 #include "ui/BusyDialog.h"
@@ -22,6 +23,7 @@
 #include "ui/SystemActions.h"
 #include "ui_DeskTop.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -34,6 +36,8 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QTimer>
+
+#include <utility>
 
 namespace kestrun {
 
@@ -49,6 +53,7 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
     panel_ = new SummaryPanel(state_, state_, dock);
     dock->setWidget(panel_);
     addDockWidget(Qt::RightDockWidgetArea, dock);
+    summaryDock_ = dock;
     connect(panel_, &SummaryPanel::summaryModeChanged, this, &DeskTop::periodModeChanged);
 
     // The column header menu of the lists: hidden, popped up by the lists.
@@ -66,21 +71,17 @@ DeskTop::DeskTop(AppState& state, QWidget* parent)
     };
 
     openers_ = programScreens();
-    openers_[Screen::About] = [this](AppState&, DesktopApi&, QWidget*, ScreenCall&) {
-        showAboutBox();
-    };
-    openers_[Screen::HelpContents] = [](AppState&, DesktopApi&, QWidget*, ScreenCall&) {
-        Help::contents();
-    };
+    openers_.about = [this](ScreenContext&) { showAboutBox(); };
+    openers_.helpContents = [](ScreenContext&) { Help::contents(); };
 
     connect(ui_->DeskPreferences, &QAction::triggered, this,
             [this] { openPreferences(LogbookMode::Edit); });
     connect(ui_->DeskExit, &QAction::triggered, this, [] { SystemActions::current().quit(); });
     connect(ui_->DeskAbout, &QAction::triggered, this, [this] {
         showMainWindow(false);
-        openScreen(Screen::About);
+        openAbout();
     });
-    connect(ui_->DeskHow, &QAction::triggered, this, [this] { openScreen(Screen::HelpContents); });
+    connect(ui_->DeskHow, &QAction::triggered, this, [this] { openHelpContents(); });
     connect(ui_->mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
         if (sub && sub == mainSub_ && main_) main_->focusCurrentPage();
     });
@@ -191,7 +192,7 @@ bool DeskTop::openFiles() {
             const QString before = state_.CurrentLogFile;
             MessageBox::warning(this, product::kName,
                                 problem + QStringLiteral("\n\nChoose a logbook from the list."));
-            openScreen(Screen::LogbookList);
+            openLogbookList();
             if (state_.CurrentLogFile != before) continue;
         }
         if (!askForSample(problem)) return false;
@@ -203,7 +204,7 @@ bool DeskTop::activate() {
     if (activating_) return true;
     activating_ = true;
     bool ok = true;
-    if (state_.StartupDone == 0) ok = firstActivation();
+    if (!state_.StartupDone) ok = firstActivation();
     if (ok) everyActivation();
     activating_ = false;
     return ok;
@@ -223,7 +224,7 @@ bool DeskTop::firstActivation() {
         }
         if (hasScreen(Screen::LogbookList) && !listOffered) {
             listOffered = true;
-            openScreen(Screen::LogbookList);
+            openLogbookList();
             continue;
         }
         if (onSample) {
@@ -317,6 +318,8 @@ void DeskTop::fitMainWindow() {
 
 void DeskTop::showMainWindow(bool visible) {
     if (visible && !mainSub_) {
+        // A main window loaded anew shows everything as it is.
+        pending_ = LogbookChange{};
         loadMainWindow();
         // Loaded anew after the preferences: the runner, and so the
         // figures of the panel, may have changed without an activation.
@@ -327,6 +330,7 @@ void DeskTop::showMainWindow(bool visible) {
     mainSub_->setVisible(visible);
     if (visible) ui_->mdiArea->setActiveSubWindow(mainSub_);
     updateMenuBar();
+    if (visible) drawChanges();
 }
 
 void DeskTop::showCalendarsAt(const QDate& date) {
@@ -363,12 +367,8 @@ void DeskTop::closeSplash() {
 
 // ------------------------------------------------------------------- screens
 
-void DeskTop::setScreenOpener(Screen screen, ScreenOpener opener) {
-    if (opener) {
-        openers_[screen] = std::move(opener);
-    } else {
-        openers_.erase(screen);
-    }
+void DeskTop::setScreenOpeners(ScreenOpeners openers) {
+    openers_ = std::move(openers);
     ui_->DeskPreferences->setEnabled(hasScreen(Screen::Preferences));
     if (main_) main_->updateCommands();
 }
@@ -378,85 +378,131 @@ void DeskTop::setHeaderMenuHandler(std::function<void(const HeaderClick&)> handl
 }
 
 bool DeskTop::hasScreen(Screen screen) const {
-    return openers_.count(screen) > 0;
+    return openers_.has(screen);
 }
 
-namespace {
-// The screens that change the current logbook (or its runner's settings).
-bool changesLogbook(Screen screen, const ScreenCall& call) {
-    switch (screen) {
-        case Screen::RunEntry:
-        case Screen::CourseEditor:
-        case Screen::MilestoneEditor:
-        case Screen::TypeEditor:
-        case Screen::ShoeEditor:
-        case Screen::EventEditor:
-        case Screen::ResetTotals:
-            return true;
-        case Screen::Preferences:
-            return !call.as<LogbookMode>() || *call.as<LogbookMode>() != LogbookMode::Add;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
-void DeskTop::openScreen(Screen screen, ScreenCall& call) {
-    const auto it = openers_.find(screen);
-    if (it == openers_.end()) return;  // its command is disabled
-    if (changesLogbook(screen, call) && writesRefused(state_, this)) return;
-    // The preferences screen loads the main window anew when it is done.
-    if (screen == Screen::Preferences) unloadMainWindow();
-    const ScreenOpener opener = it->second;
-    opener(state_, *this, this, call);
+// Whether a screen that changes the logbook (or its runner's settings) may
+// open: not on a logbook this program may only read.
+bool DeskTop::mayChange() {
+    return !writesRefused(state_, this);
 }
 
 void DeskTop::openRunEntry(const RunRequest& request) {
+    if (!openers_.runEntry || !mayChange()) return;
     // The calendar of the current tab moves to the run's date afterwards.
-    ScreenCall call;
-    call.request = request;
-    call.closed = [this] { showCurrentCalendar(); };
-    openScreen(Screen::RunEntry, call);
+    ScreenContext context = screenContext();
+    openers_.runEntry(context, request, [this] { showCurrentCalendar(); });
 }
 
 std::optional<CatalogId> DeskTop::editCatalogItem(const CatalogRequest& request) {
-    ScreenCall call;
-    call.request = request;
-    openScreen(editorOf(request.kind), call);
-    if (!call.saved) return std::nullopt;
-    return CatalogId(*call.saved);
+    auto& editor = openers_.editorOf(request.kind);
+    if (!editor || !mayChange()) return std::nullopt;
+    ScreenContext context = screenContext();
+    return editor(context, request);
 }
 
 std::optional<EventId> DeskTop::editEvent(const EventRequest& request) {
-    ScreenCall call;
-    call.request = request;
-    openScreen(Screen::EventEditor, call);
-    if (!call.saved) return std::nullopt;
-    return EventId(*call.saved);
+    if (!openers_.eventEditor || !mayChange()) return std::nullopt;
+    ScreenContext context = screenContext();
+    return openers_.eventEditor(context, request);
 }
 
 void DeskTop::resetTotals(std::optional<int> ListKind) {
-    ScreenCall call;
-    call.request = ResetRequest{ListKind.value_or(state_.ListKind)};
-    openScreen(Screen::ResetTotals, call);
+    if (!openers_.resetTotals || !mayChange()) return;
+    ScreenContext context = screenContext();
+    openers_.resetTotals(context, ResetRequest{ListKind.value_or(state_.ListKind)});
 }
 
 bool DeskTop::searchRuns() {
-    ScreenCall call;
-    openScreen(Screen::Search, call);
-    return call.changed;
+    if (!openers_.search) return false;
+    ScreenContext context = screenContext();
+    return openers_.search(context);
+}
+
+void DeskTop::openPrintOptions() {
+    openPlain(openers_.printOptions);
+}
+
+void DeskTop::openCalculator() {
+    openPlain(openers_.calculator);
+}
+
+void DeskTop::openLogbookList() {
+    openPlain(openers_.logbookList);
+}
+
+void DeskTop::openAbout() {
+    openPlain(openers_.about);
+}
+
+void DeskTop::openHelpContents() {
+    openPlain(openers_.helpContents);
+}
+
+void DeskTop::openPlain(const std::function<void(ScreenContext&)>& opener) {
+    if (!opener) return;  // its command is disabled
+    ScreenContext context = screenContext();
+    opener(context);
 }
 
 void DeskTop::openPreferences(LogbookMode mode) {
-    ScreenCall call;
-    call.request = mode;
-    openScreen(Screen::Preferences, call);
+    if (!openers_.preferences) return;
+    // A new runner's logbook is not written through the current one.
+    if (mode != LogbookMode::Add && !mayChange()) return;
+    // The preferences screen loads the main window anew when it is done.
+    unloadMainWindow();
+    ScreenContext context = screenContext();
+    openers_.preferences(context, mode);
+}
+
+ScreenContext DeskTop::screenContext() {
+    return ScreenContext{state_, *this, *this};
+}
+
+// ------------------------------------------------------------- screen host
+
+QWidget* DeskTop::hostWidget() {
+    return this;
+}
+
+QWidget* DeskTop::showChildWindow(QWidget* screen, const QPoint& at) {
+    QMdiSubWindow* sub = mdiArea()->addSubWindow(screen);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setObjectName(screen->objectName() + QStringLiteral("Window"));
+    sub->setWindowIcon(QIcon());
+    sub->adjustSize();
+    sub->move(at);
+    sub->show();
+    mdiArea()->setActiveSubWindow(sub);
+    return sub;
+}
+
+QPoint DeskTop::besideSummary(QWidget* screen, int extraTop, bool global) {
+    const QSize size = screen->frameGeometry().size().expandedTo(screen->sizeHint());
+    const int left = (width() - panel_->frame()->width() - size.width()) / 2 - 8;
+    const int top = (panel_->height() - size.height()) / 2 + extraTop;
+    const QPoint at(qMax(0, left), qMax(0, top));
+    return global ? mapToGlobal(at) : at;
+}
+
+void DeskTop::setSummaryShown(bool shown) {
+    if (summaryDock_) summaryDock_->setVisible(shown);
+}
+
+void DeskTop::reloadForNewRunner() {
+    state_.StartupDone = false;
+    unloadMainWindow();
+    activate();
+}
+
+void DeskTop::restoreMainWindow() {
+    if (mainSubWindow()) showMainWindow(true);
 }
 
 void DeskTop::restoreFromSnapshot() {
     if (!kestrun::restoreFromSnapshot(state_, this)) return;
     // Everything shown came from the replaced file: set up as at start-up.
-    state_.StartupDone = 0;
+    state_.StartupDone = false;
     unloadMainWindow();
     activate();
 }
@@ -492,8 +538,7 @@ void DeskTop::showHeaderMenu(const HeaderClick& click) {
 void DeskTop::lifetimeTotals() {
     panel_->applyRunnerFlags();
     if (!state_.LogDb || totalsRunning_) return;
-    const LifetimeSettings settings{state_.TrackWeight == 1, state_.WatchDateKey,
-                                    state_.WatchDateText};
+    const LifetimeSettings settings{state_.TrackWeight, state_.WatchDateKey, state_.WatchDateText};
     QString problem;
     bool cancelled = false;
     totalsRunning_ = true;
@@ -524,6 +569,30 @@ void DeskTop::lifetimeTotals() {
         MessageBox::warning(this, product::kName, problem);
     } else if (problem.isEmpty()) {
         lastTotalsError_.clear();
+    }
+}
+
+void DeskTop::logbookChanged(const LogbookChange& change) {
+    pending_ |= change;
+    if (mainSub_ && mainSub_->isVisible()) drawChanges();
+}
+
+// Each view once, whatever number of changes came together.
+void DeskTop::drawChanges() {
+    const LogbookChange change = std::exchange(pending_, LogbookChange{});
+    if (change.empty()) return;
+    for (const QDate& day : change.daysCleared) clearYearDay(day);
+    if (change.runs || change.catalogs) lifetimeTotals();
+    if (change.runs) {
+        setruns();
+    } else if (change.catalogs) {
+        refreshList();
+    }
+    if (change.typeColours) {
+        BuildTypeColors();  // draws the calendars in the new colours
+    } else if (change.runs) {
+        SetMon();
+        SetYr();
     }
 }
 
@@ -568,6 +637,13 @@ QStringList localFiles(const QMimeData* mime) {
 }
 
 }  // namespace
+
+void DeskTop::openRecordedRun(RunId run) {
+    // Opened from a modal screen (the run entry, the import window) the window
+    // belongs to that screen, or the screen's modality would block it.
+    QWidget* owner = QApplication::activeModalWidget();
+    RecordedRunWindow::open(state_, run, owner ? owner : this);
+}
 
 void DeskTop::openImport(const QStringList& files) {
     if (!state_.LogDb) {

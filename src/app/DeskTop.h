@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class QDockWidget;
 class QMdiArea;
 class QMenu;
 
@@ -30,7 +31,7 @@ namespace kestrun {
 struct AppState;
 class SummaryPanel;
 
-class DeskTop : public QMainWindow, public DesktopApi {
+class DeskTop : public QMainWindow, public DesktopApi, private ScreenHost {
     Q_OBJECT
   public:
     explicit DeskTop(AppState& state, QWidget* parent = nullptr);
@@ -50,17 +51,11 @@ class DeskTop : public QMainWindow, public DesktopApi {
     // runner's instead of the last one chosen (empty: none).
     void setRequestedLogbook(const QString& path) { requestedLogbook_ = path; }
 
-    // Replaces or adds the screen of a kind (tests, and screens wired later).
-    void setScreenOpener(Screen screen, ScreenOpener opener);
+    // The screens the desktop opens; replaced by tests.
+    const ScreenOpeners& screenOpeners() const { return openers_; }
+    void setScreenOpeners(ScreenOpeners openers);
     // The column header menu's handler of the Data tab lists.
     void setHeaderMenuHandler(std::function<void(const HeaderClick&)> handler);
-
-    // Opens a screen for its call (the typed calls below come here).
-    void openScreen(Screen screen, ScreenCall& call);
-    void openScreen(Screen screen) {
-        ScreenCall call;
-        openScreen(screen, call);
-    }
 
     // DesktopApi
     bool hasScreen(Screen screen) const override;
@@ -69,26 +64,28 @@ class DeskTop : public QMainWindow, public DesktopApi {
     std::optional<EventId> editEvent(const EventRequest& request) override;
     void resetTotals(std::optional<int> ListKind) override;
     bool searchRuns() override;
-    void openPrintOptions() override { openScreen(Screen::PrintOptions); }
-    void openCalculator() override { openScreen(Screen::Calculator); }
-    void openLogbookList() override { openScreen(Screen::LogbookList); }
+    void openPrintOptions() override;
+    void openCalculator() override;
+    void openLogbookList() override;
     void openPreferences(LogbookMode mode) override;
-    void openAbout() override { openScreen(Screen::About); }
-    void openHelpContents() override { openScreen(Screen::HelpContents); }
+    void openAbout() override;
+    void openHelpContents() override;
     bool hasHeaderMenu() const override;
     void showHeaderMenu(const HeaderClick& click) override;
     void lifetimeTotals() override;
-    void SetMon() override;
+    void logbookChanged(const LogbookChange& change) override;
+    void SetMon();
     void SetYr() override;
     void setruns() override;
-    void refreshList() override;
+    void refreshList();
     void showMainWindow(bool visible) override;
     void showCalendarsAt(const QDate& date) override;
     // The calendar of the current tab again (month, or year on the Year tab).
     void showCurrentCalendar() { periodModeChanged(); }
-    void BuildTypeColors() override;
-    void clearYearDay(const QDate& date) override;
+    void BuildTypeColors();
+    void clearYearDay(const QDate& date);
     void openImport(const QStringList& files) override;
+    void openRecordedRun(RunId run) override;
     // The import window while it is open.
     ImportRuns* importWindow() const { return import_; }
 
@@ -113,6 +110,17 @@ class DeskTop : public QMainWindow, public DesktopApi {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // ScreenHost
+    QWidget* hostWidget() override;
+    QWidget* showChildWindow(QWidget* screen, const QPoint& at) override;
+    QPoint besideSummary(QWidget* screen, int extraTop, bool global) override;
+    void setSummaryShown(bool shown) override;
+    void reloadForNewRunner() override;
+    void restoreMainWindow() override;
+
+    ScreenContext screenContext();
+    bool mayChange();
+    void openPlain(const std::function<void(ScreenContext&)>& opener);
     bool openFiles();
     bool firstActivation();
     void everyActivation();
@@ -125,10 +133,12 @@ class DeskTop : public QMainWindow, public DesktopApi {
     void closeSplash();
     void updateMenuBar();
     void periodModeChanged();
+    void drawChanges();
 
     AppState& state_;
     std::unique_ptr<Ui::DeskTop> ui_;
     SummaryPanel* panel_ = nullptr;
+    QDockWidget* summaryDock_ = nullptr;
     QMenu* listPopUp_ = nullptr;
     QPointer<ShowRuns> main_;
     QPointer<QMdiSubWindow> mainSub_;
@@ -136,6 +146,8 @@ class DeskTop : public QMainWindow, public DesktopApi {
     QPointer<QWidget> about_;
     QPointer<ImportRuns> import_;
     ScreenOpeners openers_;
+    // What changed while the main window was hidden, drawn when it shows.
+    LogbookChange pending_;
     std::function<void(const HeaderClick&)> headerMenu_;
     bool started_ = false;
     bool activating_ = false;

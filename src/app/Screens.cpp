@@ -1,6 +1,5 @@
 #include "app/Screens.h"
 
-#include "app/DeskTop.h"
 #include "app/LaunchUpgradeTool.h"
 #include "browse/ResetTotals.h"
 #include "calculator/Calculator.h"
@@ -15,10 +14,7 @@
 #include "ui/FitScreen.h"
 #include "ui/MessageBox.h"
 #include "ui/Product.h"
-#include "ui/SummaryPanel.h"
 
-#include <QDockWidget>
-#include <QGroupBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -31,49 +27,26 @@ namespace {
 
 // The run entry screen: the summary panel is hidden while it is open, and
 // the calendar of the current tab moves to the run's date when it closes.
-void openRunEntry(AppState& state, DesktopApi& desktop, QWidget* parent, ScreenCall& call) {
+void openRunEntry(ScreenContext& c, const RunRequest& request,
+                  const std::function<void()>& closed) {
     // The screen reads and writes the logbook from its first line on.
-    if (!state.LogDb) {
-        MessageBox::warning(parent, product::kName,
+    if (!c.state.LogDb) {
+        MessageBox::warning(c.host.hostWidget(), product::kName,
                             QStringLiteral("No logbook is open, so no run can be entered. "
                                            "Choose a logbook from the list of logbooks."));
         return;
     }
-    QDockWidget* panel =
-        parent ? parent->findChild<QDockWidget*>(QStringLiteral("RightPanel")) : nullptr;
-    if (panel) panel->hide();
-    auto* screen = new RunLog(state, desktop, parent);
+    c.host.setSummaryShown(false);
+    auto* screen = new RunLog(c.state, c.desktop, c.host.hostWidget());
     screen->setAttribute(Qt::WA_DeleteOnClose);
     screen->setWindowModality(Qt::ApplicationModal);
     scrollWhenTooBig(screen);
-    QObject::connect(screen, &QDialog::finished, screen, [panel, closed = call.closed] {
-        if (panel) panel->show();
+    ScreenHost* host = &c.host;
+    QObject::connect(screen, &QDialog::finished, screen, [host, closed] {
+        host->setSummaryShown(true);
         if (closed) closed();
     });
-    const RunRequest* request = call.as<RunRequest>();
-    screen->openRun(request ? *request : RunRequest{});
-}
-
-// Shows a non-modal screen as a child window of the desktop at a fixed place
-// (pixels from the top left of the desktop's client area). Without the
-// desktop (a screen opened on its own) it becomes a window of its own.
-QWidget* showChildWindow(QWidget* parent, QWidget* screen, const QPoint& at) {
-    auto* desk = qobject_cast<DeskTop*>(parent);
-    if (!desk) {
-        screen->setParent(parent, Qt::Window);
-        screen->setAttribute(Qt::WA_DeleteOnClose);
-        screen->show();
-        return screen;
-    }
-    QMdiSubWindow* sub = desk->mdiArea()->addSubWindow(screen);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setObjectName(screen->objectName() + QStringLiteral("Window"));
-    sub->setWindowIcon(QIcon());
-    sub->adjustSize();
-    sub->move(at);
-    sub->show();
-    desk->mdiArea()->setActiveSubWindow(sub);
-    return sub;
+    screen->openRun(request);
 }
 
 // Brings an open child window to the front; false when it is gone.
@@ -90,109 +63,194 @@ bool raiseChildWindow(QWidget* window) {
     return true;
 }
 
-// Centred over the area left of the desktop's summary frame; extraTop moves
-// it down.
-QPoint besideSummary(QWidget* parent, QWidget* screen, int extraTop, bool global) {
-    auto* desk = qobject_cast<DeskTop*>(parent);
-    if (!desk) return screen->pos();
-    const QSize size = screen->frameGeometry().size().expandedTo(screen->sizeHint());
-    const int left =
-        (desk->width() - desk->summaryPanel()->frame()->width() - size.width()) / 2 - 8;
-    const int top = (desk->summaryPanel()->height() - size.height()) / 2 + extraTop;
-    const QPoint at(qMax(0, left), qMax(0, top));
-    return global ? desk->mapToGlobal(at) : at;
+// A catalog's editor: modal, answering the id it saved.
+std::optional<CatalogId> openCatalogEditor(ScreenContext& c, const CatalogRequest& request) {
+    CatalogEditor dialog(request, c.state, c.desktop, c.host.hostWidget());
+    scrollWhenTooBig(&dialog);
+    dialog.exec();
+    return dialog.saved();
 }
 
 }  // namespace
 
+bool ScreenOpeners::has(Screen screen) const {
+    switch (screen) {
+        case Screen::RunEntry:
+            return bool(runEntry);
+        case Screen::CourseEditor:
+            return bool(courseEditor);
+        case Screen::MilestoneEditor:
+            return bool(milestoneEditor);
+        case Screen::TypeEditor:
+            return bool(typeEditor);
+        case Screen::ShoeEditor:
+            return bool(shoeEditor);
+        case Screen::EventEditor:
+            return bool(eventEditor);
+        case Screen::ResetTotals:
+            return bool(resetTotals);
+        case Screen::PrintOptions:
+            return bool(printOptions);
+        case Screen::Calculator:
+            return bool(calculator);
+        case Screen::Search:
+            return bool(search);
+        case Screen::LogbookList:
+            return bool(logbookList);
+        case Screen::Preferences:
+            return bool(preferences);
+        case Screen::About:
+            return bool(about);
+        case Screen::HelpContents:
+            return bool(helpContents);
+    }
+    return false;
+}
+
+void ScreenOpeners::remove(Screen screen) {
+    switch (screen) {
+        case Screen::RunEntry:
+            runEntry = nullptr;
+            return;
+        case Screen::CourseEditor:
+            courseEditor = nullptr;
+            return;
+        case Screen::MilestoneEditor:
+            milestoneEditor = nullptr;
+            return;
+        case Screen::TypeEditor:
+            typeEditor = nullptr;
+            return;
+        case Screen::ShoeEditor:
+            shoeEditor = nullptr;
+            return;
+        case Screen::EventEditor:
+            eventEditor = nullptr;
+            return;
+        case Screen::ResetTotals:
+            resetTotals = nullptr;
+            return;
+        case Screen::PrintOptions:
+            printOptions = nullptr;
+            return;
+        case Screen::Calculator:
+            calculator = nullptr;
+            return;
+        case Screen::Search:
+            search = nullptr;
+            return;
+        case Screen::LogbookList:
+            logbookList = nullptr;
+            return;
+        case Screen::Preferences:
+            preferences = nullptr;
+            return;
+        case Screen::About:
+            about = nullptr;
+            return;
+        case Screen::HelpContents:
+            helpContents = nullptr;
+            return;
+    }
+}
+
+std::vector<Screen> ScreenOpeners::present() const {
+    std::vector<Screen> screens;
+    for (Screen s :
+         {Screen::RunEntry, Screen::CourseEditor, Screen::MilestoneEditor, Screen::TypeEditor,
+          Screen::ShoeEditor, Screen::EventEditor, Screen::ResetTotals, Screen::PrintOptions,
+          Screen::Calculator, Screen::Search, Screen::LogbookList, Screen::Preferences,
+          Screen::About, Screen::HelpContents}) {
+        if (has(s)) screens.push_back(s);
+    }
+    return screens;
+}
+
+std::function<std::optional<CatalogId>(ScreenContext&, const CatalogRequest&)>&
+ScreenOpeners::editorOf(CatalogKind kind) {
+    switch (kind) {
+        case CatalogKind::Course:
+            return courseEditor;
+        case CatalogKind::Milestone:
+            return milestoneEditor;
+        case CatalogKind::Type:
+            return typeEditor;
+        case CatalogKind::Shoe:
+        default:
+            return shoeEditor;
+    }
+}
+
 ScreenOpeners programScreens() {
     ScreenOpeners screens;
     // Each screen adds itself here as it is built.
-    screens[Screen::RunEntry] = openRunEntry;
-    screens[Screen::ResetTotals] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
-        const ResetRequest* request = call.as<ResetRequest>();
-        ResetTotals::open(request ? request->ListKind : s.ListKind, s, d, p);
+    screens.runEntry = openRunEntry;
+    screens.resetTotals = [](ScreenContext& c, const ResetRequest& request) {
+        ResetTotals::open(request.ListKind, c.state, c.desktop, c.host.hostWidget());
     };
-    screens[Screen::PrintOptions] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall&) {
-        PrintOpt dialog(s, s, d, p);
+    screens.printOptions = [](ScreenContext& c) {
+        PrintOpt dialog(c.state, c.state, c.desktop, c.host.hostWidget());
         scrollWhenTooBig(&dialog);
         dialog.exec();
     };
-    screens[Screen::Search] = [](AppState& s, DesktopApi&, QWidget* p, ScreenCall& call) {
-        call.changed = Run_Search::run(s, s, p);
+    screens.search = [](ScreenContext& c) {
+        return Run_Search::run(c.state, c.state, c.host.hostWidget());
     };
 
     // One calculator at a time, not modal: opening it again brings it to the front.
-    screens[Screen::Calculator] = [open = std::make_shared<QPointer<QWidget>>()](
-                                      AppState& state, DesktopApi&, QWidget* parent, ScreenCall&) {
+    screens.calculator = [open = std::make_shared<QPointer<QWidget>>()](ScreenContext& c) {
         if (raiseChildWindow(*open)) return;
         // 2000 twips from the left, 3000 from the top.
-        *open = showChildWindow(parent, new Calculator(state), QPoint(133, 200));
+        *open = c.host.showChildWindow(new Calculator(c.state), QPoint(133, 200));
     };
 
     // Modal; when a runner was picked, the desktop sets itself up again as
     // at start-up for the logbook picked.
-    screens[Screen::LogbookList] = [](AppState& state, DesktopApi& desktop, QWidget* parent,
-                                      ScreenCall&) {
-        auto* desk = qobject_cast<DeskTop*>(parent);
-        const bool running = state.StartupDone == 1;
-        if (running) desktop.showMainWindow(false);
-        List_Logs list(state, desktop, parent);
+    screens.logbookList = [](ScreenContext& c) {
+        const bool running = c.state.StartupDone;
+        if (running) c.desktop.showMainWindow(false);
+        List_Logs list(c.state, c.desktop, c.host.hostWidget());
+        AppState& state = c.state;
         list.setUpgrade([&state](QWidget* from) {
             return startUpgradeTool(state.executableFolder(), state.ProgramDir, from);
         });
-        list.move(besideSummary(parent, &list, 24, true));
+        list.move(c.host.besideSummary(&list, 24, true));
         scrollWhenTooBig(&list);
         list.exec();
-        if (!running || !desk) return;  // start-up goes on by itself
+        if (!running) return;  // start-up goes on by itself
         if (list.chosen()) {
-            state.StartupDone = 0;
-            desk->unloadMainWindow();
-            desk->activate();
-        } else if (desk->mainSubWindow()) {
-            desktop.showMainWindow(true);
+            c.host.reloadForNewRunner();
+        } else {
+            c.host.restoreMainWindow();
         }
     };
 
     // A child window of the desktop; at start-up, before the main window
     // exists, it is modal so the start-up waits for the new runner.
-    screens[Screen::Preferences] = [open = std::make_shared<QPointer<QWidget>>()](
-                                       AppState& state, DesktopApi& desktop, QWidget* parent,
-                                       ScreenCall& call) {
+    screens.preferences = [open = std::make_shared<QPointer<QWidget>>()](ScreenContext& c,
+                                                                         LogbookMode mode) {
         if (raiseChildWindow(*open)) return;
-        const LogbookMode* mode = call.as<LogbookMode>();
-        auto* screen = new Preference(mode ? *mode : LogbookMode::Edit, state, desktop);
+        auto* screen = new Preference(mode, c.state, c.desktop);
         scrollWhenTooBig(screen);
-        if (state.StartupDone == 0) {
-            screen->setParent(parent, Qt::Dialog);
+        if (!c.state.StartupDone) {
+            screen->setParent(c.host.hostWidget(), Qt::Dialog);
             screen->setAttribute(Qt::WA_DeleteOnClose);
-            screen->move(besideSummary(parent, screen, 0, true));
+            screen->move(c.host.besideSummary(screen, 0, true));
             screen->exec();
             return;
         }
         screen->adjustSize();
-        *open = showChildWindow(parent, screen, besideSummary(parent, screen, 0, false));
+        *open = c.host.showChildWindow(screen, c.host.besideSummary(screen, 0, false));
     };
-    const std::pair<Screen, CatalogKind> editors[] = {
-        {Screen::CourseEditor, CatalogKind::Course},
-        {Screen::MilestoneEditor, CatalogKind::Milestone},
-        {Screen::TypeEditor, CatalogKind::Type},
-        {Screen::ShoeEditor, CatalogKind::Shoe}};
-    for (const auto& [screen, kind] : editors) {
-        screens[screen] = [kind = kind](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
-            const CatalogRequest* request = call.as<CatalogRequest>();
-            CatalogEditor dialog(request ? *request : CatalogRequest{kind, {}, false}, s, d, p);
-            scrollWhenTooBig(&dialog);
-            dialog.exec();
-            if (const auto id = dialog.saved()) call.saved = id->value;
-        };
-    }
-    screens[Screen::EventEditor] = [](AppState& s, DesktopApi& d, QWidget* p, ScreenCall& call) {
-        const EventRequest* request = call.as<EventRequest>();
-        EventEditor dialog(request ? *request : EventRequest{}, s, d, p);
+    screens.courseEditor = openCatalogEditor;
+    screens.milestoneEditor = openCatalogEditor;
+    screens.typeEditor = openCatalogEditor;
+    screens.shoeEditor = openCatalogEditor;
+    screens.eventEditor = [](ScreenContext& c, const EventRequest& request) {
+        EventEditor dialog(request, c.state, c.desktop, c.host.hostWidget());
         scrollWhenTooBig(&dialog);
         dialog.exec();
-        if (const auto id = dialog.saved()) call.saved = id->value;
+        return dialog.saved();
     };
     return screens;
 }

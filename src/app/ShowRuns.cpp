@@ -166,8 +166,8 @@ void ShowRuns::readRunner() {
             if (const auto runner = state_.RunnersDb->runner(state_.CurrentRunnerId)) {
                 state_.RunnerName = runner->runner;
                 logName = runner->logName;
-                state_.TrackWeight = runner->useWeight ? 1 : 0;
-                state_.WeekStartsMonday = runner->calStart ? 1 : 0;
+                state_.TrackWeight = runner->useWeight;
+                state_.WeekStartsMonday = runner->calStart;
                 if (dataTab_) dataTab_->setOptionalColumns(*runner);
                 loadChart(&*runner);
                 chartLoaded = true;
@@ -200,7 +200,7 @@ void ShowRuns::selectTab(int tab) {
 }
 
 void ShowRuns::tabChanged(int tab, int previousTab) {
-    state_.ChartReady = 0;
+    state_.ChartReady = false;
     const bool searching = state_.SearchActive == 1;
     switch (tab) {
         case Month:

@@ -159,7 +159,7 @@ QString Startup::applyRunner(AppState& state, const Runner& runner) {
     const QString told = state.makeRunnerCurrent(runner, state.CurrentLogFile);
     // Done even for a runner without a start tab: the first activation's
     // steps must not run again on every later activation.
-    state.StartupDone = 1;
+    state.StartupDone = true;
     return told;
 }
 

@@ -2,6 +2,7 @@
 
 #include "browse/Deleting.h"
 #include "browse/MonthCalendar.h"
+#include "browse/RecordedMenu.h"
 #include "browse/YearCalendar.h"
 #include "logbook/QueryProgress.h"
 #include "logbook/Values.h"
@@ -76,6 +77,14 @@ std::optional<calendar::DayItem> lookUpDay(Session& state, QWidget* parent, cons
     }
 }
 
+// The menu of a day whose run was imported from a watch file.
+void showDayMenu(Session& state, DesktopApi& desktop, QWidget* calendar, const QDate& date,
+                 const QPoint& globalPos) {
+    const auto item = lookUpDay(state, calendar, date);
+    if (!item || item->kind != calendar::DayItem::Run) return;
+    popUpRecordedMenu(state, desktop, calendar, RunId(item->id), globalPos);
+}
+
 QFont runnerFont(const Runner& runner, const QFont& fallback) {
     QFont font = fallback;
     if (runner.font.trimmed().isEmpty()) return font;
@@ -130,6 +139,11 @@ MonthPage::MonthPage(Session& session, Lists& lists, CalendarPosition& calendars
     });
     connect(calendar_, &MonthCalendar::monthChanged, this, &MonthPage::monthChanged);
     connect(calendar_, &MonthCalendar::dayActivated, this, &MonthPage::openDay);
+    connect(calendar_, &MonthCalendar::dayMenuRequested, this,
+            [this](const QDate& date, const QPoint& at) {
+                if (calendar_->day(date.day()).hasText())
+                    showDayMenu(session_, desktop_, calendar_, date, at);
+            });
     connect(calendar_, &MonthCalendar::deletePressed, this, &MonthPage::delrecordmon);
     connect(btDelRun_, &QPushButton::clicked, this, &MonthPage::delrecordmon);
     updateCommands();
@@ -151,9 +165,9 @@ void MonthPage::updateCommands() {
 bool MonthPage::SetMon(const QDate& date) {
     if (!date.isValid()) return true;
     calendar::MonthOptions options;
-    options.kilometres = session_.UseKilometres == 1;
-    options.mondayFirst = session_.WeekStartsMonday == 1;
-    options.average = calendars_.SummaryMode == QLatin1String("Ave");
+    options.kilometres = session_.UseKilometres;
+    options.mondayFirst = session_.WeekStartsMonday;
+    options.average = calendars_.SummaryMode == SummaryMode::Ave;
     options.filter = static_cast<calendar::DisplayFilter>(qBound(0, display_->currentIndex(), 3));
     calendar_->setMondayFirst(options.mondayFirst);
     calendar_->clearDays();
@@ -275,6 +289,11 @@ YearPage::YearPage(Session& session, Lists& lists, CalendarPosition& calendars, 
         if (SetYr(year)) calendars_.YearDate = QDate(year, 1, 1);
     });
     connect(calendar_, &YearCalendar::dayActivated, this, &YearPage::openDay);
+    connect(calendar_, &YearCalendar::dayMenuRequested, this,
+            [this](const QDate& date, const QPoint& at) {
+                if (!calendar_->dayStyle(date).isEmpty())
+                    showDayMenu(session_, desktop_, calendar_, date, at);
+            });
     connect(calendar_, &YearCalendar::deletePressed, this, &YearPage::delrecordyr);
 }
 
@@ -290,12 +309,12 @@ void YearPage::applyStyles(const calendar::TypeColors& colors) {
 }
 
 bool YearPage::SetYr(int year) {
-    calendar_->setMondayFirst(session_.WeekStartsMonday == 1);
+    calendar_->setMondayFirst(session_.WeekStartsMonday);
     calendar_->showYear(year);
     if (!session_.LogDb) return true;
     calendar::YearOptions options;
-    options.kilometres = session_.UseKilometres == 1;
-    options.average = calendars_.SummaryMode == QLatin1String("Ave");
+    options.kilometres = session_.UseKilometres;
+    options.average = calendars_.SummaryMode == SummaryMode::Ave;
     try {
         BusyDialog busy(calendar_);
         const calendar::YearView view = watched(session_.LogDb->db(), busy.progress(), [&] {

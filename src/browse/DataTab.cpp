@@ -2,6 +2,7 @@
 
 #include "browse/Deleting.h"
 #include "browse/ListModel.h"
+#include "browse/RecordedMenu.h"
 #include "logbook/Clock.h"
 #include "logbook/Condition.h"
 #include "logbook/Logbook.h"
@@ -13,6 +14,7 @@
 #include "ui/ReadOnly.h"
 #include "ui_DataTab.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -71,7 +73,7 @@ DataTab::DataTab(Session& session, Lists& lists, DesktopApi& desktop, QWidget* p
 DataTab::~DataTab() = default;
 
 void DataTab::setOptionalColumnsFromState() {
-    models_[slot(ListId::Runs)]->setUse24Hour(session_.WeekStartsMonday == 1);
+    models_[slot(ListId::Runs)]->setUse24Hour(session_.WeekStartsMonday);
 }
 
 void DataTab::setupGrid(ListId list) {
@@ -398,7 +400,7 @@ void DataTab::editruns() {
     }
     // As from the calendars: the run may have moved to another day, which
     // the next painting of the year colours afresh.
-    if (runDate.isValid()) desktop_.clearYearDay(runDate);
+    if (runDate.isValid()) desktop_.logbookChanged({.daysCleared = {runDate}});
     setruns();
 }
 
@@ -441,6 +443,18 @@ bool DataTab::eventFilter(QObject* watched, QEvent* event) {
                 editList(list);
                 return true;
             }
+        } else if (list == ListId::Runs && watched == grid->viewport() &&
+                   event->type() == QEvent::ContextMenu) {
+            const auto* menu = static_cast<QContextMenuEvent*>(event);
+            const QModelIndex index = grid->indexAt(menu->pos());
+            if (!index.isValid()) return false;
+            grid->setCurrentIndex(index);
+            const ListModel& rows = *models_[slot(ListId::Runs)];
+            const int row = index.row();
+            if (row >= rows.rowCount() || rows.text(row, 0) == QLatin1String("*")) return false;
+            popUpRecordedMenu(session_, desktop_, grid, RunId(rows.integer(row, 0)),
+                              menu->globalPos());
+            return true;
         } else if (watched == grid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton) return false;

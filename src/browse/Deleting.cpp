@@ -33,10 +33,9 @@ void textColour(QWidget* w, const QColor& colour) {
 // still count the run.
 void afterDeletion(DesktopApi& desktop, const QDate& date, bool run,
                    const std::function<void()>& redraw = {}) {
-    desktop.clearYearDay(date);
     desktop.showMainWindow(false);
-    desktop.lifetimeTotals();
-    desktop.setruns();
+    // An event's deletion changes the events list and the calendars' lines.
+    desktop.logbookChanged({.runs = run, .catalogs = !run, .daysCleared = {date}});
     desktop.showMainWindow(true);
     if (redraw) redraw();
     if (run && desktop.hasScreen(Screen::ResetTotals)) desktop.resetTotals(std::nullopt);

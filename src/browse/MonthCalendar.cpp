@@ -3,6 +3,7 @@
 #include "logbook/Clock.h"
 #include "ui/Pictures.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -331,6 +332,14 @@ void MonthCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (d == 0) return;
     setSelectedDay(d);
     emit dayActivated(d);
+}
+
+void MonthCalendar::contextMenuEvent(QContextMenuEvent* event) {
+    int d = selected_;
+    if (event->reason() == QContextMenuEvent::Mouse) d = dayAt(event->pos());
+    if (d == 0) return;
+    setSelectedDay(d);
+    emit dayMenuRequested(QDate(year(), month(), d), event->globalPos());
 }
 
 void MonthCalendar::keyPressEvent(QKeyEvent* event) {

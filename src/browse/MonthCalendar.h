@@ -65,6 +65,8 @@ class MonthCalendar : public QWidget, public AccessibleDays {
     void monthChanged(int year, int month);
     // Double-click on a day, or Enter on the selected day.
     void dayActivated(int day);
+    // A day was right-clicked (or the menu key pressed on it).
+    void dayMenuRequested(const QDate& date, const QPoint& globalPos);
     void deletePressed(int day);
 
   protected:
@@ -72,6 +74,7 @@ class MonthCalendar : public QWidget, public AccessibleDays {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

@@ -120,8 +120,7 @@ void ResetTotals::proceed() {
                     QStringLiteral("\n\nThe totals were reset; only the compaction of the "
                                    "file was skipped."));
         }
-        desktop_.lifetimeTotals();
-        desktop_.refreshList();
+        desktop_.logbookChanged({.catalogs = true});
     } catch (const Error& e) {
         tellFailure(this, e, kNotReset);
     }

@@ -3,6 +3,7 @@
 #include "logbook/Calendar.h"
 #include "logbook/Clock.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -218,6 +219,14 @@ void YearCalendar::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!date.isValid()) return;
     setSelectedDate(date);
     emit dayActivated(selected_);
+}
+
+void YearCalendar::contextMenuEvent(QContextMenuEvent* event) {
+    QDate date = selected_;
+    if (event->reason() == QContextMenuEvent::Mouse) date = dateAt(event->pos());
+    if (!date.isValid()) return;
+    setSelectedDate(date);
+    emit dayMenuRequested(date, event->globalPos());
 }
 
 void YearCalendar::keyPressEvent(QKeyEvent* event) {

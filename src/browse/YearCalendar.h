@@ -52,12 +52,15 @@ class YearCalendar : public QWidget, public AccessibleDays {
     // The calendar shows another year (its year-initialisation event).
     void yearShown(int year);
     void dayActivated(const QDate& date);
+    // A day was right-clicked (or the menu key pressed on it).
+    void dayMenuRequested(const QDate& date, const QPoint& globalPos);
     void deletePressed(const QDate& date);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:

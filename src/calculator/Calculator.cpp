@@ -56,7 +56,7 @@ Calculator::Calculator(Session& state, QWidget* parent)
     for (QLineEdit* e : {ui_->Miles, ui_->Kilometers, ui_->Hrs, ui_->Min, ui_->Sec})
         connect(e, &QLineEdit::textChanged, this, &Calculator::showPredictions);
 
-    ui_->ckKMs->setChecked(state_.UseKilometres == 1);
+    ui_->ckKMs->setChecked(state_.UseKilometres);
     applyRoles();
 }
 
@@ -101,7 +101,7 @@ void Calculator::activate() {
         ui_->ckPace->setChecked(true);
     }
     // A changed unit recomputes, as ticking the box by hand does.
-    ui_->ckKMs->setChecked(state_.UseKilometres == 1);
+    ui_->ckKMs->setChecked(state_.UseKilometres);
     focusOn(calculator::distanceBox(unit()));
 }
 

@@ -412,7 +412,7 @@ void CatalogEditor::save() {
         tellFailure(this, e, {QStringLiteral("Nothing was written.")});
         return;
     }
-    if (spec_.kind == CatalogKind::Type) desktop_.BuildTypeColors();
+    if (spec_.kind == CatalogKind::Type) desktop_.logbookChanged({.typeColours = true});
     accept();
 }
 

@@ -261,7 +261,7 @@ void ChartTab::chooseQuantity(QPushButton* button, const QString& field, int lab
             DisplayChart();
             break;
         case RedrawWhenReady:
-            if (options_.ChartReady == 1) DisplayChart();
+            if (options_.ChartReady) DisplayChart();
             break;
         case AverageClick:
             chooseSum(chart::Sum::Average);
@@ -304,7 +304,7 @@ void ChartTab::toggleStatLines() {
 }
 
 void ChartTab::chooseActivities(int item) {
-    if (options_.ChartReady == 0) return;
+    if (!options_.ChartReady) return;
     const bool distance = item == 0;
     ui_->Graph_Dist->setVisible(distance);
     ui_->Graph_Pace->setVisible(distance);
@@ -330,7 +330,7 @@ void ChartTab::yearChanged() {
     calendars_.YearDate = QDate(year, shown.month(),
                                 std::min(shown.day(), QDate(year, shown.month(), 1).daysInMonth()));
     // A cancelled chart keeps the year it shows, and so does the calendar.
-    if (options_.ChartReady == 1 && !DisplayChart()) return;
+    if (options_.ChartReady && !DisplayChart()) return;
     desktop_.SetYr();
 }
 
@@ -354,7 +354,7 @@ bool ChartTab::DisplayChart() {
         paint(ui_->Graph_Total, true, false);
         paint(ui_->Graph_Ave, false, false);
     }
-    if (options_.ChartReady == 0) {
+    if (!options_.ChartReady) {
         const QDate shown = calendars_.YearDate.isValid() ? calendars_.YearDate : Clock::today();
         ++quiet_;
         ui_->StartDate->setDate(QDate(shown.year(), 1, 1));
@@ -364,7 +364,7 @@ bool ChartTab::DisplayChart() {
             ui_->SetYear->setText(QString::number(shown.year()));
         }
         --quiet_;
-        options_.ChartReady = 1;
+        options_.ChartReady = true;
     }
 
     ChartRequest r;
@@ -378,7 +378,7 @@ bool ChartTab::DisplayChart() {
     r.runsCaption = ui_->Graph_runs->text();
     r.start = ui_->StartDate->date();
     r.end = ui_->EndDate->date();
-    r.weekStartsMonday = session_.WeekStartsMonday == 1;
+    r.weekStartsMonday = session_.WeekStartsMonday;
     r.searchActive = lists_.SearchActive;
     r.searchWhere = lists_.SearchWhere;
     r.searchCaption = lists_.SearchCaption;

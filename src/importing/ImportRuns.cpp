@@ -116,8 +116,7 @@ ImportRuns::ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent)
     list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     ui_->ReadingFrame->hide();
 
-    const values::Unit unit =
-        state_.UseKilometres == 1 ? values::Unit::Kilometres : values::Unit::Miles;
+    const values::Unit unit = state_.UseKilometres ? values::Unit::Kilometres : values::Unit::Miles;
     Runner runner;
     try {
         if (state_.RunnersDb) {
@@ -145,6 +144,8 @@ ImportRuns::ImportRuns(Session& state, DesktopApi& desktop, QWidget* parent)
     progressTimer_->setInterval(50);
     connect(progressTimer_, &QTimer::timeout, this, &ImportRuns::showProgress);
     connect(list, &QTableWidget::itemChanged, this, &ImportRuns::cellChanged);
+    connect(list, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { showRecorded(row); });
     connect(ui_->cmdImport, &QPushButton::clicked, this, &ImportRuns::importTicked);
     connect(ui_->cmdCancel, &QPushButton::clicked, this, &ImportRuns::reject);
     connect(ui_->cmdStopReading, &QPushButton::clicked, this, &ImportRuns::stopReading);
@@ -316,6 +317,18 @@ void ImportRuns::appendRows(size_t from) {
     updateSummary();
 }
 
+// A row whose activity is in the logbook already shows what the watch recorded.
+void ImportRuns::showRecorded(int row) {
+    if (row < 0 || size_t(row) >= rows_.size() || !state_.LogDb) return;
+    const ImportRecord& record = rows_[size_t(row)].record;
+    if (record.sha256.isEmpty()) return;
+    std::optional<qint64> run;
+    if (!tryOrTell(this,
+                   [&] { run = importedRunOf(state_.LogDb->db(), record.sha256, record.session); }))
+        return;
+    if (run) desktop_.openRecordedRun(RunId(*run));
+}
+
 void ImportRuns::cellChanged(QTableWidgetItem* item) {
     if (filling_) return;
     const int column = item->column();
@@ -410,11 +423,7 @@ void ImportRuns::importTicked() {
         return;
     }
     // The new runs show everywhere an ordinary run shows.
-    desktop_.setruns();
-    desktop_.lifetimeTotals();
-    if (outcome.createdItems) desktop_.BuildTypeColors();
-    desktop_.SetMon();
-    desktop_.SetYr();
+    desktop_.logbookChanged({.runs = true, .typeColours = outcome.createdItems});
     QStringList told{outcome.runs.size() == 1
                          ? QStringLiteral("1 run imported.")
                          : QStringLiteral("%1 runs imported.").arg(outcome.runs.size())};

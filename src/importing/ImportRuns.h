@@ -74,6 +74,7 @@ class ImportRuns : public QDialog {
     void readingDone();
     void showProgress();
     void appendRows(size_t from);
+    void showRecorded(int row);
     void cellChanged(QTableWidgetItem* item);
     void syncRow(int row);
     void updateSummary();

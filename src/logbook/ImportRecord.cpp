@@ -72,6 +72,15 @@ bool isImported(const Database& db, const QString& sha256, int session) {
     return st.step();
 }
 
+std::optional<qint64> importedRunOf(const Database& db, const QString& sha256, int session) {
+    if (!hasImportTable(db)) return std::nullopt;
+    Statement st = db.prepare(
+        QStringLiteral("SELECT Run FROM Imports WHERE Sha256 = ? AND Session = ? LIMIT 1"));
+    st.bind(1, sha256).bind(2, session);
+    if (!st.step()) return std::nullopt;
+    return st.integer(0);
+}
+
 std::vector<ImportRecord> importRecords(const Database& db) {
     std::vector<ImportRecord> out;
     if (!hasImportTable(db)) return out;

@@ -50,6 +50,8 @@ void insertImportRecord(const Database& db, const ImportRecord& record);
 void deleteImportRecords(const Database& db, qint64 runId);
 // Whether the activity of that file content was imported before.
 bool isImported(const Database& db, const QString& sha256, int session);
+// The run imported from that activity of that file content, if any.
+std::optional<qint64> importedRunOf(const Database& db, const QString& sha256, int session);
 std::vector<ImportRecord> importRecords(const Database& db);
 
 }  // namespace kestrun

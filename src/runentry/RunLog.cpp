@@ -5,6 +5,7 @@
 #include "logbook/LogbookFiles.h"
 #include "logbook/MultiLine.h"
 #include "logbook/Quantities.h"
+#include "logbook/RecordedRun.h"
 #include "logbook/SaveNotes.h"
 #include "logbook/SaveRun.h"
 #include "logbook/Values.h"
@@ -81,6 +82,7 @@ void RunLog::openRun(const RunRequest& request) {
     }
     // Only a stored run can be deleted.
     ui_->cmdDelete->setEnabled(bool(request_.CurrentRunId));
+    updateRecordedButton();
     show();
 }
 
@@ -112,7 +114,7 @@ void RunLog::loadScreen() {
         f.txtTime->setText(last.isValid() ? values::timeOfDayText(last, runner_.calStart)
                                           : runner_.lastTime);
         f.Pulse->setText(runner_.avePulse);
-        state_.UseKilometres = logbooks::startPage(runner_.starttab).kilometres ? 1 : 0;
+        state_.UseKilometres = logbooks::startPage(runner_.starttab).kilometres;
         for (CatalogKind kind :
              {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe}) {
             const PickerList& list = lists_[size_t(kind)];
@@ -374,6 +376,9 @@ void RunLog::connectHandlers() {
     });
     f.Command1->setEnabled(desktop_.hasScreen(Screen::Calculator));
     connect(f.Command1, &QPushButton::clicked, this, [this] { desktop_.openCalculator(); });
+    connect(f.cmdRecorded, &QPushButton::clicked, this, [this] {
+        if (request_.CurrentRunId) desktop_.openRecordedRun(request_.CurrentRunId);
+    });
 
     // A check that fails keeps the screen open with everything typed.
     connect(f.cmdSave, &QPushButton::clicked, this, [this] {
@@ -514,11 +519,9 @@ bool RunLog::saveRun() {
         const QString name = pickerText(CatalogKind(k));
         loadedNames_[size_t(k)] = name.isEmpty() ? QStringLiteral(" ") : name;
     }
-    if (result.resetChoice != 0 && desktop_.hasScreen(Screen::ResetTotals)) {
+    desktop_.logbookChanged({.runs = true});
+    if (result.resetChoice != 0 && desktop_.hasScreen(Screen::ResetTotals))
         desktop_.resetTotals(result.resetChoice);
-    } else {
-        desktop_.lifetimeTotals();
-    }
     return true;
 }
 
@@ -545,13 +548,10 @@ void RunLog::deleteShownRun() {
                      QMessageBox::Critical});
         return;
     }
+    desktop_.logbookChanged({.runs = true});
     accept();
     // The statistics are brought up to date by Reset Totals only.
-    if (desktop_.hasScreen(Screen::ResetTotals)) {
-        desktop_.resetTotals(std::nullopt);
-    } else {
-        desktop_.lifetimeTotals();
-    }
+    if (desktop_.hasScreen(Screen::ResetTotals)) desktop_.resetTotals(std::nullopt);
 }
 
 void RunLog::moveBy(int step) {
@@ -571,6 +571,30 @@ void RunLog::moveBy(int step) {
     clearScreen();
     request_.CurrentRunId = RunId(id);
     showRun(*next, stored);
+    updateRecordedButton();
+}
+
+// The watch's recorded data is there for a stored run imported from a file.
+void RunLog::updateRecordedButton() {
+    QPushButton* button = ui_->cmdRecorded;
+    bool recorded = false;
+    if (request_.CurrentRunId) {
+        guarded([&] { recorded = hasRecordedData(state_.LogDb->db(), request_.CurrentRunId); });
+    }
+    button->setEnabled(recorded);
+    if (recorded) {
+        button->setToolTip(
+            QStringLiteral("Show the route, profiles, splits and heart-rate zones "
+                           "the watch recorded for this run."));
+    } else if (!request_.CurrentRunId) {
+        button->setToolTip(
+            QStringLiteral("A run being entered has no recorded data: only runs "
+                           "imported from a watch file have."));
+    } else {
+        button->setToolTip(
+            QStringLiteral("This run was entered by hand, not imported from a "
+                           "watch file, so there is no recorded data."));
+    }
 }
 
 void RunLog::clearScreen() {
@@ -608,9 +632,9 @@ void RunLog::unload() {
     request_.CurrentRunId = RunId();
     // The next new run starts without this run's event.
     request_.EditEventId.reset();
-    // The lists and the calendars come back at the run's date.
+    // The lists and the calendars come back at the run's date, with what
+    // was saved or deleted here.
     desktop_.showCalendarsAt(runDate_);
-    desktop_.setruns();
     desktop_.showMainWindow(true);
 }
 

@@ -85,6 +85,7 @@ class RunLog : public QDialog {
     void lookForEvent(const QDate& date);
     void fillFromEvent(qint64 eventId);
     void clearScreen();
+    void updateRecordedButton();
     void showRun(const Run& run, const std::vector<Lap>& laps);
     // Runs a database call; a failure is told in plain words and false is
     // returned, and the screen keeps everything on it.

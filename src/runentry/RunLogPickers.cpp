@@ -243,7 +243,7 @@ void RunLog::pick(CatalogKind kind) {
             rebuildModel(kind);
             setPickerText(kind, text);
             // The calendars paint the new type in its own colour at once.
-            if (kind == CatalogKind::Type) desktop_.BuildTypeColors();
+            if (kind == CatalogKind::Type) desktop_.logbookChanged({.typeColours = true});
         }
     } catch (const Error& error) {
         tellFailure(this, error, {QStringLiteral("The new item was not added.")});

@@ -540,14 +540,14 @@ void Preference::finish() {
         done(QDialog::Accepted);
         close();
     }
-    if (state_.StartupDone == 1) desktop_.showMainWindow(true);
+    if (state_.StartupDone) desktop_.showMainWindow(true);
 }
 
 void Preference::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
     if (event->isAccepted() && !finished_) {
         finished_ = true;
-        if (state_.StartupDone == 1) desktop_.showMainWindow(true);
+        if (state_.StartupDone) desktop_.showMainWindow(true);
     }
 }
 

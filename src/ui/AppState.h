@@ -45,11 +45,11 @@ struct Session {
     QString CurrentLogFile;
     qint64 CurrentRunnerId = 0;
     QString RunnerName;
-    int UseKilometres = 0;
+    bool UseKilometres = false;
     int StartTab = 1;
-    int StartupDone = 0;
-    int TrackWeight = 0;
-    int WeekStartsMonday = 0;
+    bool StartupDone = false;
+    bool TrackWeight = false;
+    bool WeekStartsMonday = false;
     QString WatchDateKey;
     QString WatchDateText;
     // Names of the runner's optional fields by entry (10 is the optional
@@ -100,12 +100,15 @@ struct Lists : ListState, RunSearch {
     bool searchQueried(ListId list) const;
 };
 
-// The month and year the calendars show, and whether the summary figures
-// are totals or averages ("Total", "Ave").
+// Whether the calendars' summary figures are totals or averages (the
+// values "Total" and "Ave" of the summary mode).
+enum class SummaryMode { Total, Ave };
+
+// The month and year the calendars show, and the summary mode.
 struct CalendarPosition {
     QDate MonthDate;
     QDate YearDate;
-    QString SummaryMode = QStringLiteral("Total");
+    kestrun::SummaryMode SummaryMode = kestrun::SummaryMode::Total;
 };
 
 // The Chart tab's choices.
@@ -115,7 +118,7 @@ struct ChartOptions {
     std::optional<chart::Sum> ChartSum;  // none until the first chart is drawn
     chart::Style ChartStyle = chart::Style::Bar;
     int ChartDims = 2;
-    int ChartReady = 0;
+    bool ChartReady = false;
     int StatLinesStep = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 namespace kestrun {
 
@@ -68,6 +69,24 @@ struct EventRequest {
 // with a new logbook.
 enum class LogbookMode { Edit, Add };
 
+// What a save, an import, a deletion or Reset Totals changed in the logbook.
+struct LogbookChange {
+    bool runs = false;         // runs saved, imported or deleted
+    bool catalogs = false;     // catalog items' statistics (Reset Totals)
+    bool typeColours = false;  // the calendar colours of the types
+    // Days whose run was deleted: the year calendar drops their colours.
+    std::vector<QDate> daysCleared{};
+
+    LogbookChange& operator|=(const LogbookChange& other) {
+        runs |= other.runs;
+        catalogs |= other.catalogs;
+        typeColours |= other.typeColours;
+        daysCleared.insert(daysCleared.end(), other.daysCleared.begin(), other.daysCleared.end());
+        return *this;
+    }
+    bool empty() const { return !runs && !catalogs && !typeColours && daysCleared.empty(); }
+};
+
 struct HeaderClick {
     int position = 0;  // column position in its grid
     QString field;     // field name of the column
@@ -104,24 +123,27 @@ class DesktopApi {
     virtual bool hasHeaderMenu() const = 0;
     virtual void showHeaderMenu(const HeaderClick& click) = 0;
 
-    // Refreshes.
+    // What a screen changed in the logbook. The desktop works out once what
+    // to draw again (the summary panel's totals, the lists, the calendars),
+    // at once while the main window shows, else when it is shown again.
+    virtual void logbookChanged(const LogbookChange& change) = 0;
+
+    // Views that follow what the runner looks at (a new search, the chart's
+    // year), not a change of the logbook.
     virtual void lifetimeTotals() = 0;  // the summary panel's lifetime figures
-    virtual void SetMon() = 0;          // month calendar at MonthDate
     virtual void SetYr() = 0;           // year calendar at YearDate
     virtual void setruns() = 0;         // re-query the runs list
-    // Re-queries the Data tab's list of ListMode (after Reset Totals).
-    virtual void refreshList() { setruns(); }
     virtual void showMainWindow(bool visible) = 0;
     // The month and year calendars turn to the date (drawn when next shown).
     virtual void showCalendarsAt(const QDate& date) = 0;
-    // The calendar colours of the types were changed: rebuild and redraw.
-    virtual void BuildTypeColors() {}
-    // A day's record was deleted: the year calendar drops the day's colour.
-    virtual void clearYearDay(const QDate&) {}
 
     // Opens the import window with the watch files (adding them to its list
     // when it is open already); with none, the runner picks them first.
     virtual void openImport(const QStringList& /*files*/) {}
+
+    // Opens a window on what the watch recorded for an imported run (several
+    // may be open); the run must have an import record.
+    virtual void openRecordedRun(RunId /*run*/) {}
 };
 
 // The editor screen of a catalog.

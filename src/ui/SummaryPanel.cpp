@@ -26,9 +26,9 @@ SummaryPanel::SummaryPanel(const Session& session, CalendarPosition& calendars, 
     setMinimumHeight(1);
     paintButtons();
     connect(ui_->Sum_Total, &QPushButton::clicked, this,
-            [this] { setSummaryMode(QStringLiteral("Total")); });
+            [this] { setSummaryMode(SummaryMode::Total); });
     connect(ui_->Sum_Ave, &QPushButton::clicked, this,
-            [this] { setSummaryMode(QStringLiteral("Ave")); });
+            [this] { setSummaryMode(SummaryMode::Ave); });
 }
 
 SummaryPanel::~SummaryPanel() = default;
@@ -79,7 +79,7 @@ void SummaryPanel::sizeToFont() {
         grid->setColumnMinimumWidth(c, metrics.horizontalAdvance(QString::fromLatin1(widest[c])));
 }
 
-void SummaryPanel::setSummaryMode(const QString& mode) {
+void SummaryPanel::setSummaryMode(SummaryMode mode) {
     calendars_.SummaryMode = mode;
     paintButtons();
     // The calendar shown fills its period rows anew in the chosen mode.
@@ -87,7 +87,7 @@ void SummaryPanel::setSummaryMode(const QString& mode) {
 }
 
 void SummaryPanel::paintButtons() {
-    const bool total = calendars_.SummaryMode != QLatin1String("Ave");
+    const bool total = calendars_.SummaryMode == SummaryMode::Total;
     auto paint = [](QPushButton* button, const QColor& color) {
         QPalette p = button->palette();
         p.setColor(QPalette::Button, color);
@@ -107,7 +107,7 @@ void SummaryPanel::applyRunnerFlags() {
     f.Label4->setVisible(watch);
     f.Shoes->setVisible(watch);
     if (watch) f.Label4->setText(QStringLiteral(" Watch:") + session_.WatchDateText);
-    const bool weight = session_.TrackWeight == 1;
+    const bool weight = session_.TrackWeight;
     for (QLabel* l : {f.Label11, f.Label12, f.weight, f.TotalCalories}) l->setVisible(weight);
 }
 

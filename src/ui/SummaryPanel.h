@@ -6,6 +6,7 @@
 #pragma once
 
 #include "logbook/Periods.h"
+#include "ui/AppState.h"
 
 #include <QColor>
 #include <QWidget>
@@ -66,7 +67,7 @@ class SummaryPanel : public QWidget {
   private:
     // Sizes that follow the font: the form file cannot say them.
     void sizeToFont();
-    void setSummaryMode(const QString& mode);
+    void setSummaryMode(SummaryMode mode);
     void paintButtons();
 
     // A period row's labels: period, runs, distance, time, pace.

@@ -121,13 +121,7 @@ void UpgradeDesktop::showTotals(const std::optional<TotalsRow>& totals) {
     if (!totals) return;
     // Shown as the main program shows a cached row, without watch or weight.
     const LifetimeFigures f = cachedFigures(*totals, LifetimeSettings{});
-    panel_->frame()->setTitle(f.caption);
-    const std::pair<const char*, const QString*> values[] = {
-        {"totmiles", &f.totmiles}, {"totruns", &f.totruns},   {"runtime", &f.runtime},
-        {"PaceAve", &f.paceAve},   {"PaceBest", &f.paceBest}, {"PaceWorst", &f.paceWorst},
-        {"DistAve", &f.distAve},   {"DistBest", &f.distBest}, {"DistWorst", &f.distWorst}};
-    for (const auto& [name, text] : values)
-        panel_->label(QString::fromLatin1(name))->setText(*text);
+    panel_->showLifetime(f);
 }
 
 void UpgradeDesktop::placePic() {

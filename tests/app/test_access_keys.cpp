@@ -105,7 +105,7 @@ TEST_F(AppFixture, NewScreensGiveEachAccessKeyOnce) {
 
 TEST_F(AppFixture, ThePreferencesScreenGivesEachAccessKeyOnce) {
     ASSERT_TRUE(start());
-    desk->openScreen(Screen::Preferences);
+    desk->openPreferences(LogbookMode::Edit);
     auto* preference = desk->findChild<Preference*>();
     ASSERT_NE(preference, nullptr);
     EXPECT_EQ(clashes(preference), QStringList());

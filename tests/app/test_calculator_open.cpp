@@ -85,7 +85,7 @@ TEST_F(AppFixture, CalculatorStartsOnPaceWheneverItComesToTheFront) {
     ASSERT_TRUE(start());
     desk->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(desk.get()));
-    desk->openScreen(Screen::Calculator);
+    desk->openCalculator();
     QMdiSubWindow* sub = calculatorWindows(*desk).value(0);
     ASSERT_NE(sub, nullptr);
     QTest::mouseClick(sub->widget()->findChild<QRadioButton*>(QStringLiteral("ckTime")),

@@ -59,7 +59,7 @@ TEST_F(AppFixture, CalendarTabsFillThePeriodPanel) {
     saveShot(desk.get(), QStringLiteral("month.png"));
 
     QTest::mouseClick(desk->findChild<QPushButton*>(QStringLiteral("Sum_Ave")), Qt::LeftButton);
-    EXPECT_EQ(state.SummaryMode, QStringLiteral("Ave"));
+    EXPECT_EQ(state.SummaryMode, SummaryMode::Ave);
     EXPECT_NE(text(*desk, "PeriodHrs_7"), totalTime);
     EXPECT_EQ(text(*desk, "PicCaption"), monthCaption);
     QTest::mouseClick(desk->findChild<QPushButton*>(QStringLiteral("Sum_Total")), Qt::LeftButton);

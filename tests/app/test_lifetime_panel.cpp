@@ -1,8 +1,11 @@
 #include "AppFixture.h"
 
+#include "app/ShowRuns.h"
+#include "browse/DataTab.h"
 #include "logbook/Condition.h"
 #include "logbook/LifetimeTotals.h"
 #include "logbook/Logbook.h"
+#include "logbook/SaveRun.h"
 #include "support/PlainLabels.h"
 #include "ui/BusyDialog.h"
 #include "ui/SummaryPanel.h"
@@ -131,4 +134,33 @@ TEST_F(AppFixture, CancelledSearchTotalsLeaveThePanelAsItWas) {
     desk->lifetimeTotals();
     EXPECT_EQ(panel->frame()->title(), QStringLiteral("Distance above 6"));
     EXPECT_NE(text(panel, "totruns"), runs);
+}
+
+// A change told while the main window is hidden (the run entry screen is
+// open) is drawn when the main window shows again, not before.
+TEST_F(AppFixture, ChangesToldWhileTheMainWindowIsHiddenAreDrawnWhenItShows) {
+    ASSERT_TRUE(start());
+    ShowRuns* main = desk->mainWindow();
+    main->selectTab(ShowRuns::Data);
+    const QAbstractItemModel* runs = main->dataTab()->model(ListId::Runs);
+    const int before = runs->rowCount();
+    ASSERT_EQ(before, state.LogDb->runCount());
+    // A copy of a stored run, saved as a new one.
+    RunSave save;
+    save.run = *state.LogDb->lastAddedRun();
+    save.run.run = 0;
+    save.run.date = QDate(2024, 7, 1);
+
+    desk->showMainWindow(false);
+    saveRun(*state.LogDb, save);
+    desk->logbookChanged({.runs = true});
+    ASSERT_EQ(state.LogDb->runCount(), before + 1);
+    EXPECT_EQ(runs->rowCount(), before);
+    desk->showMainWindow(true);
+    EXPECT_EQ(runs->rowCount(), before + 1);
+
+    // With the main window in sight a change is drawn at once.
+    saveRun(*state.LogDb, save);
+    desk->logbookChanged({.runs = true});
+    EXPECT_EQ(runs->rowCount(), before + 2);
 }

@@ -94,7 +94,7 @@ TEST_F(AppFixture, LogbookFileOfNoRunnerIsToldAndTheUsualOneOpens) {
         SCOPED_TRACE(path.toStdString());
         MessageBox::clearShown();
         desk = std::make_unique<DeskTop>(state);
-        state.StartupDone = 0;
+        state.StartupDone = false;
         desk->setRequestedLogbook(path);
         ASSERT_TRUE(desk->start());
         EXPECT_EQ(state.CurrentLogFile, usual);
@@ -113,7 +113,7 @@ TEST_F(AppFixture, SecondWindowOnALogbookOpensItReadOnly) {
     const QString logbook = state.filePath(state.CurrentLogFile);
     desk.reset();
     state.LogLock.reset();  // this window goes; another takes the logbook
-    state.StartupDone = 0;
+    state.StartupDone = false;
     OtherWindow other(logbook);
     ASSERT_EQ(other.role, QStringLiteral("writer"));
 
@@ -135,10 +135,17 @@ TEST_F(AppFixture, SecondWindowOnALogbookOpensItReadOnly) {
     // A screen that would change the logbook, opened from a list or a
     // calendar, says why instead.
     const qint64 runs = runsOf(logbook);
-    for (Screen s : {Screen::RunEntry, Screen::CourseEditor, Screen::ResetTotals}) {
+    const std::pair<const char*, std::function<void()>> changing[] = {
+        {"run entry", [&] { desk->openRunEntry(RunRequest{}); }},
+        {"course editor",
+         [&] {
+             desk->editCatalogItem(CatalogRequest{CatalogKind::Course, std::nullopt, false});
+         }},
+        {"reset totals", [&] { desk->resetTotals(std::nullopt); }}};
+    for (const auto& [name, open] : changing) {
         MessageBox::clearShown();
-        desk->openScreen(s);
-        EXPECT_TRUE(anyMessageContains(QStringLiteral("read-only"))) << static_cast<int>(s);
+        open();
+        EXPECT_TRUE(anyMessageContains(QStringLiteral("read-only"))) << name;
     }
     // New runs asked for on the month calendar and the Data tab are refused
     // while the main window stays: nothing is hidden first.

@@ -193,9 +193,11 @@ TEST_F(AppFixture, CommandsOfMissingScreensAreDisabledNotSilent) {
 
     // Each screen of the program taken out in turn: its commands go off, the
     // others stay on.
-    const ScreenOpeners program = programScreens();
-    for (const auto& [removed, opener] : program) {
-        desk->setScreenOpener(removed, {});
+    const ScreenOpeners program = desk->screenOpeners();
+    for (Screen removed : programScreens().present()) {
+        ScreenOpeners without = program;
+        without.remove(removed);
+        desk->setScreenOpeners(without);
         ASSERT_FALSE(desk->hasScreen(removed));
         for (const auto& [name, screen] : commands) {
             EXPECT_EQ(action(desk->mainWindow(), name)->isEnabled(), screen != removed)
@@ -203,8 +205,8 @@ TEST_F(AppFixture, CommandsOfMissingScreensAreDisabledNotSilent) {
         }
         EXPECT_EQ(action(desk.get(), "DeskPreferences")->isEnabled(),
                   removed != Screen::Preferences);
-        desk->setScreenOpener(removed, opener);
     }
+    desk->setScreenOpeners(program);
 }
 
 TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen) {
@@ -212,17 +214,16 @@ TEST_F(AppFixture, AddARunSetsTheRequestHidesTheMainWindowAndOpensTheEntryScreen
     ASSERT_TRUE(start());
     int opened = 0;
     bool mainVisibleWhenOpened = true;
-    desk->setScreenOpener(
-        Screen::RunEntry, [&](AppState& s, DesktopApi&, QWidget*, ScreenCall& call) {
-            ++opened;
-            mainVisibleWhenOpened = desk->mainSubWindow()->isVisible();
-            const RunRequest* r = call.as<RunRequest>();
-            ASSERT_TRUE(r);
-            EXPECT_EQ(r->CurrentRunId, RunId());
-            EXPECT_EQ(s.ListMode, QStringLiteral("Runs"));
-            EXPECT_TRUE(!r->EditEventId);
-            EXPECT_EQ(values::shortDateText(r->NewRunDate), QStringLiteral("7/4/2024"));
-        });
+    ScreenOpeners openers = desk->screenOpeners();
+    openers.runEntry = [&](ScreenContext& c, const RunRequest& r, const std::function<void()>&) {
+        ++opened;
+        mainVisibleWhenOpened = desk->mainSubWindow()->isVisible();
+        EXPECT_EQ(r.CurrentRunId, RunId());
+        EXPECT_EQ(c.state.ListMode, QStringLiteral("Runs"));
+        EXPECT_TRUE(!r.EditEventId);
+        EXPECT_EQ(values::shortDateText(r.NewRunDate), QStringLiteral("7/4/2024"));
+    };
+    desk->setScreenOpeners(openers);
     QAction* addRun = action(desk->mainWindow(), "AddRun");
     ASSERT_TRUE(addRun->isEnabled());
     addRun->trigger();
@@ -241,15 +242,22 @@ TEST_F(AppFixture, CatalogCommandsAskTheEditorToAdd) {
     };
     for (const auto& [name, screen, list] : commands) {
         Screen openedScreen = Screen::About;
-        desk->setScreenOpener(
-            screen, [&openedScreen, screen](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
-                openedScreen = screen;
-                // Asked to add: no item or event to edit.
-                if (const EventRequest* event = call.as<EventRequest>())
-                    EXPECT_FALSE(event->EditEventId);
-                else
-                    EXPECT_FALSE(call.as<CatalogRequest>()->EditId);
-            });
+        // Asked to add: no item or event to edit.
+        ScreenOpeners openers = desk->screenOpeners();
+        for (CatalogKind kind :
+             {CatalogKind::Course, CatalogKind::Milestone, CatalogKind::Type, CatalogKind::Shoe}) {
+            openers.editorOf(kind) = [&openedScreen](ScreenContext&, const CatalogRequest& r) {
+                openedScreen = editorOf(r.kind);
+                EXPECT_FALSE(r.EditId);
+                return std::optional<CatalogId>();
+            };
+        }
+        openers.eventEditor = [&openedScreen](ScreenContext&, const EventRequest& r) {
+            openedScreen = Screen::EventEditor;
+            EXPECT_FALSE(r.EditEventId);
+            return std::optional<EventId>();
+        };
+        desk->setScreenOpeners(openers);
         action(desk->mainWindow(), name)->trigger();
         EXPECT_TRUE(openedScreen == screen) << name;
         EXPECT_EQ(state.ListMode, QString::fromLatin1(list)) << name;
@@ -259,11 +267,12 @@ TEST_F(AppFixture, CatalogCommandsAskTheEditorToAdd) {
 TEST_F(AppFixture, PreferencesUnloadTheMainWindowWhichLoadsAgainWhenShown) {
     ASSERT_TRUE(start());
     bool mainGone = false;
-    desk->setScreenOpener(Screen::Preferences,
-                          [&](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
-                              mainGone = desk->mainWindow() == nullptr;
-                              EXPECT_EQ(*call.as<LogbookMode>(), LogbookMode::Add);
-                          });
+    ScreenOpeners openers = desk->screenOpeners();
+    openers.preferences = [&](ScreenContext&, LogbookMode mode) {
+        mainGone = desk->mainWindow() == nullptr;
+        EXPECT_EQ(mode, LogbookMode::Add);
+    };
+    desk->setScreenOpeners(openers);
     action(desk->mainWindow(), "AddLog")->trigger();
     EXPECT_TRUE(mainGone);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -271,10 +280,10 @@ TEST_F(AppFixture, PreferencesUnloadTheMainWindowWhichLoadsAgainWhenShown) {
     ASSERT_NE(desk->mainWindow(), nullptr);
     EXPECT_TRUE(desk->mainWindow()->windowTitle().startsWith(QStringLiteral("Logbook: ")));
 
-    desk->setScreenOpener(Screen::Preferences,
-                          [&](AppState&, DesktopApi&, QWidget*, ScreenCall& call) {
-                              EXPECT_EQ(*call.as<LogbookMode>(), LogbookMode::Edit);
-                          });
+    openers.preferences = [&](ScreenContext&, LogbookMode mode) {
+        EXPECT_EQ(mode, LogbookMode::Edit);
+    };
+    desk->setScreenOpeners(openers);
     action(desk.get(), "DeskPreferences")->trigger();
     EXPECT_EQ(desk->mainWindow(), nullptr);
 }

@@ -92,11 +92,11 @@ TEST(SummaryPanelTest, TotalsAndAverageSwitchModeAndColours) {
     int changes = 0;
     QObject::connect(&panel, &SummaryPanel::summaryModeChanged, [&] { ++changes; });
     QTest::mouseClick(ave, Qt::LeftButton);
-    EXPECT_EQ(state.SummaryMode, QStringLiteral("Ave"));
+    EXPECT_EQ(state.SummaryMode, SummaryMode::Ave);
     EXPECT_EQ(total->palette().color(QPalette::Button), cream);
     EXPECT_EQ(ave->palette().color(QPalette::Button), pink);
     QTest::mouseClick(total, Qt::LeftButton);
-    EXPECT_EQ(state.SummaryMode, QStringLiteral("Total"));
+    EXPECT_EQ(state.SummaryMode, SummaryMode::Total);
     EXPECT_EQ(total->palette().color(QPalette::Button), pink);
     // Each click shows the period again, also a click on the mode in use.
     QTest::mouseClick(total, Qt::LeftButton);
@@ -128,7 +128,7 @@ TEST_F(AppFixture, TabChangesFillTheStateTheirPagesNeed) {
     const QDate shown = main->yearCalendarDate();
 
     state.ListMode.clear();
-    state.ChartReady = 1;
+    state.ChartReady = true;
     main->selectTab(ShowRuns::Data);
     EXPECT_EQ(state.ListMode, QStringLiteral("Runs"));
     EXPECT_EQ(state.ChartReady, 0);

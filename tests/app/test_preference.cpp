@@ -456,7 +456,7 @@ TEST_F(PreferenceTest, AReadOnlyWindowWritesTheNewRunnersLogbook) {
     const QString previous = state.filePath(state.CurrentLogFile);
     desk.reset();
     state.LogLock.reset();  // this window goes; another takes the logbook
-    state.StartupDone = 0;
+    state.StartupDone = false;
     test::OtherWindow other(previous);
     ASSERT_EQ(other.role, "writer");
     ASSERT_TRUE(start());

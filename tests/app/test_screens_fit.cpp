@@ -12,6 +12,8 @@
 #include "browse/MonthCalendar.h"
 #include "help/Aboutzpx.h"
 #include "help/Splash.h"
+#include "logbook/HeartRateZones.h"
+#include "logbook/ImportRuns.h"
 #include "logbook/ProgressStore.h"
 #include "search/Search_Any.h"
 #include "search/Search_Date.h"
@@ -319,10 +321,10 @@ TEST_F(ScreensFit, MainWindowAndItsTabs) {
 
 TEST_F(ScreensFit, ScreensOfTheLogbook) {
     ASSERT_TRUE(start());
-    const auto open = [this](Screen screen) {
-        return [this, screen] { desk->openScreen(screen); };
+    const auto editor = [this](CatalogKind kind) {
+        return [this, kind] { desk->editCatalogItem(CatalogRequest{kind, std::nullopt, false}); };
     };
-    checkModal(QStringLiteral("RunLog"), open(Screen::RunEntry));
+    checkModal(QStringLiteral("RunLog"), [this] { desk->openRunEntry(RunRequest{}); });
     // A run with its course, milestone and shoes filled in, and the lists
     // of its pickers dropped down.
     const std::optional<kestrun::Run> run = state.LogDb->lastAddedRun();
@@ -343,15 +345,15 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
             }
             EXPECT_EQ(dropped, 4) << "the course, milestone, type and shoe pickers";
         });
-    checkModal(QStringLiteral("Course"), open(Screen::CourseEditor));
-    checkModal(QStringLiteral("Milestone"), open(Screen::MilestoneEditor));
-    checkModal(QStringLiteral("Type"), open(Screen::TypeEditor));
-    checkModal(QStringLiteral("Shoe"), open(Screen::ShoeEditor));
-    checkModal(QStringLiteral("Event"), open(Screen::EventEditor));
-    checkModal(QStringLiteral("ResetTotals"), open(Screen::ResetTotals));
-    checkModal(QStringLiteral("PrintOpt"), open(Screen::PrintOptions));
-    checkModal(QStringLiteral("Run_Search"), open(Screen::Search));
-    desk->openScreen(Screen::About);
+    checkModal(QStringLiteral("Course"), editor(CatalogKind::Course));
+    checkModal(QStringLiteral("Milestone"), editor(CatalogKind::Milestone));
+    checkModal(QStringLiteral("Type"), editor(CatalogKind::Type));
+    checkModal(QStringLiteral("Shoe"), editor(CatalogKind::Shoe));
+    checkModal(QStringLiteral("Event"), [this] { desk->editEvent(EventRequest{}); });
+    checkModal(QStringLiteral("ResetTotals"), [this] { desk->resetTotals(std::nullopt); });
+    checkModal(QStringLiteral("PrintOpt"), [this] { desk->openPrintOptions(); });
+    checkModal(QStringLiteral("Run_Search"), [this] { desk->searchRuns(); });
+    desk->openAbout();
     auto* about = desk->findChild<Aboutzpx*>();
     ASSERT_NE(about, nullptr);
     expectFits(about, QStringLiteral("About"));
@@ -361,16 +363,16 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
         expectFits(&d, QStringLiteral("List_Logs"));
         listChecked = true;
     };
-    desk->openScreen(Screen::LogbookList);
+    desk->openLogbookList();
     EXPECT_TRUE(listChecked);
 
     // The windows inside the desktop.
-    desk->openScreen(Screen::Calculator);
+    desk->openCalculator();
     expectFits(desk.get(), QStringLiteral("Calculator"));
-    desk->openScreen(Screen::Preferences);
+    desk->openPreferences(LogbookMode::Edit);
     expectFits(desk.get(), QStringLiteral("Preference"));
 
-    desk->openScreen(Screen::HelpContents);
+    desk->openHelpContents();
     QWidget* help = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->objectName().contains(QStringLiteral("Help"))) help = w;
@@ -383,6 +385,33 @@ TEST_F(ScreensFit, ScreensOfTheLogbook) {
     ASSERT_NE(import, nullptr);
     expectFits(import, QStringLiteral("ImportRuns"));
     import->close();
+
+    // What the watch recorded, with the runner's zones, on each of its tabs.
+    {
+        const auto settings =
+            importing::readSettings(*state.LogDb, values::Unit::Miles, kestrun::Runner());
+        auto rows =
+            importing::readRows(QStringLiteral(KESTRUN_WATCH_FIXTURES "/recorded.fit"), settings);
+        ASSERT_EQ(rows.size(), 1u);
+        rows[0].run.course = QStringLiteral("Recorded Loop");
+        const auto outcome = importing::importRows(*state.LogDb, {&rows[0]}, {});
+        HeartRateSettings hr;
+        hr.maxHeartRate = 190;
+        hr.restingHeartRate = 50;
+        writeHeartRateSettings(state.RunnersDb->db(), state.CurrentRunnerId, hr);
+        desk->openRecordedRun(RunId(outcome.runs.at(0)));
+    }
+    QWidget* recorded = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("RecordedRun")) recorded = w;
+    ASSERT_NE(recorded, nullptr);
+    auto* tabs = recorded->findChild<QTabWidget*>(QStringLiteral("tabRecorded"));
+    ASSERT_NE(tabs, nullptr);
+    for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        expectFits(recorded, QStringLiteral("RecordedRun-") + QString::number(i + 1));
+    }
+    recorded->close();
 }
 
 TEST_F(ScreensFit, PickersOfTheSearchAndSmallWindows) {

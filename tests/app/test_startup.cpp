@@ -341,7 +341,7 @@ TEST_F(AppFixture, WatchAndWeightLinesFollowTheRunner) {
         for (const char* name : {"Label11", "Label12", "weight", "TotalCalories"}) {
             EXPECT_EQ(panel->label(QString::fromLatin1(name))->isVisible(), c.weight) << name;
         }
-        EXPECT_EQ(state.TrackWeight, c.weight ? 1 : 0);
+        EXPECT_EQ(state.TrackWeight, c.weight);
     }
 }
 
@@ -352,7 +352,7 @@ TEST_F(AppFixture, CalStartMakesTheWeeksStartOnMonday) {
         state.ProgramDir = folder.path();
         editRunner(1, [monday](Runner& r) { r.calStart = monday; });
         ASSERT_TRUE(start());
-        EXPECT_EQ(state.WeekStartsMonday, monday ? 1 : 0);
+        EXPECT_EQ(state.WeekStartsMonday, monday);
     }
 }
 

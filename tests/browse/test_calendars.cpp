@@ -463,7 +463,9 @@ TEST_F(CalendarPagesTest, MonthDeleteTakesTheDaysRunOrStoredEvent) {
     EXPECT_FALSE(state.LogDb->run(run).has_value());
     EXPECT_TRUE(state.LogDb->laps(run).empty());
     EXPECT_FALSE(monthCalendar()->day(3).hasText());  // drawn again
-    EXPECT_EQ(desktop.clearedDays, std::vector<QDate>{QDate(2001, 3, 3)});
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_TRUE(desktop.changes[0].runs);
+    EXPECT_EQ(desktop.changes[0].daysCleared, std::vector<QDate>{QDate(2001, 3, 3)});
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::ResetTotals});
 
     // "Delete Run" deletes an event too, and no Reset Totals follows.
@@ -471,7 +473,10 @@ TEST_F(CalendarPagesTest, MonthDeleteTakesTheDaysRunOrStoredEvent) {
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("btDelRun")), Qt::LeftButton);
     EXPECT_FALSE(state.LogDb->event(raceId).has_value());
     EXPECT_EQ(desktop.opened.size(), 1u);
-    EXPECT_EQ(desktop.lifetime, 2);
+    ASSERT_EQ(desktop.changes.size(), 2u);
+    EXPECT_FALSE(desktop.changes[1].runs);
+    EXPECT_TRUE(desktop.changes[1].catalogs);
+    EXPECT_EQ(desktop.changes[1].daysCleared, std::vector<QDate>{QDate(2001, 3, 10)});
 }
 
 TEST_F(CalendarPagesTest, YearDeleteTakesOnlyTheFirstRunOfTheDay) {

@@ -44,7 +44,10 @@ TEST_F(BrowseTest, AfterOpeningTheRunOnRow57TheListComesBackOnRow57) {
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{false});
     // The run may move to another day: its old day is not left painted on
     // the year calendar.
-    EXPECT_EQ(desktop.clearedDays, std::vector<QDate>{QDate(2020, 1, 1).addDays(idOn57)});
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_EQ(desktop.changes[0].daysCleared,
+              std::vector<QDate>{QDate(2020, 1, 1).addDays(idOn57)});
+    EXPECT_FALSE(desktop.changes[0].runs);  // nothing was saved yet
 
     // Meanwhile the grid moved; closing the run entry screen shows the runs
     // list again, which is queried afresh.
@@ -146,7 +149,7 @@ TEST_F(BrowseTest, ARowWithoutARecordAddsOne) {
     EXPECT_EQ(values::shortDateText(desktop.runRequests.back().NewRunDate),
               QStringLiteral("6/9/2024"));
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::RunEntry});
-    EXPECT_TRUE(desktop.clearedDays.empty());
+    EXPECT_TRUE(desktop.changes.empty());
 
     // Below the last row of a catalog list: the editor adds an item.
     logbook().insertCatalogItem(CatalogItem::blank(CatalogKind::Shoe, QStringLiteral("Old")));

@@ -140,9 +140,10 @@ TEST_F(Deleting, RunTakesItsLapsClearsItsDayAndOpensResetTotals) {
     EXPECT_FALSE(app.LogDb->run(gone).has_value());
     EXPECT_TRUE(app.LogDb->laps(gone).empty());
     EXPECT_EQ(app.LogDb->laps(keep).size(), 1u);
-    EXPECT_EQ(desktop.clearedDays, std::vector<QDate>{QDate(2003, 4, 2)});
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_TRUE(desktop.changes[0].runs);
+    EXPECT_EQ(desktop.changes[0].daysCleared, std::vector<QDate>{QDate(2003, 4, 2)});
     EXPECT_EQ(desktop.mainWindow, (std::vector<bool>{false, true}));
-    EXPECT_EQ(desktop.lifetime, 1);
     EXPECT_EQ(desktop.opened, std::vector<Screen>{Screen::ResetTotals});
 
     // Without the Reset Totals window the run still goes, and nothing opens.

@@ -93,8 +93,9 @@ TEST_F(ResetWindowTest, ProceedRebuildsRenumbersAndRefreshes) {
     EXPECT_EQ(app.LogDb->run(ids[2])->runNo, 2);
     // Only the courses were chosen.
     EXPECT_EQ(app.LogDb->catalogItem(CatalogKind::Shoe, shoeId)->noRuns, 0);
-    EXPECT_EQ(resetDesktop.lifetime, 1);
-    EXPECT_EQ(resetDesktop.refreshed, 1);
+    ASSERT_EQ(resetDesktop.changes.size(), 1u);
+    EXPECT_TRUE(resetDesktop.changes[0].catalogs);
+    EXPECT_FALSE(resetDesktop.changes[0].runs);
     EXPECT_TRUE(MessageBox::shown().empty());
     // A snapshot of the logbook as it was came first.
     const auto snapshots = listSnapshots(path);
@@ -125,7 +126,7 @@ TEST_F(ResetWindowTest, CancelChangesNothing) {
     QTest::mouseClick(child<QPushButton>("Exit"), Qt::LeftButton);
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_EQ(courseRuns(), 9);
-    EXPECT_EQ(resetDesktop.lifetime, 0);
+    EXPECT_TRUE(resetDesktop.changes.empty());
 }
 
 TEST_F(ResetWindowTest, AFileLockedElsewhereIsToldAndLeftAsItWas) {
@@ -140,7 +141,7 @@ TEST_F(ResetWindowTest, AFileLockedElsewhereIsToldAndLeftAsItWas) {
     Logbook after(path);
     EXPECT_EQ(after.catalogItem(CatalogKind::Course, courseId)->noRuns, 9);
     EXPECT_EQ(after.run(ids[1])->runNo, 11);
-    EXPECT_EQ(resetDesktop.lifetime, 0);
+    EXPECT_TRUE(resetDesktop.changes.empty());
     // Once the other program lets go, the program's logbook works as before
     // (the run entry screen fills its lists from it).
     ASSERT_TRUE(app.LogDb);

@@ -313,7 +313,7 @@ TEST_F(CalculatorTest, LongResultsAreNotCut) {
 
 TEST(CalculatorPredictions, RiegelAndVdotForTheTypedDistanceAndTime) {
     AppState state;
-    state.UseKilometres = 1;
+    state.UseKilometres = true;
     Calculator calc(state);
     calc.show();
     auto* label = calc.findChild<QLabel*>(QStringLiteral("lblPredictions"));

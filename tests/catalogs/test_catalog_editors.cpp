@@ -44,6 +44,11 @@ class CatalogEditors : public EditorTest {
         ASSERT_NE(b, nullptr) << name;
         QTest::mouseClick(b, Qt::LeftButton);
     }
+    // The saves that told the desktop the calendar colours changed.
+    long typeColourChanges() const {
+        return std::count_if(desktop.changes.begin(), desktop.changes.end(),
+                             [](const LogbookChange& c) { return c.typeColours; });
+    }
 };
 
 TEST_F(CatalogEditors, DataTabOpensEditableRunEntryReadOnly) {
@@ -171,7 +176,7 @@ TEST_F(CatalogEditors, TypeColourAndPicture) {
     EXPECT_EQ(colour->palette().color(QPalette::Base), QColor(192, 255, 255));
     click(editor.get(), "cmdSave");
     EXPECT_EQ(log().catalogItem(CatalogKind::Type, easy)->display, QStringLiteral("Blue/0"));
-    EXPECT_EQ(desktop.typeColourBuilds, 1);
+    EXPECT_EQ(typeColourChanges(), 1);
 
     editor = open(CatalogKind::Type, QStringLiteral("Types"), QStringLiteral("Edit"), longRun);
     image = child<QLabel>(editor.get(), QStringLiteral("Image1"));
@@ -203,7 +208,7 @@ TEST_F(CatalogEditors, TypeColourAndPicture) {
     click(editor.get(), "cmdSave");
     const qint64 tempo = editor->saved()->value;
     EXPECT_EQ(log().catalogItem(CatalogKind::Type, tempo)->display, QStringLiteral("Yellow"));
-    EXPECT_EQ(desktop.typeColourBuilds, 4);
+    EXPECT_EQ(typeColourChanges(), 4);
 }
 
 TEST_F(CatalogEditors, ShoeDateAndEmptyIdMeansAdd) {

@@ -204,7 +204,7 @@ TEST_F(ChartTabTest, RangeNeverRunsBackwardsAndYearsStep) {
 TEST_F(ChartTabTest, ComingBackResetsTheRangeToTheYearShown) {
     click("Graph_WK");
     find<QDateEdit>("StartDate")->setDate(QDate(2025, 3, 1));
-    app.ChartReady = 0;  // a tab switch
+    app.ChartReady = false;  // a tab switch
     app.YearDate = QDate(2026, 2, 1);
     tab->DisplayChart();
     EXPECT_EQ(find<QDateEdit>("StartDate")->date(), QDate(2026, 1, 1));

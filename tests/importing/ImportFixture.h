@@ -82,7 +82,7 @@ class ImportFixture : public ::testing::Test {
         app.LogDb = std::make_unique<Logbook>(logPath);
         app.RunnersDb = std::make_unique<RunnersFile>(runnersPath);
         app.CurrentRunnerId = runnerId;
-        app.UseKilometres = 1;
+        app.UseKilometres = true;
         window = std::make_unique<ImportRuns>(app, desktop);
         window->resize(1300, 500);
         window->show();

@@ -175,10 +175,8 @@ TEST_F(ImportFixture, ImportSavesTheTickedRunsWithTheirLapsOnTheLocalDate) {
     EXPECT_EQ(lastMessage(), QStringLiteral("3 runs imported.\nNew record: 5 km in 30:00\n"
                                             "New record: 1 mile in 7:56"));
     EXPECT_FALSE(window->isVisible());
-    EXPECT_GE(desktop.runs, 1);
-    EXPECT_GE(desktop.lifetime, 1);
-    EXPECT_GE(desktop.month, 1);
-    EXPECT_GE(desktop.year, 1);
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_TRUE(desktop.changes[0].runs);
 
     Logbook log = book();
     const std::vector<kestrun::Run> runs = log.allRunsByDate();

@@ -77,7 +77,7 @@ TEST_F(Busy, MovingOnWhileTheFileIsHeldStaysOnTheSavedRun) {
     w<QPlainTextEdit>(QStringLiteral("txtComments"))->setPlainText(QStringLiteral("tired"));
     // Another program takes the file right after the save.
     std::unique_ptr<RawSqlite> other;
-    desktop.onLifetime = [&] {
+    desktop.onChange = [&](const LogbookChange&) {
         other = std::make_unique<RawSqlite>(logPath);
         other->exec("BEGIN EXCLUSIVE");
     };
@@ -87,7 +87,7 @@ TEST_F(Busy, MovingOnWhileTheFileIsHeldStaysOnTheSavedRun) {
     EXPECT_EQ(screen->request().CurrentRunId, RunId(second));
     EXPECT_EQ(text("txtComments"), QStringLiteral("tired"));
     EXPECT_EQ(text("RunDist_0"), QStringLiteral("3"));
-    desktop.onLifetime = {};
+    desktop.onChange = {};
     other.reset();
     EXPECT_EQ(log->run(second)->comments, QStringLiteral("tired"));
 }

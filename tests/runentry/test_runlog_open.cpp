@@ -312,9 +312,9 @@ TEST_F(Opening, CancelGoesBackToTheListAtTheRunsDate) {
     EXPECT_EQ(screen->request().CurrentRunId, RunId());
     EXPECT_EQ(app.MonthDate, QDate(2024, 6, 30));
     EXPECT_EQ(app.YearDate, QDate(2024, 6, 30));
-    EXPECT_EQ(desktop.runs, 1);
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
     EXPECT_EQ(log->runCount(), 1) << "cancel writes nothing";
+    EXPECT_TRUE(desktop.changes.empty()) << "and changes nothing to draw again";
 }
 
 TEST_F(Opening, AFourteenLapRunShowsItsFirstLapsAndTotals) {

@@ -163,10 +163,11 @@ TEST_F(Pickers, AnUnreadableCourseListIsReported) {
 TEST_F(Pickers, ATypeMadeFromThePickerIsGivenItsCalendarColour) {
     open();
     typeAndLeave(w(QStringLiteral("Types")), QStringLiteral("Tempo"));
-    EXPECT_EQ(desktop.typeColourBuilds, 1);
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_TRUE(desktop.changes[0].typeColours);
     // Choosing a type that exists changes no colours.
     typeAndLeave(w(QStringLiteral("Types")), QStringLiteral("Tempo"));
-    EXPECT_EQ(desktop.typeColourBuilds, 1);
+    EXPECT_EQ(desktop.changes.size(), 1u);
 }
 
 TEST_F(Pickers, TypingDropsTheListDownOnTheRowItCompletesTo) {

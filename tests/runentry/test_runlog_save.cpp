@@ -60,7 +60,8 @@ TEST_F(Saving, ANewRunIsSavedWithItsLapsAndTheScreenCloses) {
               QStringLiteral("New record: 1 mile in 7:29, 22:31 faster than 4 June 2024"));
     EXPECT_FALSE(screen->isVisible());
     EXPECT_EQ(desktop.mainWindow, std::vector<bool>{true});
-    EXPECT_EQ(desktop.lifetime, 1);
+    ASSERT_EQ(desktop.changes.size(), 1u);
+    EXPECT_TRUE(desktop.changes[0].runs);
     EXPECT_EQ(screen->request().CurrentRunId, RunId());
     ASSERT_EQ(log->runCount(), 2);
     const auto run = log->lastAddedRun();

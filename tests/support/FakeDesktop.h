@@ -50,17 +50,23 @@ class FakeDesktop : public DesktopApi {
     bool headerMenu = false;
     std::vector<HeaderClick> headerClicks;
 
-    // Refreshes.
+    // What the screens said they changed, in order.
+    std::vector<LogbookChange> changes;
+    std::function<void(const LogbookChange&)> onChange;  // right after a change was told
+    // All of them together.
+    LogbookChange changed() const {
+        LogbookChange all;
+        for (const LogbookChange& c : changes) all |= c;
+        return all;
+    }
+
+    // Views that follow what the runner looks at.
     int lifetime = 0;
-    std::function<void()> onLifetime;  // right after the figures were asked for
-    int month = 0;
     int year = 0;
     int runs = 0;
-    int refreshed = 0;  // the current list re-queried
-    int typeColourBuilds = 0;
     std::vector<bool> mainWindow;
-    std::vector<QDate> clearedDays;
     std::vector<QStringList> imports;
+    std::vector<RunId> recordedRuns;
 
     bool hasScreen(Screen s) const override { return !missing.count(s); }
     void openRunEntry(const RunRequest& request) override {
@@ -103,23 +109,21 @@ class FakeDesktop : public DesktopApi {
         if (onHeaderMenu) onHeaderMenu(click);
     }
 
-    void lifetimeTotals() override {
-        ++lifetime;
-        if (onLifetime) onLifetime();
+    void lifetimeTotals() override { ++lifetime; }
+    void logbookChanged(const LogbookChange& change) override {
+        changes.push_back(change);
+        if (onChange) onChange(change);
     }
-    void SetMon() override { ++month; }
     void SetYr() override { ++year; }
     void setruns() override { ++runs; }
-    void refreshList() override { ++refreshed; }
     void showMainWindow(bool visible) override { mainWindow.push_back(visible); }
     void showCalendarsAt(const QDate& date) override {
         if (!calendars) return;
         calendars->MonthDate = date;
         calendars->YearDate = date;
     }
-    void BuildTypeColors() override { ++typeColourBuilds; }
-    void clearYearDay(const QDate& date) override { clearedDays.push_back(date); }
     void openImport(const QStringList& files) override { imports.push_back(files); }
+    void openRecordedRun(RunId run) override { recordedRuns.push_back(run); }
 
   private:
     void open(Screen s) {
