@@ -3,6 +3,7 @@
 #include "browse/CalendarPages.h"
 #include "browse/MonthCalendar.h"
 #include "browse/YearCalendar.h"
+#include "logbook/ImportRecord.h"
 #include "logbook/Values.h"
 #include "ui/BusyDialog.h"
 #include "ui/MessageBox.h"
@@ -12,9 +13,11 @@
 
 #include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -554,4 +557,48 @@ TEST(MonthCalendarFit, ShortenedDayTextsAreWholeInTheTooltip) {
     EXPECT_EQ(hover(9), QStringLiteral("Long Run\n13.1 mi @ 8:21\nTime: 1:49:23"));
     EXPECT_EQ(hover(10), cal.toolTip());
     QToolTip::hideText();
+}
+
+// The menu of the right mouse button on a day whose run came from a watch
+// file shows what the watch recorded; other days have no menu.
+TEST_F(CalendarPagesTest, AnImportedRunsDayOffersItsRecordedData) {
+    const qint64 typed = addRun(QDate(2001, 3, 3), 5, 40, 0);
+    const qint64 imported = addRun(QDate(2001, 3, 4), 6, 48, 0);
+    ensureImportTable(state.LogDb->db());
+    ImportRecord record;
+    record.run = imported;
+    record.fileName = QStringLiteral("sunday.fit");
+    record.format = QStringLiteral("FIT");
+    insertImportRecord(state.LogDb->db(), record);
+    build();
+    year->SetYr(2001);
+    month->SetMon(QDate(2001, 3, 1));
+    ASSERT_NE(typed, imported);
+
+    // Chooses the menu's item on the day the calendar's menu opens for;
+    // false when no menu opened.
+    const auto menuOn = [](QWidget* calendar, const QPoint& at, QContextMenuEvent::Reason how) {
+        QContextMenuEvent event(how, at, calendar->mapToGlobal(at));
+        QApplication::sendEvent(calendar, &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        QAction* show = menu->findChild<QAction*>(QStringLiteral("mnuShowRecorded"));
+        EXPECT_NE(show, nullptr);
+        EXPECT_EQ(show ? show->text() : QString(), QStringLiteral("Show &Recorded Data..."));
+        if (show) show->trigger();
+        menu->close();
+        return true;
+    };
+    monthCalendar()->setSelectedDay(3);
+    EXPECT_FALSE(menuOn(monthCalendar(), {}, QContextMenuEvent::Keyboard));
+    monthCalendar()->setSelectedDay(4);
+    EXPECT_TRUE(menuOn(monthCalendar(), {}, QContextMenuEvent::Keyboard));
+    EXPECT_EQ(desktop.recordedRuns, std::vector<RunId>{RunId(imported)});
+
+    // On the year calendar, by the mouse at the day.
+    EXPECT_FALSE(menuOn(yearCalendar(), yearCalendar()->dayRect(QDate(2001, 3, 3)).center(),
+                        QContextMenuEvent::Mouse));
+    EXPECT_TRUE(menuOn(yearCalendar(), yearCalendar()->dayRect(QDate(2001, 3, 4)).center(),
+                       QContextMenuEvent::Mouse));
+    EXPECT_EQ(desktop.recordedRuns, (std::vector<RunId>{RunId(imported), RunId(imported)}));
 }

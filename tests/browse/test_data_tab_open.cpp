@@ -3,9 +3,13 @@
 #include "BrowseFixture.h"
 
 #include "logbook/Clock.h"
+#include "logbook/ImportRecord.h"
 #include "logbook/Values.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -321,4 +325,35 @@ TEST_F(BrowseTest, ASearchAndASortRestrictAndOrderTheRunsList) {
     }
     EXPECT_TRUE(MessageBox::shown().empty());
     EXPECT_EQ(logbook().runCount(), 4);
+}
+
+TEST_F(BrowseTest, TheRunsListOffersTheRecordedDataOfAnImportedRun) {
+    for (int i = 1; i <= 3; ++i)
+        logbook().insertRun(makeRun(i, QDate(2020, 1, 1).addDays(i), QStringLiteral("Park"), 3));
+    openTab().DisplayRuns();
+    QTableView& view = grid(ListId::Runs);
+    const qint64 importedId = model(ListId::Runs).integer(1, 0);
+    ensureImportTable(logbook().db());
+    ImportRecord record;
+    record.run = importedId;
+    record.fileName = QStringLiteral("run.tcx");
+    record.format = QStringLiteral("TCX");
+    insertImportRecord(logbook().db(), record);
+
+    const auto menuOnRow = [&](int row) {
+        int column = 0;
+        while (view.isColumnHidden(column)) ++column;
+        const QPoint at = view.visualRect(view.model()->index(row, column)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return false;
+        if (auto* show = menu->findChild<QAction*>(QStringLiteral("mnuShowRecorded")))
+            show->trigger();
+        menu->close();
+        return true;
+    };
+    EXPECT_FALSE(menuOnRow(0));
+    EXPECT_TRUE(menuOnRow(1));
+    EXPECT_EQ(desktop.recordedRuns, std::vector<RunId>{RunId(importedId)});
 }

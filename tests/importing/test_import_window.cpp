@@ -252,6 +252,18 @@ TEST_F(ImportFixture, SameFilesTwiceAddNothing) {
     EXPECT_EQ(lastMessage(), QStringLiteral("No run is ticked for import."));
     EXPECT_EQ(book().runCount(), 2);
     EXPECT_TRUE(listSnapshots(logPath).empty());  // two runs are no risky work
+
+    // A row imported before shows what its run's watch recorded.
+    const auto imported = importRecords(book().db());
+    const auto lapsRun = std::find_if(imported.begin(), imported.end(), [](const ImportRecord& r) {
+        return r.fileName == QLatin1String("laps.fit");
+    });
+    ASSERT_NE(lapsRun, imported.end());
+    const int row = rowOf(QStringLiteral("laps.fit"));
+    const QRect cellRect = list()->visualItemRect(list()->item(row, ImportRuns::ColDate));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, cellRect.center());
+    EXPECT_EQ(desktop.recordedRuns, std::vector<RunId>{RunId(lapsRun->run)});
 }
 
 TEST_F(ImportFixture, TypedRunOfTheSameDayMakesADuplicateThatMayBeTicked) {

@@ -2,6 +2,7 @@
 // pictures, stored runs and closing.
 #include "RunEntryFixture.h"
 
+#include "logbook/ImportRecord.h"
 #include "logbook/MultiLine.h"
 #include "support/PlainLabels.h"
 
@@ -454,4 +455,32 @@ TEST_F(Opening, FiguresFromTheFileAreShownAsWritten) {
     EXPECT_EQ(best->text(), QStringLiteral("<h1>23:40</h1>"));
     EXPECT_TRUE(showsTextAsWritten(best));
     EXPECT_TRUE(showsTextAsWritten(w<QLabel>(QStringLiteral("WhereWorst"))));
+}
+
+TEST_F(Opening, RecordedDataOpensOnlyForAnImportedRun) {
+    const qint64 typed = addRun(*log, [](kestrun::Run&) {});
+    const qint64 imported = addRun(*log, [](kestrun::Run& r) { r.date = QDate(2024, 7, 1); });
+    ensureImportTable(log->db());
+    ImportRecord record;
+    record.run = imported;
+    record.fileName = QStringLiteral("morning.fit");
+    record.format = QStringLiteral("FIT");
+    insertImportRecord(log->db(), record);
+
+    // A new run and a run typed by hand have none, and say why.
+    open(RunRequest::newRun(QDate(2024, 7, 2)));
+    auto* button = w<QPushButton>(QStringLiteral("cmdRecorded"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("imported"))) << button->toolTip().toStdString();
+    open(RunRequest::existing(RunId(typed), QDate(2024, 6, 30)));
+    button = w<QPushButton>(QStringLiteral("cmdRecorded"));
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(button->toolTip().contains(QStringLiteral("by hand"))) << button->toolTip().toStdString();
+
+    // An imported run's button is on and asks for that run.
+    open(RunRequest::existing(RunId(imported), QDate(2024, 7, 1)));
+    button = w<QPushButton>(QStringLiteral("cmdRecorded"));
+    EXPECT_TRUE(button->isEnabled());
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(desktop.recordedRuns, std::vector<RunId>{RunId(imported)});
 }
