@@ -343,29 +343,19 @@ void MonthCalendar::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void MonthCalendar::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            emit dayActivated(selected_);
-            return;
-        case Qt::Key_Delete:
-            emit deletePressed(selected_);
-            return;
-        case Qt::Key_Left:
-            return moveSelection(-1);
-        case Qt::Key_Right:
-            return moveSelection(1);
-        case Qt::Key_Up:
-            return moveSelection(-7);
-        case Qt::Key_Down:
-            return moveSelection(7);
-        case Qt::Key_PageUp:
-            return moveMonth(event->modifiers() & Qt::ControlModifier ? -12 : -1);
-        case Qt::Key_PageDown:
-            return moveMonth(event->modifiers() & Qt::ControlModifier ? 12 : 1);
-        default:
-            QWidget::keyPressEvent(event);
-    }
+    if (!dayKeyPressed(*this, *event)) QWidget::keyPressEvent(event);
+}
+
+void MonthCalendar::activateSelectedDay() {
+    emit dayActivated(selected_);
+}
+
+void MonthCalendar::deleteSelectedDay() {
+    emit deletePressed(selected_);
+}
+
+void MonthCalendar::turnPage(int step, bool wide) {
+    moveMonth(wide ? 12 * step : step);
 }
 
 void MonthCalendar::moveMonth(int months) {

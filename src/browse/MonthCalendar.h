@@ -4,6 +4,7 @@
 #pragma once
 
 #include "browse/CalendarAccessible.h"
+#include "browse/DayKeys.h"
 #include "logbook/Calendar.h"
 
 #include <QColor>
@@ -18,7 +19,7 @@ class QPrinter;
 
 namespace kestrun {
 
-class MonthCalendar : public QWidget, public AccessibleDays {
+class MonthCalendar : public QWidget, public AccessibleDays, private DayKeys {
     Q_OBJECT
   public:
     explicit MonthCalendar(QWidget* parent = nullptr);
@@ -98,7 +99,11 @@ class MonthCalendar : public QWidget, public AccessibleDays {
                            const QRect& cell) const;
     QStringList weekdayNames(const QFontMetrics& fm, const Layout& layout) const;
     void moveMonth(int months);
-    void moveSelection(int days);
+    // DayKeys
+    void activateSelectedDay() override;
+    void deleteSelectedDay() override;
+    void moveSelection(int days) override;
+    void turnPage(int step, bool wide) override;
     QFont pixelFont(const QFont& font, double scale = 1.0) const;
 
     int year_ = 2000;

@@ -230,29 +230,20 @@ void YearCalendar::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void YearCalendar::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            emit dayActivated(selected_);
-            return;
-        case Qt::Key_Delete:
-            emit deletePressed(selected_);
-            return;
-        case Qt::Key_Left:
-            return moveSelection(-1);
-        case Qt::Key_Right:
-            return moveSelection(1);
-        case Qt::Key_Up:
-            return moveSelection(-7);
-        case Qt::Key_Down:
-            return moveSelection(7);
-        case Qt::Key_PageUp:
-            return changeYear(year_ - 1);
-        case Qt::Key_PageDown:
-            return changeYear(year_ + 1);
-        default:
-            QWidget::keyPressEvent(event);
-    }
+    if (!dayKeyPressed(*this, *event)) QWidget::keyPressEvent(event);
+}
+
+void YearCalendar::activateSelectedDay() {
+    emit dayActivated(selected_);
+}
+
+void YearCalendar::deleteSelectedDay() {
+    emit deletePressed(selected_);
+}
+
+// A year a page, with Ctrl or without.
+void YearCalendar::turnPage(int step, bool) {
+    changeYear(year_ + step);
 }
 
 void YearCalendar::moveSelection(int days) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "browse/CalendarAccessible.h"
+#include "browse/DayKeys.h"
 
 #include <QColor>
 #include <QDate>
@@ -13,7 +14,7 @@
 
 namespace kestrun {
 
-class YearCalendar : public QWidget, public AccessibleDays {
+class YearCalendar : public QWidget, public AccessibleDays, private DayKeys {
     Q_OBJECT
   public:
     explicit YearCalendar(QWidget* parent = nullptr);
@@ -77,7 +78,11 @@ class YearCalendar : public QWidget, public AccessibleDays {
     QRect dayCell(const Geometry& g, const QDate& date) const;
     int firstColumn(const QDate& first) const;
     void paintMonth(QPainter& painter, const QRect& area, int month) const;
-    void moveSelection(int days);
+    // DayKeys
+    void activateSelectedDay() override;
+    void deleteSelectedDay() override;
+    void moveSelection(int days) override;
+    void turnPage(int step, bool wide) override;
     void changeYear(int year);
 
     int year_ = 2000;

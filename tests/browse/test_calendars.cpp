@@ -224,6 +224,14 @@ TEST_F(CalendarPagesTest, MonthNavigationFilterAndToolbar) {
     EXPECT_EQ(monthCalendar()->selectedDay(), 1);
     EXPECT_EQ(panels.back().caption, QStringLiteral("Weekly Totals: 'April2001'"));
     EXPECT_EQ(monthCalendar()->day(10).line1, QStringLiteral("Easy"));
+    // With Ctrl the page is a year; the arrows move the day.
+    QTest::keyClick(monthCalendar(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(state.MonthDate, QDate(2000, 4, 1));
+    QTest::keyClick(monthCalendar(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(state.MonthDate, QDate(2001, 4, 1));
+    QTest::keyClick(monthCalendar(), Qt::Key_Down);
+    QTest::keyClick(monthCalendar(), Qt::Key_Right);
+    EXPECT_EQ(monthCalendar()->selectedDay(), 9);
 
     display->setCurrentIndex(2);  // Events Only
     EXPECT_FALSE(monthCalendar()->day(10).hasText());
