@@ -77,6 +77,14 @@ void ChartTab::chooseGroup(const std::vector<QPushButton*>& group, QPushButton* 
 }
 
 void ChartTab::connectButtons() {
+    connectQuantities();
+    connectChartKind();
+    connectRange();
+    connectCommands();
+}
+
+// What is charted: the quantity buttons, each with its field and entry.
+void ChartTab::connectQuantities() {
     const std::vector<QPushButton*> quantities = {
         ui_->Graph_Dist,      ui_->Graph_runs,     ui_->Graph_Pace,      ui_->Graph_Time,
         ui_->Graph_Temp,      ui_->Graph_Weight,   ui_->Graph_Optional1, ui_->Graph_Optional3,
@@ -101,7 +109,11 @@ void ChartTab::connectButtons() {
     quantity(ui_->Graph_Optional3, "Optional3", 7, AverageClick);
     quantity(ui_->Graph_Optional4, "Optional4", 8, AverageClick);
     quantity(ui_->Graph_Optional5, "Optional5", 9, AverageClick);
+}
 
+// How it is charted: totals or averages, the period, the style, 2D or 3D,
+// the statistics lines and the activities.
+void ChartTab::connectChartKind() {
     connect(ui_->Graph_Total, &QPushButton::clicked, this,
             [this] { chooseSum(chart::Sum::Total); });
     connect(ui_->Graph_Ave, &QPushButton::clicked, this,
@@ -132,13 +144,19 @@ void ChartTab::connectButtons() {
     connect(ui_->Graph_2, &QPushButton::clicked, this, [this] { chooseDims(2); });
     connect(ui_->cmdStatLines, &QPushButton::clicked, this, &ChartTab::toggleStatLines);
     connect(ui_->ChartOptions, &QComboBox::currentIndexChanged, this, &ChartTab::chooseActivities);
+}
 
+// Which runs: the year and the dates.
+void ChartTab::connectRange() {
     connect(ui_->YrUp, &QPushButton::clicked, this, [this] { stepYear(1); });
     connect(ui_->YrDn, &QPushButton::clicked, this, [this] { stepYear(-1); });
     connect(ui_->SetYear, &QLineEdit::textChanged, this, &ChartTab::yearChanged);
     connect(ui_->StartDate, &QDateEdit::dateChanged, this, [this] { dateChanged(true); });
     connect(ui_->EndDate, &QDateEdit::dateChanged, this, [this] { dateChanged(false); });
+}
 
+// The search, all runs again, the calculator, printing and copying.
+void ChartTab::connectCommands() {
     connect(ui_->Graph_Search, &QPushButton::clicked, this, [this] {
         if (!desktop_.hasScreen(Screen::Search)) return;
         // A cancelled search leaves the chart as it is.

@@ -59,6 +59,10 @@ class ChartTab : public QWidget {
 
   private:
     void connectButtons();
+    void connectQuantities();
+    void connectChartKind();
+    void connectRange();
+    void connectCommands();
     void chooseQuantity(QPushButton* button, const QString& field, int labelEntry, int then);
     void chooseSum(chart::Sum sum);
     void chooseGroup(const std::vector<QPushButton*>& group, QPushButton* chosen);
