@@ -292,6 +292,10 @@ struct ReportSource::Impl {
     void prepare();
     void readRow();
     QString value(Field f, std::optional<List> list, int item, int page, int pages) const;
+    std::optional<QString> pageValue(Field f, int page, int pages) const;
+    std::optional<QString> runValue(Field f) const;
+    std::optional<QString> itemValue(Field f) const;
+    std::optional<QString> lineValue(Field f, std::optional<List> list, int i) const;
 };
 
 Cell ReportSource::Impl::compile(const ReportBand& band, const ReportCell& cell,
@@ -428,9 +432,8 @@ void ReportSource::Impl::readRow() {
     }
 }
 
-QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int page,
-                                  int pages) const {
-    using values::formatMask;
+// The report's own fields: who, what, the page, the totals.
+std::optional<QString> ReportSource::Impl::pageValue(Field f, int page, int pages) const {
     switch (f) {
         case Field::Runner:
             return runner;
@@ -460,6 +463,14 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
         }
         case Field::TotalRuns:
             return QString::number(totalRuns);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The fields of the run on the row.
+std::optional<QString> ReportSource::Impl::runValue(Field f) const {
+    switch (f) {
         case Field::RunNo:
             return QString::number(run.runNo);
         case Field::Date:
@@ -493,6 +504,14 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
             return run.shoe;
         case Field::Temp:
             return values::plainNumberText(run.temp);
+        default:
+            return std::nullopt;
+    }
+}
+
+// The fields of the catalog item or event on the row.
+std::optional<QString> ReportSource::Impl::itemValue(Field f) const {
+    switch (f) {
         case Field::Name:
             return item.name;
         case Field::Default:
@@ -519,6 +538,15 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
             return item.display;
         case Field::Bought:
             return item.date.isValid() ? values::shortDateText(item.date) : QString();
+        default:
+            return std::nullopt;
+    }
+}
+
+// The fields of a run's lists: its comment lines, optional fields and laps.
+std::optional<QString> ReportSource::Impl::lineValue(Field f, std::optional<List> list,
+                                                     int i) const {
+    switch (f) {
         case Field::Line:
             return list == List::Comments ? comments.value(i) : itemLines.value(i);
         case Field::Caption:
@@ -538,8 +566,17 @@ QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int 
             const values::TimeParts t = values::carryTimeParts(lap.hrs, lap.min, lap.sec);
             return values::runTimeText(t.hours, t.minutes, t.seconds).trimmed();
         }
+        default:
+            return std::nullopt;
     }
-    return {};
+}
+
+QString ReportSource::Impl::value(Field f, std::optional<List> list, int i, int page,
+                                  int pages) const {
+    if (auto v = pageValue(f, page, pages)) return *v;
+    if (auto v = runValue(f)) return *v;
+    if (auto v = itemValue(f)) return *v;
+    return lineValue(f, list, i).value_or(QString());
 }
 
 ReportSource::ReportSource(const Logbook& logbook, const ReportRequest& request)
