@@ -228,24 +228,9 @@ std::vector<records::TrackSample> trackOfFile(const QString& fileName, int sessi
     const auto& acts = files.front().activities;
     if (session < 0 || size_t(session) >= acts.size()) return out;
     const auto& track = acts[size_t(session)].track;
-    const bool measured = std::any_of(track.begin(), track.end(),
-                                      [](const watch::TrackPoint& p) { return p.meters; });
-    double covered = 0;
-    const watch::TrackPoint* previous = nullptr;
-    for (const watch::TrackPoint& p : track) {
-        if (measured) {
-            if (!p.meters) continue;
-            covered = std::max(covered, *p.meters);
-        } else {
-            if (!p.latitude || !p.longitude) continue;
-            // A pause's gap is not distance run.
-            if (previous && !p.afterPause)
-                covered += watch::detail::haversineMeters(*previous->latitude, *previous->longitude,
-                                                          *p.latitude, *p.longitude);
-            previous = &p;
-        }
-        out.push_back({p.seconds, covered});
-    }
+    const watch::detail::DistanceAlong along = watch::detail::distanceAlong(track);
+    for (size_t i = 0; i < track.size(); ++i)
+        if (along.carries[i]) out.push_back({track[i].seconds, along.meters[i]});
     return out;
 }
 

@@ -81,26 +81,14 @@ RecordedSeries seriesOf(const watch::WatchActivity& a) {
     s.afterPause.resize(n);
     s.lap.assign(n, 0);
 
-    const bool measured = std::any_of(track.begin(), track.end(),
-                                      [](const watch::TrackPoint& p) { return p.meters; });
-    double along = 0;
+    const watch::detail::DistanceAlong along = watch::detail::distanceAlong(track);
     double moving = 0;
-    const watch::TrackPoint* placed = nullptr;  // the last point with a position
     for (size_t i = 0; i < n; ++i) {
         const watch::TrackPoint& p = track[i];
         const bool hasPosition = p.latitude && p.longitude;
-        if (measured) {
-            if (p.meters) along = std::max(along, *p.meters);
-        } else if (hasPosition) {
-            // Measured along the positions, never across a pause.
-            if (placed && !p.afterPause)
-                along += watch::detail::haversineMeters(*placed->latitude, *placed->longitude,
-                                                        *p.latitude, *p.longitude);
-            placed = &p;
-        }
         if (watch::trackStep(track, i) == watch::Step::Moving)
             moving += p.seconds - track[i - 1].seconds;
-        s.meters[i] = along;
+        s.meters[i] = along.meters[i];
         s.movingSeconds[i] = moving;
         s.elapsedSeconds[i] = p.seconds;
         s.heartRate[i] = p.heartRate ? double(*p.heartRate) : kNaN;

@@ -8,6 +8,31 @@
 
 namespace kestrun::watch::detail {
 
+DistanceAlong distanceAlong(const std::vector<TrackPoint>& track) {
+    DistanceAlong out;
+    out.meters.resize(track.size());
+    out.carries.resize(track.size());
+    const bool measured =
+        std::any_of(track.begin(), track.end(), [](const TrackPoint& p) { return p.meters; });
+    double along = 0;
+    const TrackPoint* placed = nullptr;  // the last point with a position
+    for (size_t i = 0; i < track.size(); ++i) {
+        const TrackPoint& p = track[i];
+        if (measured) {
+            if (p.meters) along = std::max(along, *p.meters);
+            out.carries[i] = bool(p.meters);
+        } else if (p.latitude && p.longitude) {
+            if (placed && !p.afterPause)
+                along += haversineMeters(*placed->latitude, *placed->longitude, *p.latitude,
+                                         *p.longitude);
+            placed = &p;
+            out.carries[i] = true;
+        }
+        out.meters[i] = along;
+    }
+    return out;
+}
+
 double haversineMeters(double lat1, double lon1, double lat2, double lon2) {
     constexpr double kEarthRadius = 6371008.8;  // mean radius
     constexpr double kRad = std::numbers::pi / 180.0;

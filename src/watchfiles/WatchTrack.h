@@ -13,6 +13,16 @@ double haversineMeters(double lat1, double lon1, double lat2, double lon2);
 // minutes a kilometre: no runner, not even a walker uphill, is that slow).
 constexpr double kMovingMetersPerSecond = 0.5;
 
+// Distance covered at each point of a track: the file's cumulative distance
+// where it gives one, else measured along the positions, never across a
+// pause. A point without its own distance (or position) keeps the one
+// before it; `carries` says which points have their own.
+struct DistanceAlong {
+    std::vector<double> meters;
+    std::vector<bool> carries;
+};
+DistanceAlong distanceAlong(const std::vector<TrackPoint>& track);
+
 // Fills moving time from the track, and the average and maximum heart rate
 // where the file's summary did not give them.
 void summariseTrack(WatchActivity& activity);
