@@ -1,5 +1,7 @@
 #include "logbook/ImportRecord.h"
 
+#include <QTimeZone>
+
 #include "logbook/Database.h"
 #include "logbook/Logbook.h"
 
@@ -81,34 +83,69 @@ std::optional<qint64> importedRunOf(const Database& db, const QString& sha256, i
     return st.integer(0);
 }
 
+namespace {
+
+const QString kRecordColumns = QStringLiteral(
+    "SELECT Id, Run, FileName, Format, Session, Sha256, Device, StartUtc, UtcOffset, "
+    "ElapsedSecs, TimerSecs, MovingSecs, AvgHeartRate, MaxHeartRate, Ascent, FileData "
+    "FROM Imports ");
+
+ImportRecord readRecord(const Statement& st) {
+    ImportRecord r;
+    r.id = st.integer(0);
+    r.run = st.integer(1);
+    r.fileName = st.text(2);
+    r.format = st.text(3);
+    r.session = saturatingInt(st.integer(4));
+    r.sha256 = st.text(5);
+    r.device = st.text(6);
+    r.startUtc = QDateTime::fromString(st.text(7), Qt::ISODate);
+    r.utcOffsetSeconds = saturatingInt(st.integer(8));
+    r.elapsedSeconds = st.real(9);
+    r.timerSeconds = st.real(10);
+    r.movingSeconds = st.real(11);
+    if (!st.isNull(12)) r.averageHeartRate = saturatingInt(st.integer(12));
+    if (!st.isNull(13)) r.maxHeartRate = saturatingInt(st.integer(13));
+    if (!st.isNull(14)) r.ascentMeters = st.real(14);
+    r.compressedFile = st.blob(15);
+    return r;
+}
+
+}  // namespace
+
 std::vector<ImportRecord> importRecords(const Database& db) {
     std::vector<ImportRecord> out;
     if (!hasImportTable(db)) return out;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT Id, Run, FileName, Format, Session, Sha256, Device, StartUtc, UtcOffset, "
-        "ElapsedSecs, TimerSecs, MovingSecs, AvgHeartRate, MaxHeartRate, Ascent, FileData "
-        "FROM Imports ORDER BY Id"));
-    while (st.step()) {
-        ImportRecord r;
-        r.id = st.integer(0);
-        r.run = st.integer(1);
-        r.fileName = st.text(2);
-        r.format = st.text(3);
-        r.session = saturatingInt(st.integer(4));
-        r.sha256 = st.text(5);
-        r.device = st.text(6);
-        r.startUtc = QDateTime::fromString(st.text(7), Qt::ISODate);
-        r.utcOffsetSeconds = saturatingInt(st.integer(8));
-        r.elapsedSeconds = st.real(9);
-        r.timerSeconds = st.real(10);
-        r.movingSeconds = st.real(11);
-        if (!st.isNull(12)) r.averageHeartRate = saturatingInt(st.integer(12));
-        if (!st.isNull(13)) r.maxHeartRate = saturatingInt(st.integer(13));
-        if (!st.isNull(14)) r.ascentMeters = st.real(14);
-        r.compressedFile = st.blob(15);
-        out.push_back(std::move(r));
-    }
+    Statement st = db.prepare(kRecordColumns + QStringLiteral("ORDER BY Id"));
+    while (st.step()) out.push_back(readRecord(st));
     return out;
+}
+
+std::optional<ImportRecord> firstImportRecord(const Database& db, qint64 runId) {
+    if (!hasImportTable(db)) return std::nullopt;
+    Statement st = db.prepare(kRecordColumns + QStringLiteral("WHERE Run = ? ORDER BY Id LIMIT 1"));
+    st.bind(1, runId);
+    if (!st.step()) return std::nullopt;
+    return readRecord(st);
+}
+
+KeptActivity keptActivity(const QString& fileName, int session, const QByteArray& compressed) {
+    KeptActivity kept;
+    const QByteArray bytes = compressed.isEmpty() ? QByteArray() : qUncompress(compressed);
+    if (bytes.isEmpty()) {
+        kept.why = QStringLiteral("is damaged and cannot be unpacked");
+        return kept;
+    }
+    // The time zone does not matter: only times since the start are used.
+    watch::WatchFile file = watch::decodeWatchFile(fileName, bytes, QTimeZone::utc());
+    if (!file.error.isEmpty()) {
+        kept.why = QStringLiteral("cannot be read: ") + file.error;
+    } else if (session < 0 || size_t(session) >= file.activities.size()) {
+        kept.why = QStringLiteral("no longer holds activity %1").arg(session + 1);
+    } else {
+        kept.activity = std::move(file.activities[size_t(session)]);
+    }
+    return kept;
 }
 
 }  // namespace kestrun

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "watchfiles/WatchFile.h"
+
 #include <optional>
 #include <vector>
 
@@ -53,5 +55,15 @@ bool isImported(const Database& db, const QString& sha256, int session);
 // The run imported from that activity of that file content, if any.
 std::optional<qint64> importedRunOf(const Database& db, const QString& sha256, int session);
 std::vector<ImportRecord> importRecords(const Database& db);
+// The first record of a run (a run imported from one file once has one).
+std::optional<ImportRecord> firstImportRecord(const Database& db, qint64 runId);
+
+// Activity `session` of a file the import kept, decoded; without it, `why`
+// says what became of the copy ("is damaged and cannot be unpacked").
+struct KeptActivity {
+    std::optional<watch::WatchActivity> activity;
+    QString why;
+};
+KeptActivity keptActivity(const QString& fileName, int session, const QByteArray& compressed);
 
 }  // namespace kestrun

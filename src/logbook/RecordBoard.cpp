@@ -1,6 +1,7 @@
 #include "logbook/RecordBoard.h"
 
 #include "logbook/Database.h"
+#include "logbook/ImportRecord.h"
 #include "logbook/Logbook.h"
 #include "logbook/ProgressStore.h"
 #include "logbook/Quantities.h"
@@ -221,13 +222,9 @@ void refreshRunBests(const Database& db, qint64 run) {
 std::vector<records::TrackSample> trackOfFile(const QString& fileName, int session,
                                               const QByteArray& compressed) {
     std::vector<records::TrackSample> out;
-    const QByteArray bytes = qUncompress(compressed);
-    if (bytes.isEmpty()) return out;
-    const auto files = watch::readWatchBytes(fileName, bytes, nullptr, QTimeZone::utc());
-    if (files.empty() || !files.front().error.isEmpty()) return out;
-    const auto& acts = files.front().activities;
-    if (session < 0 || size_t(session) >= acts.size()) return out;
-    const auto& track = acts[size_t(session)].track;
+    const KeptActivity kept = keptActivity(fileName, session, compressed);
+    if (!kept.activity) return out;
+    const auto& track = kept.activity->track;
     const watch::detail::DistanceAlong along = watch::detail::distanceAlong(track);
     for (size_t i = 0; i < track.size(); ++i)
         if (along.carries[i]) out.push_back({track[i].seconds, along.meters[i]});
@@ -235,12 +232,9 @@ std::vector<records::TrackSample> trackOfFile(const QString& fileName, int sessi
 }
 
 std::vector<records::TrackSample> importedTrack(const Database& db, qint64 run) {
-    if (!db.hasTable(QStringLiteral("Imports"))) return {};
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT FileName, Session, FileData FROM Imports WHERE Run = ? ORDER BY Id LIMIT 1"));
-    st.bind(1, run);
-    if (!st.step()) return {};
-    return trackOfFile(st.text(0), int(st.integer(1)), st.blob(2));
+    const std::optional<ImportRecord> record = firstImportRecord(db, run);
+    if (!record) return {};
+    return trackOfFile(record->fileName, record->session, record->compressedFile);
 }
 
 std::vector<BoardRow> recordBoard(const Database& db, values::Unit unit,

@@ -269,31 +269,17 @@ bool hasRecordedData(const Database& db, RunId run) {
 
 std::optional<RecordedRun> loadRecordedRun(const Database& db, RunId run, values::Unit unit,
                                            const std::optional<ZoneLimits>& zones) {
-    if (!hasImportTable(db)) return std::nullopt;
-    Statement st = db.prepare(QStringLiteral(
-        "SELECT FileName, Format, Session, Device, FileData FROM Imports WHERE Run = ? "
-        "ORDER BY Id LIMIT 1"));
-    st.bind(1, run.value);
-    if (!st.step()) return std::nullopt;
+    const std::optional<ImportRecord> record = firstImportRecord(db, run.value);
+    if (!record) return std::nullopt;
     RecordedRun out;
     out.run = run;
-    out.fileName = st.text(0);
-    out.format = st.text(1);
-    const qint64 session = st.integer(2);
-    out.device = st.text(3);
-    const QByteArray compressed = st.blob(4);
-
-    const QByteArray bytes = compressed.isEmpty() ? QByteArray() : qUncompress(compressed);
-    if (bytes.isEmpty())
-        throw keptFileError(db, out.fileName, QStringLiteral("is damaged and cannot be unpacked"));
-    // The time zone does not matter here: only times since the start are used.
-    watch::WatchFile file = watch::decodeWatchFile(out.fileName, bytes, QTimeZone::utc());
-    if (!file.error.isEmpty())
-        throw keptFileError(db, out.fileName, QStringLiteral("cannot be read: ") + file.error);
-    if (session < 0 || size_t(session) >= file.activities.size())
-        throw keptFileError(db, out.fileName,
-                            QStringLiteral("no longer holds activity %1").arg(session + 1));
-    const watch::WatchActivity& a = file.activities[size_t(session)];
+    out.fileName = record->fileName;
+    out.format = record->format;
+    out.device = record->device;
+    const KeptActivity kept =
+        keptActivity(record->fileName, record->session, record->compressedFile);
+    if (!kept.activity) throw keptFileError(db, out.fileName, kept.why);
+    const watch::WatchActivity& a = *kept.activity;
 
     out.series = seriesOf(a);
     const RecordedSeries& s = out.series;
