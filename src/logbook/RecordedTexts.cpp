@@ -1,5 +1,6 @@
 #include "logbook/RecordedTexts.h"
 
+#include "logbook/ProfileScale.h"
 #include "logbook/Quantities.h"
 
 #include <cmath>
@@ -17,6 +18,11 @@ QString optionalWhole(const std::optional<double>& value, const QString& suffix 
     return wholeText(*value) + suffix;
 }
 
+// "km" or "miles" after a distance.
+QString unitWord(values::Unit unit) {
+    return unit == values::Unit::Kilometres ? QStringLiteral("km") : QStringLiteral("miles");
+}
+
 QString stretchPace(const StretchFigures& f, values::Unit unit) {
     const std::optional<double> pace = f.paceSecondsPerMeter();
     return pace ? paceText(*pace, unit) : QString();
@@ -25,14 +31,12 @@ QString stretchPace(const StretchFigures& f, values::Unit unit) {
 }  // namespace
 
 QString windowCaption(const QDate& date, double distance, values::Unit unit) {
-    const QString unitText =
-        unit == values::Unit::Kilometres ? QStringLiteral("km") : QStringLiteral("miles");
     return QStringLiteral("Recorded Run: ") + values::shortDateText(date) + QStringLiteral(", ") +
-           QString::number(distance, 'f', 2) + u' ' + unitText;
+           QString::number(distance, 'f', 2) + u' ' + unitWord(unit);
 }
 
 QString paceUnit(values::Unit unit) {
-    return unit == values::Unit::Kilometres ? QStringLiteral("/km") : QStringLiteral("/mi");
+    return u'/' + profile::unitAbbreviation(unit);
 }
 
 QString paceText(double secondsPerMeter, values::Unit unit) {
@@ -45,10 +49,8 @@ QString distanceText(double meters, values::Unit unit) {
 
 QString summaryText(const RecordedRun& run, values::Unit unit) {
     const StretchFigures& t = run.total;
-    const QString unitWord =
-        unit == values::Unit::Kilometres ? QStringLiteral("km") : QStringLiteral("miles");
     QStringList parts;
-    parts << distanceText(t.meters, unit) + u' ' + unitWord;
+    parts << distanceText(t.meters, unit) + u' ' + unitWord(unit);
     parts << QStringLiteral("moving ") + values::chartTimeText(t.movingSeconds);
     parts << QStringLiteral("elapsed ") + values::chartTimeText(t.elapsedSeconds);
     if (const auto pace = t.paceSecondsPerMeter())
@@ -71,10 +73,8 @@ QString summaryText(const RecordedRun& run, values::Unit unit) {
 }
 
 QString stretchText(const StretchFigures& f, values::Unit unit) {
-    const QString unitWord =
-        unit == values::Unit::Kilometres ? QStringLiteral("km") : QStringLiteral("miles");
     QStringList parts;
-    parts << QStringLiteral("Selected: ") + distanceText(f.meters, unit) + u' ' + unitWord;
+    parts << QStringLiteral("Selected: ") + distanceText(f.meters, unit) + u' ' + unitWord(unit);
     parts << values::chartTimeText(f.movingSeconds);
     const QString pace = stretchPace(f, unit);
     if (!pace.isEmpty()) parts << pace + u' ' + paceUnit(unit);
