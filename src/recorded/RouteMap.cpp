@@ -27,6 +27,20 @@ const QColor RouteMap::kHighlightColour(0xff, 0x8a, 0x00);
 
 namespace {
 
+// A line through points, broken where the track breaks.
+struct BrokenLine {
+    QPainterPath path;
+    bool open = false;
+    void add(const QPointF& p) {
+        if (open)
+            path.lineTo(p);
+        else
+            path.moveTo(p);
+        open = true;
+    }
+    void breakHere() { open = false; }
+};
+
 const QColor kBackground(0xee, 0xec, 0xe6);  // a plain land colour
 const QColor kStartColour(0x2e, 0x9d, 0x3a);
 const QColor kFinishColour(0xd1, 0x2f, 0x2f);
@@ -393,20 +407,14 @@ void RouteMap::drawTiles(QPainter& painter) {
 
 void RouteMap::drawTrack(QPainter& painter) {
     const std::vector<int>& path = pathAt(zoom_);
-    QPainterPath line;
-    bool open = false;
+    BrokenLine broken;
     for (const int index : path) {
-        if (index < 0) {
-            open = false;
-            continue;
-        }
-        const QPointF p = toScreen(index);
-        if (open)
-            line.lineTo(p);
+        if (index < 0)
+            broken.breakHere();
         else
-            line.moveTo(p);
-        open = true;
+            broken.add(toScreen(index));
     }
+    const QPainterPath& line = broken.path;
     // A pale casing keeps the line readable over any map.
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(255, 255, 255, 210), 7, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -476,16 +484,8 @@ void RouteMap::drawStretch(QPainter& painter, int from, int to) {
     const int count = int(world0_.size());
     from = std::clamp(from, 0, count - 1);
     to = std::clamp(to, 0, count - 1);
-    QPainterPath line;
-    bool open = false;
-    const auto add = [&](int index) {
-        const QPointF p = toScreen(index);
-        if (open)
-            line.lineTo(p);
-        else
-            line.moveTo(p);
-        open = true;
-    };
+    BrokenLine broken;
+    const auto add = [&](int index) { broken.add(toScreen(index)); };
     const auto afterPause = [this](int index) {
         return size_t(index) < series_->afterPause.size() && series_->afterPause[size_t(index)];
     };
@@ -494,22 +494,22 @@ void RouteMap::drawStretch(QPainter& painter, int from, int to) {
     for (const int index : pathAt(zoom_)) {
         if (index < 0) {
             // The end of a stretch at or after the highlight's start breaks it.
-            if (previous >= from) open = false;
+            if (previous >= from) broken.breakHere();
             continue;
         }
         previous = index;
         if (index <= from) continue;
         if (index >= to) break;
-        if (afterPause(index)) open = false;
+        if (afterPause(index)) broken.breakHere();
         add(index);
     }
     if (to > from && !std::isnan(world0_[size_t(to)].x())) {
-        if (afterPause(to)) open = false;
+        if (afterPause(to)) broken.breakHere();
         add(to);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(kHighlightColour, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.drawPath(line);
+    painter.drawPath(broken.path);
 }
 
 }  // namespace kestrun
